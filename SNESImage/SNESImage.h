@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The font data store: the tile area a conversion writes into and the width table with one width
+// byte per glyph.
+class TSNESFontObject {
+public:
+    static constexpr int kTileAreaSize = 32768;   // bytes saved to the tile data file
+    static constexpr int kInitialWidthEntries = 1540;
+
+    // An empty store: every tile byte and width entry 0, no widths counted.
+    TSNESFontObject(const QString& name, std::uint8_t maxHeight, std::uint8_t tag);
+
+    // Stores value as the width of glyph index when index < FWidthCount; otherwise does nothing.
+    // The table grows as needed, so every counted glyph has its entry.
+    void SetWidth(std::uint16_t index, std::uint8_t value);
+    // Stores value at index when index <= 32768 (index 32768 is kept but never saved); larger
+    // indexes are ignored.
+    void SetTileByte(std::uint16_t index, std::uint8_t value);
+
+    // Writes the 32768 bytes of the tile area (nothing when the name is empty).
+    void SaveTiles(const QString& fileName) const;
+    // Writes width entries 0 to FWidthCount - 1 (nothing when the name is empty).
+    void SaveWidths(const QString& fileName) const;
+
+    // The bytes the two files hold.
+    QByteArray TileBytes() const;
+    QByteArray WidthBytes() const;
+
+    std::uint8_t TileByte(int index) const { return FTiles[std::size_t(index)]; }
+    std::uint8_t Width(int index) const;
+    const std::uint8_t* Tiles() const { return FTiles.data(); }
+
+    const QString& Name() const { return FName; }
+    std::uint8_t Tag() const { return FTag; }
+
+private:
+    std::uint8_t FTag;
+    QString FName;
+    std::vector<std::uint8_t> FWidths;
+
+public:
+    std::int32_t FWidthCount = 0;
+    std::uint8_t FMaxHeight;
+
+private:
+    std::array<std::uint8_t, kTileAreaSize + 1> FTiles{};
+};
+
+// The width file's name for a tile file name: its folder, the file name up to its first ".", "w",
+// and the extension from its last "." (font.bin -> fontw.bin, a.b.bin -> aw.bin, font -> w).
+QString WidthFileName(const QString& tileFileName);
+
+// A loaded palette: the lines of a JASC-PAL file after its three header lines, and a depth code
+// (0, 1, 2 for 1, 2, 4 bits per pixel).
+class TPalette {
+public:
+    // Loads the file when it exists: its lines without the three header lines, and the given depth.
+    // A file that cannot be read raises "Cannot open file ..."; one of fewer than three lines
+    // "List index out of bounds (0)". No file of that name: an empty palette at depth 0.
+    TPalette(const QString& fileName, std::uint8_t depth);
+    // A palette of the given entry lines (no header), for callers that hold the lines already.
+    explicit TPalette(QStringList lines, std::uint8_t depth = 0);
+
+    int Count() const { return int(FLines.size()); }
+    const QStringList& Lines() const { return FLines; }
+
+    // The colour of entry index, or -1 when there is no such entry. A field that is not an integer
+    // raises "'%s' is not a valid integer value".
+    std::int32_t GetColor(std::uint16_t index) const;
+    // The colour with the low three bits of each channel and the top byte cleared.
+    static std::uint32_t ReduceColor(std::uint32_t color) { return color & 0xF8F8F8u; }
+    // The position within sub-palette paletteNumber of the first entry equal to the reduced colour,
+    // or 255 when none is.
+    std::uint8_t FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const;
+
+    std::uint8_t Depth() const { return FDepth; }
+    void SetDepth(std::uint8_t depth) { FDepth = depth; }
+    // Colours per sub-palette for the current depth: 2, 4 or 16.
+    int ColorsPerSubPalette() const;
+
+private:
+    QStringList FLines;
+    std::uint8_t FDepth = 0;
+};
+
+// The colour value of one palette line in the fixed-column format (red 1-3, green 5-7, blue 9-11),
+// each channel the low 8 bits of its field.
+platform::Color ParsePaletteLine(const QString& line);

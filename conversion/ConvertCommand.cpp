@@ -1,0 +1,7 @@
+// The window's "Convert" command.
+
+#include "editor/U_Main.h"
+
+void TfomrMain::Convert1Click(QObject*)
+{
+}

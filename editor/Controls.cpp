@@ -1,0 +1,200 @@
+#include "editor/Controls.h"
+
+#include "platform/IntParse.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+// ---- TImage ----
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+platform::Canvas& TImage::CreateCanvas(int width, int height)
+{
+    m_canvas = std::make_unique<platform::Canvas>(width, height);
+    update();
+    return *m_canvas;
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (!m_canvas)
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, m_canvas->image());
+}
+
+void TImage::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseMove(event->modifiers(), pos.x(), pos.y());
+}
+
+// ---- TColorSwatch ----
+
+TColorSwatch::TColorSwatch(QWidget* parent) : QLabel(parent) {}
+
+void TColorSwatch::SetColor(platform::Color color)
+{
+    m_color = color;
+    update();
+}
+
+void TColorSwatch::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.fillRect(rect(), platform::toQColor(m_color));
+    QLabel::paintEvent(event);
+}
+
+// ---- TSpinEdit ----
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    setKeyboardTracking(true);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::TextChanged);
+}
+
+void TSpinEdit::SetRange(int minValue, int maxValue)
+{
+    m_min = minValue;
+    m_max = maxValue;
+}
+
+int TSpinEdit::Value() const
+{
+    const auto value = platform::tryStrToInt(lineEdit()->text());
+    return value ? *value : m_min;
+}
+
+void TSpinEdit::SetValue(int value)
+{
+    SetText(QString::number(Clamp(value)));
+}
+
+QString TSpinEdit::Text() const
+{
+    return lineEdit()->text();
+}
+
+void TSpinEdit::SetText(const QString& text)
+{
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    SetValue(Value() + steps);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+{
+    StepEnabled enabled = StepNone;
+    if (Value() < m_max)
+        enabled |= StepUpEnabled;
+    if (Value() > m_min)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QValidator::State TSpinEdit::validate(QString& input, int&) const
+{
+    for (const QChar c : input) {
+        if (!c.isDigit() && c != u'+' && c != u'-')
+            return QValidator::Invalid;
+    }
+    return QValidator::Acceptable;
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    const int value = Value();
+    if (Clamp(value) != value)
+        SetValue(value);
+    QAbstractSpinBox::focusOutEvent(event);
+}
+
+// ---- TComboBox ----
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
+}
+
+void TComboBox::SetItemIndex(int index)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+void TComboBox::TextEdited(const QString& text)
+{
+    int match = -1;
+    if (!text.isEmpty()) {
+        for (int i = 0; i < count(); ++i) {
+            if (itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+                match = i;
+                break;
+            }
+        }
+    }
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(match);
+        if (match >= 0) {
+            const QString item = itemText(match);
+            lineEdit()->setText(item);
+            lineEdit()->setSelection(int(text.size()), int(item.size() - text.size()));
+        } else {
+            lineEdit()->setText(text);
+        }
+    }
+    emit Change();
+}
+
+// ---- TStatusBar ----
+
+TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+}
+
+void TStatusBar::AddPanel(int width)
+{
+    auto* panel = new QLabel(this);
+    panel->setFixedWidth(width);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    addWidget(panel);
+    m_panels.append(panel);
+}
+
+QString TStatusBar::PanelText(int index) const
+{
+    return m_panels.value(index) ? m_panels[index]->text() : QString();
+}
+
+void TStatusBar::SetPanelText(int index, const QString& text)
+{
+    if (QLabel* panel = m_panels.value(index))
+        panel->setText(text);
+}
+
+int TStatusBar::PanelWidth(int index) const
+{
+    return m_panels.value(index) ? m_panels[index]->width() : 0;
+}

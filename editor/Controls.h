@@ -1,0 +1,125 @@
+#pragma once
+
+// Small widgets the main window is made of: an image that shows a drawing surface, a colour
+// swatch, an integer field with up and down buttons, a drop-down list with typed completion and a
+// status bar with fixed panels.
+
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <memory>
+
+// Shows a drawing surface at its top-left corner; the rest shows the parent's background. Mouse
+// presses and moves are forwarded with their pixel coordinates.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The surface, or null before one is created.
+    platform::Canvas* Canvas() const { return m_canvas.get(); }
+    platform::Canvas& CreateCanvas(int width, int height);
+
+signals:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<platform::Canvas> m_canvas;
+};
+
+// A static text whose background shows a colour value; its hint is the tool tip.
+class TColorSwatch : public QLabel {
+    Q_OBJECT
+public:
+    explicit TColorSwatch(QWidget* parent = nullptr);
+    platform::Color Color() const { return m_color; }
+    void SetColor(platform::Color color);
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& hint) { setToolTip(hint); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    platform::Color m_color = platform::kWhite;
+};
+
+// An integer field with up and down buttons. Its value is its text read as an integer, the minimum
+// when the text is no integer; the buttons step within the range, and leaving the field brings a
+// value outside the range to the nearer bound. Any integer may stand in the text while typing.
+class TSpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget* parent = nullptr);
+
+    int MinValue() const { return m_min; }
+    int MaxValue() const { return m_max; }
+    void SetRange(int minValue, int maxValue);
+    int Value() const;
+    // Sets the value brought into the range; the text changes (and TextChanged fires) only when the
+    // new text differs.
+    void SetValue(int value);
+    QString Text() const;
+    void SetText(const QString& text);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+signals:
+    void TextChanged(const QString& text);
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int Clamp(int value) const { return value < m_min ? m_min : (value > m_max ? m_max : value); }
+    int m_min = 0;
+    int m_max = 100;
+};
+
+// A drop-down list with an editable text. Picking an item, or typing the beginning of an item's
+// text (completed to the first such item, ignoring case), selects it; typing text that begins no
+// item leaves no item selected. Both emit Change; setting the selection in code emits nothing.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+
+    int ItemIndex() const { return currentIndex(); }
+    // Selects item index; an index outside the list leaves no item selected. Emits no Change.
+    void SetItemIndex(int index);
+
+signals:
+    void Change();
+
+private:
+    void TextEdited(const QString& text);
+};
+
+// A status bar of panels with fixed widths.
+class TStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+    void AddPanel(int width);
+    int PanelCount() const { return int(m_panels.size()); }
+    QString PanelText(int index) const;
+    void SetPanelText(int index, const QString& text);
+    int PanelWidth(int index) const;
+
+private:
+    QList<QLabel*> m_panels;
+};

@@ -1,0 +1,247 @@
+// The window's controls and menus, with their start values.
+
+#include "editor/U_Main.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+
+namespace {
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* l = named(new QLabel(caption, parent), name);
+    l->adjustSize();
+    l->move(left, top);
+    return l;
+}
+
+TComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int left, int top)
+{
+    auto* c = named(new TComboBox(parent), name);
+    c->addItems(items);
+    c->setGeometry(left, top, 90, 21);
+    return c;
+}
+
+QAction* action(QObject* parent, const char* name, const QString& caption)
+{
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QAction* separator(QMenu* menu, const char* name)
+{
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+void TfomrMain::CreateControls()
+{
+    setObjectName(QStringLiteral("fomrMain"));
+    setWindowTitle(QStringLiteral("Vellomar V 0.9"));
+    QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    FontList = named(new QListWidget(Splitter1), "FontList");
+    FontList->setSelectionMode(QAbstractItemView::SingleSelection);
+    Panel1 = named(new QFrame(Splitter1), "Panel1");
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Splitter1->addWidget(FontList);
+    Splitter1->addWidget(Panel1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({233, 563});
+
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->setSpacing(0);
+
+    Splitter2 = named(new QSplitter(Qt::Vertical, Panel1), "Splitter2");
+    Splitter2->setHandleWidth(3);
+    Splitter2->setChildrenCollapsible(false);
+    panelLayout->addWidget(Splitter2);
+
+    auto* upper = new QWidget(Splitter2);
+    auto* upperLayout = new QHBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->setSpacing(0);
+    ImageFont = named(new TImage(upper), "ImageFont");
+    ImageFont->setFixedWidth(384);
+    ImageFont->setMinimumHeight(501);
+    ImageFont->setMouseTracking(true);
+    ImageFont->setContextMenuPolicy(Qt::CustomContextMenu);
+    upperLayout->addWidget(ImageFont);
+    Panel2 = named(new QFrame(upper), "Panel2");
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Raised);
+    Panel2->setMinimumWidth(177);
+    upperLayout->addWidget(Panel2, 1);
+
+    auto* lower = new QWidget(Splitter2);
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    StatusBar1 = named(new TStatusBar(lower), "StatusBar1");
+    for (const int width : {100, 100, 200, 50})
+        StatusBar1->AddPanel(width);
+    lowerLayout->addWidget(StatusBar1);
+    Charactersmemo = named(new QPlainTextEdit(lower), "Charactersmemo");
+    Charactersmemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Charactersmemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Charactersmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Charactersmemo->setFixedHeight(155);
+    lowerLayout->addWidget(Charactersmemo);
+    Splitter2->addWidget(upper);
+    Splitter2->addWidget(lower);
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setStretchFactor(1, 0);
+
+    FImageTest = named(new TImage(this), "FImageTest");
+    FImageTest->resize(558, 25);
+    FImageTest->hide();
+
+    // The settings panel.
+    ImageColorPalette = named(new TImage(Panel2), "ImageColorPalette");
+    ImageColorPalette->setGeometry(6, 9, 160, 160);
+    ImageColorPalette->setEnabled(false);
+
+    Label1 = label(Panel2, "Label1", QStringLiteral("Font Type"), 16, 181);
+    CBFontType = combo(Panel2, "CBFontType", {QStringLiteral("8x8"), QStringLiteral("8x16"), QStringLiteral("16x16")},
+                       78, 175);
+    Label3 = label(Panel2, "Label3", QStringLiteral("Align"), 16, 206);
+    CBAlign = combo(Panel2, "CBAlign", {QStringLiteral("Top"), QStringLiteral("None")}, 78, 202);
+    Label4 = label(Panel2, "Label4", QStringLiteral("Color Depth"), 16, 231);
+    CBDepth = combo(Panel2, "CBDepth", {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")},
+                    78, 227);
+    Label9 = label(Panel2, "Label9", QStringLiteral("Color"), 16, 258);
+    LblColor = named(new TColorSwatch(Panel2), "LblColor");
+    LblColor->setGeometry(111, 256, 60, 17);
+    LblPalNr = label(Panel2, "LblPalNr", QStringLiteral("Palette Nr"), 16, 282);
+    CBShadow = named(new QCheckBox(QStringLiteral("Add Shadow"), Panel2), "CBShadow");
+    CBShadow->setGeometry(6, 333, 97, 17);
+    GroupBox1 = named(new QGroupBox(QStringLiteral("Shadow"), Panel2), "GroupBox1");
+    GroupBox1->setGeometry(14, 356, 145, 138);
+
+    Label5 = label(GroupBox1, "Label5", QStringLiteral("X Offset"), 11, 21);
+    SPEX = named(new TSpinEdit(GroupBox1), "SPEX");
+    SPEX->setGeometry(72, 16, 60, 22);
+    Label6 = label(GroupBox1, "Label6", QStringLiteral("Y Offset"), 11, 49);
+    SPEY = named(new TSpinEdit(GroupBox1), "SPEY");
+    SPEY->setGeometry(72, 44, 60, 22);
+    for (TSpinEdit* spin : {SPEX, SPEY}) {
+        spin->SetRange(1, 5);
+        spin->SetValue(1);
+    }
+    Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);
+    LblShdawColor = named(new TColorSwatch(GroupBox1), "LblShdawColor");
+    LblShdawColor->setGeometry(64, 72, 60, 17);
+
+    const platform::Color buttonFace = platform::fromQColor(QApplication::palette().color(QPalette::Button));
+    LblColor->SetColor(buttonFace);
+    LblShdawColor->SetColor(buttonFace);
+
+    // Start states: the palette-dependent controls wait for a palette.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, CBFontType, Label3, CBAlign, Label4, CBDepth, Label9,
+                                                      LblPalNr, CBShadow, GroupBox1, Label5, SPEX, Label6, SPEY,
+                                                      Label8, LblShdawColor})
+        w->setEnabled(false);
+    Label1->hide();
+    CBFontType->hide();
+
+    setTabOrder(FontList, Charactersmemo);
+    setTabOrder(Charactersmemo, CBFontType);
+    setTabOrder(CBFontType, CBAlign);
+    setTabOrder(CBAlign, CBDepth);
+    setTabOrder(CBDepth, CBShadow);
+    setTabOrder(CBShadow, SPEX);
+    setTabOrder(SPEX, SPEY);
+
+    setGeometry(100, 100, 799, 680 + menuBar()->sizeHint().height());
+}
+
+void TfomrMain::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    File1 = named(bar->addMenu(QStringLiteral("File")), "File1");
+    Open1 = action(this, "Open1", QStringLiteral("Open Alphabeth File"));
+    OpenPaletteFile1 = action(this, "OpenPaletteFile1", QStringLiteral("Open Palette File"));
+    SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("Save Alphabeth"));
+    SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save Conversion"));
+    Exit1 = action(this, "Exit1", QStringLiteral("Exit"));
+    File1->addAction(Open1);
+    File1->addAction(OpenPaletteFile1);
+    N3 = separator(File1, "N3");
+    File1->addAction(SaveAlphabettoFile1);
+    File1->addAction(SaveConversiontoFile1);
+    N2 = separator(File1, "N2");
+    File1->addAction(Exit1);
+
+    Actioan1 = named(bar->addMenu(QStringLiteral("Action")), "Actioan1");
+    Convert1 = action(this, "Convert1", QStringLiteral("Convert"));
+    SaveToBitMap = action(this, "SaveToBitMap", QStringLiteral("Save Preview To Bitmap"));
+    LoadDatafromBMPfile1 = action(this, "LoadDatafromBMPfile1", QStringLiteral("Load Data from BMP file"));
+    ConvertPaletteToTLPformat1 =
+        action(this, "ConvertPaletteToTLPformat1", QStringLiteral("Convert Orvex Palette To TLP format"));
+    Actioan1->addAction(Convert1);
+    Actioan1->addAction(SaveToBitMap);
+    Actioan1->addAction(LoadDatafromBMPfile1);
+    N1 = separator(Actioan1, "N1");
+    Actioan1->addAction(ConvertPaletteToTLPformat1);
+
+    Options1 = named(bar->addMenu(QStringLiteral("Options")), "Options1");
+    ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("ShowGrid"));
+    ShowGrid1->setCheckable(true);
+    Options1->addAction(ShowGrid1);
+
+    PMGraphPreview = named(new QMenu(this), "PMGraphPreview");
+    Font1 = named(PMGraphPreview->addMenu(QStringLiteral("Size...")), "Font1");
+    FontSizeGroup = new QActionGroup(this);
+    FontSizeGroup->setExclusive(true);
+    const auto sizeItem = [&](const char* name, const char* caption, bool shown) {
+        QAction* a = action(this, name, QString::fromLatin1(caption));
+        a->setCheckable(true);
+        a->setVisible(shown);
+        FontSizeGroup->addAction(a);
+        Font1->addAction(a);
+        return a;
+    };
+    N91 = sizeItem("N91", "9", true);
+    N101 = sizeItem("N101", "10", true);
+    N131 = sizeItem("N131", "13", true);
+    N141 = sizeItem("N141", "14", false);
+    N171 = sizeItem("N171", "16", false);
+    N2091 = sizeItem("N2091", "20", false);
+    N131->setChecked(true);
+}

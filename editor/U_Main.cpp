@@ -1,0 +1,261 @@
+#include "editor/U_Main.h"
+
+#include "platform/Fonts.h"
+#include "platform/Guard.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+TfomrMain* fomrMain = nullptr;
+
+using Kind = platform::FileDialog::Kind;
+
+TfomrMain::TfomrMain(QWidget* parent)
+    : QMainWindow(parent),
+      OpenTextFile(Kind::Open, QStringLiteral("Open Alphabet File"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
+                   QStringLiteral("xfc"), false),
+      SaveTextFile(Kind::Save, QStringLiteral("Save Alphabet"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
+                   QStringLiteral("xfc"), false),
+      SaveConversion(Kind::Save, QStringLiteral("Save Font Data to File"), QStringLiteral("Binaries|*.bin"),
+                     QStringLiteral("bin"), false),
+      ODPaletteFile(Kind::Open, QStringLiteral("Open Palette file"),
+                    QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
+      SavePreview(Kind::SavePicture, QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
+                  QString(), false),
+      OPDImage(Kind::OpenPicture, QString(), QString(), QString(), false)
+{
+    CreateControls();
+    CreateMenus();
+    ConnectHandlers();
+    FormCreate(this);
+}
+
+TfomrMain::~TfomrMain()
+{
+    if (fomrMain == this)
+        fomrMain = nullptr;
+}
+
+template <class F>
+void TfomrMain::Guarded(F&& f)
+{
+    platform::runGuarded(std::forward<F>(f));
+}
+
+void TfomrMain::ConnectHandlers()
+{
+    // Each handler runs through the guard; a list's handler only on the user's action.
+    const auto on = [this](auto handler, QObject* sender) {
+        return [this, handler, sender] { Guarded([&] { (this->*handler)(sender); }); };
+    };
+
+    connect(FontList, &QListWidget::currentRowChanged, this, on(&TfomrMain::FontListClick, FontList));
+    connect(CBAlign, &TComboBox::Change, this, on(&TfomrMain::CBAlignChange, CBAlign));
+    connect(CBFontType, &TComboBox::Change, this, on(&TfomrMain::CBFontTypeChange, CBFontType));
+    connect(CBDepth, &TComboBox::Change, this, on(&TfomrMain::CBDepthChange, CBDepth));
+    connect(CBShadow, &QCheckBox::toggled, this, on(&TfomrMain::CBShadowClick, CBShadow));
+    connect(Charactersmemo, &QPlainTextEdit::textChanged, this,
+            on(&TfomrMain::CharactersmemoChange, Charactersmemo));
+    connect(SPEX, &TSpinEdit::TextChanged, this, on(&TfomrMain::SPEXChange, SPEX));
+    connect(SPEY, &TSpinEdit::TextChanged, this, on(&TfomrMain::SPEYChange, SPEY));
+
+    connect(Open1, &QAction::triggered, this, on(&TfomrMain::Open1Click, Open1));
+    connect(OpenPaletteFile1, &QAction::triggered, this, on(&TfomrMain::OpenPaletteFile1Click, OpenPaletteFile1));
+    connect(SaveAlphabettoFile1, &QAction::triggered, this,
+            on(&TfomrMain::SaveAlphabettoFile1Click, SaveAlphabettoFile1));
+    connect(SaveConversiontoFile1, &QAction::triggered, this,
+            on(&TfomrMain::SaveConversiontoFile1Click, SaveConversiontoFile1));
+    connect(Exit1, &QAction::triggered, this, on(&TfomrMain::Exit1Click, Exit1));
+    connect(Convert1, &QAction::triggered, this, on(&TfomrMain::Convert1Click, Convert1));
+    connect(SaveToBitMap, &QAction::triggered, this, on(&TfomrMain::SaveToBitMapClick, SaveToBitMap));
+    connect(LoadDatafromBMPfile1, &QAction::triggered, this,
+            on(&TfomrMain::LoadDatafromBMPfile1Click, LoadDatafromBMPfile1));
+    connect(ConvertPaletteToTLPformat1, &QAction::triggered, this,
+            on(&TfomrMain::ConvertPaletteToTLPformat1Click, ConvertPaletteToTLPformat1));
+    // The toolkit flips a checkable item before it reports the trigger; the handler does the flip.
+    connect(ShowGrid1, &QAction::triggered, this, [this] {
+        ShowGrid1->setChecked(!ShowGrid1->isChecked());
+        Guarded([&] { ShowGrid1Click(ShowGrid1); });
+    });
+    connect(N91, &QAction::triggered, this, on(&TfomrMain::N91Click, N91));
+    connect(N101, &QAction::triggered, this, on(&TfomrMain::N101Click, N101));
+    connect(N131, &QAction::triggered, this, on(&TfomrMain::N131Click, N131));
+    connect(N141, &QAction::triggered, this, on(&TfomrMain::N141Click, N141));
+    connect(N171, &QAction::triggered, this, on(&TfomrMain::N171Click, N171));
+    connect(N2091, &QAction::triggered, this, on(&TfomrMain::N2091Click, N2091));
+
+    connect(ImageColorPalette, &TImage::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                Guarded([&] { ImageColorPaletteMouseDown(ImageColorPalette, button, shift, x, y); });
+            });
+    connect(ImageFont, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        Guarded([&] { ImageFontMouseMove(ImageFont, shift, x, y); });
+    });
+    connect(ImageFont, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
+}
+
+void TfomrMain::FormCreate(QObject*)
+{
+    const QStringList fonts = platform::installedFontFamilies();
+    {
+        const QSignalBlocker blocker(FontList);
+        FontList->clear();
+        FontList->addItems(fonts);
+    }
+    FFontSize = 13;
+    FFontType = 1;
+    CBFontType->SetItemIndex(1);
+    CBDepth->SetItemIndex(0);
+    SetFontListIndex(1);
+
+    platform::Canvas& preview = ImageFont->CreateCanvas(384, 501);
+    preview.setFontColor(platform::fromQColor(QApplication::palette().color(QPalette::WindowText)));
+    preview.setBrushClear();
+    platform::Canvas& test = FImageTest->CreateCanvas(558, 25);
+    test.setBrushClear();
+
+    FAlignMode = 2;
+    CBAlign->SetItemIndex(1);
+    FFontData = std::make_unique<TSNESFontObject>(QStringLiteral("test"), 16, 1);
+}
+
+int TfomrMain::FontListIndex() const
+{
+    return FontList->currentRow();
+}
+
+void TfomrMain::SetFontListIndex(int index)
+{
+    const QSignalBlocker blocker(FontList);
+    if (index >= 0 && index < FontList->count()) {
+        FontList->setCurrentRow(index);
+    } else {
+        FontList->setCurrentRow(-1);
+        FontList->clearSelection();
+    }
+}
+
+QStringList TfomrMain::MemoLines() const
+{
+    QTextDocument* doc = Charactersmemo->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QStringList lines;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!block.next().isValid() && text.isEmpty())
+            break; // a final line break adds no empty line
+        layout->blockBoundingRect(block); // makes sure the block is laid out at the memo's width
+        const QTextLayout* textLayout = block.layout();
+        if (!textLayout || textLayout->lineCount() <= 1) {
+            lines.append(text);
+            continue;
+        }
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            lines.append(text.mid(line.textStart(), line.textLength()));
+        }
+    }
+    return lines;
+}
+
+void TfomrMain::CBAlignChange(QObject*)
+{
+    switch (CBAlign->ItemIndex()) {
+    case 0:
+        FAlignMode = 1;
+        break;
+    case 1:
+        FAlignMode = 2;
+        break;
+    default:
+        break;
+    }
+}
+
+void TfomrMain::CBFontTypeChange(QObject*)
+{
+    switch (CBFontType->ItemIndex()) {
+    case 0:
+        FFontType = 0;
+        break;
+    case 1:
+        FFontType = 2;
+        break;
+    case 2:
+        FFontType = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void TfomrMain::CBShadowClick(QObject*)
+{
+    GroupBox1->setEnabled(CBShadow->isChecked());
+    RefreshPreview();
+}
+
+void TfomrMain::CharactersmemoChange(QObject*)
+{
+    if (FontListIndex() >= 0)
+        RefreshPreview();
+}
+
+void TfomrMain::FontListClick(QObject*)
+{
+    RefreshPreview();
+}
+
+void TfomrMain::SPEXChange(QObject*)
+{
+    RefreshPreview();
+}
+
+void TfomrMain::SPEYChange(QObject*)
+{
+    RefreshPreview();
+}
+
+void TfomrMain::ShowGrid1Click(QObject*)
+{
+    ShowGrid1->setChecked(!ShowGrid1->isChecked());
+    RefreshPreview();
+}
+
+void TfomrMain::N91Click(QObject*) { SetFontSize(N91, 9); }
+void TfomrMain::N101Click(QObject*) { SetFontSize(N101, 10); }
+void TfomrMain::N131Click(QObject*) { SetFontSize(N131, 13); }
+void TfomrMain::N141Click(QObject*) { SetFontSize(N141, 14); }
+void TfomrMain::N171Click(QObject*) { SetFontSize(N171, 16); }
+void TfomrMain::N2091Click(QObject*) { SetFontSize(N2091, 20); }
+
+void TfomrMain::SetFontSize(QAction* Item, std::uint8_t Size)
+{
+    FFontSize = Size;
+    Item->setChecked(true);
+    RefreshPreview();
+}
+
+void TfomrMain::Exit1Click(QObject*)
+{
+    close();
+}
+
+void TfomrMain::SaveConversiontoFile1Click(QObject*)
+{
+    if (!SaveConversion.Execute())
+        return;
+    const QString name = SaveConversion.FileName();
+    FFontData->SaveTiles(name);
+    FFontData->SaveWidths(WidthFileName(name));
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "SNESImage/SNESImage.h"
+#include "editor/Controls.h"
+#include "platform/FileDialog.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+
+// The main window: the editor state, its controls, menus and dialogs, and one handler per control
+// event. Handlers live in the folder of their subsystem.
+class TfomrMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfomrMain(QWidget* parent = nullptr);
+    ~TfomrMain() override;
+
+    // ---- Editor state (fields) ----
+    std::unique_ptr<TPalette> FPalette;
+    std::uint16_t FSelectedColorIndex = 0;
+    std::uint16_t FPaletteNumber = 0;
+    std::unique_ptr<TSNESFontObject> FFontData;
+    std::uint8_t FFontType = 0;
+    std::uint8_t FAlignMode = 0;
+    std::uint8_t FFontSize = 0;
+    std::int32_t FGlyphWidth = 0;
+    std::int32_t FGlyphHeight = 0;
+
+    // ---- Controls ----
+    QListWidget* FontList = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    TImage* ImageFont = nullptr;
+    QFrame* Panel2 = nullptr;
+    TImage* ImageColorPalette = nullptr;
+    QLabel* Label1 = nullptr;
+    TComboBox* CBFontType = nullptr;
+    QLabel* Label3 = nullptr;
+    TComboBox* CBAlign = nullptr;
+    QLabel* Label4 = nullptr;
+    TComboBox* CBDepth = nullptr;
+    QLabel* Label9 = nullptr;
+    TColorSwatch* LblColor = nullptr;
+    QLabel* LblPalNr = nullptr;
+    QCheckBox* CBShadow = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label5 = nullptr;
+    TSpinEdit* SPEX = nullptr;
+    QLabel* Label6 = nullptr;
+    TSpinEdit* SPEY = nullptr;
+    QLabel* Label8 = nullptr;
+    TColorSwatch* LblShdawColor = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    QPlainTextEdit* Charactersmemo = nullptr;
+    TImage* FImageTest = nullptr;
+
+    // ---- Menus ----
+    QMenu* File1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* OpenPaletteFile1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* SaveAlphabettoFile1 = nullptr;
+    QAction* SaveConversiontoFile1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Actioan1 = nullptr;
+    QAction* Convert1 = nullptr;
+    QAction* SaveToBitMap = nullptr;
+    QAction* LoadDatafromBMPfile1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* ConvertPaletteToTLPformat1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* ShowGrid1 = nullptr;
+    QMenu* PMGraphPreview = nullptr;
+    QMenu* Font1 = nullptr;
+    QActionGroup* FontSizeGroup = nullptr;
+    QAction* N91 = nullptr;
+    QAction* N101 = nullptr;
+    QAction* N131 = nullptr;
+    QAction* N141 = nullptr;
+    QAction* N171 = nullptr;
+    QAction* N2091 = nullptr;
+
+    // ---- File dialogs ----
+    platform::FileDialog OpenTextFile;
+    platform::FileDialog SaveTextFile;
+    platform::FileDialog SaveConversion;
+    platform::FileDialog ODPaletteFile;
+    platform::FileDialog SavePreview;
+    platform::FileDialog OPDImage;
+
+    // ---- Start-up and the editor's handlers ----
+    void FormCreate(QObject* Sender);
+    void CBAlignChange(QObject* Sender);
+    void CBFontTypeChange(QObject* Sender);
+    void CBShadowClick(QObject* Sender);
+    void CharactersmemoChange(QObject* Sender);
+    void FontListClick(QObject* Sender);
+    void SPEXChange(QObject* Sender);
+    void SPEYChange(QObject* Sender);
+    void ShowGrid1Click(QObject* Sender);
+    void N91Click(QObject* Sender);
+    void N101Click(QObject* Sender);
+    void N131Click(QObject* Sender);
+    void N141Click(QObject* Sender);
+    void N171Click(QObject* Sender);
+    void N2091Click(QObject* Sender);
+    void SetFontSize(QAction* Item, std::uint8_t Size);
+    void Exit1Click(QObject* Sender);
+
+    // ---- Font data ----
+    void SaveConversiontoFile1Click(QObject* Sender);
+
+    // ---- Palette ----
+    void OpenPaletteFile1Click(QObject* Sender);
+    void CBDepthChange(QObject* Sender);
+    void ConvertPaletteToTLPformat1Click(QObject* Sender);
+
+    // ---- Conversion ----
+    void Convert1Click(QObject* Sender);
+
+    // ---- Preview ----
+    void RefreshPreview();
+    void DrawGrid();
+    void DrawPaletteGrid();
+    void ImageColorPaletteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                                    int X, int Y);
+    void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    // ---- Alphabet file ----
+    void SaveAlphabettoFile1Click(QObject* Sender);
+    void Open1Click(QObject* Sender);
+
+    // ---- Bitmaps ----
+    void SaveToBitMapClick(QObject* Sender);
+    void LoadDatafromBMPfile1Click(QObject* Sender);
+
+    // ---- Values read from the controls ----
+    // The memo's lines as displayed: a line wider than the memo is two or more lines; a final line
+    // break adds no empty line. The preview and the conversion both read the characters here.
+    QStringList MemoLines() const;
+    // The selected font's index, -1 for none.
+    int FontListIndex() const;
+    // Selects a font in code (no handler runs); an index outside the list selects none.
+    void SetFontListIndex(int index);
+    // The preview's drawing surface.
+    platform::Canvas& PreviewCanvas() const { return *ImageFont->Canvas(); }
+    // How many times the preview was redrawn since the window was made.
+    int RefreshCount() const { return FRefreshCount; }
+
+signals:
+    void PreviewRefreshed();
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void ConnectHandlers();
+
+    // Runs a handler through the error guard: an error is reported and the event loop goes on.
+    template <class F>
+    void Guarded(F&& f);
+
+    int FRefreshCount = 0;
+};
+
+// The one main window of the program.
+extern TfomrMain* fomrMain;

@@ -1,0 +1,132 @@
+#include "platform/Canvas.h"
+
+#include "platform/Fonts.h"
+
+#include <QPainter>
+
+namespace platform {
+
+Canvas::Canvas(int width, int height)
+    : m_image(width, height, QImage::Format_RGB32), m_fontName(kDefaultFontName)
+{
+    m_image.fill(Qt::white);
+}
+
+void Canvas::resize(int width, int height)
+{
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+}
+
+void Canvas::setFontName(const QString& name)
+{
+    if (name == m_fontName)
+        return;
+    m_fontName = name;
+    m_font.reset();
+    m_metrics.reset();
+}
+
+void Canvas::setFontSize(int points)
+{
+    if (points == m_fontSize)
+        return;
+    m_fontSize = points;
+    m_font.reset();
+    m_metrics.reset();
+}
+
+void Canvas::setBrushColor(Color c)
+{
+    m_brushColor = c;
+    m_brushSolid = true;
+}
+
+void Canvas::setBrushClear()
+{
+    m_brushSolid = false;
+    m_brushColor = kWhite;
+}
+
+const QFont& Canvas::font() const
+{
+    if (!m_font)
+        m_font = makeFont(m_fontName, m_fontSize);
+    return *m_font;
+}
+
+const QFontMetrics& Canvas::fontMetrics() const
+{
+    if (!m_metrics)
+        m_metrics.emplace(font());
+    return *m_metrics;
+}
+
+void Canvas::fillRect(const QRect& r)
+{
+    QPainter p(&m_image);
+    p.fillRect(r, toQColor(m_brushColor));
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    const int w = x2 - x1, h = y2 - y1;
+    if (w <= 0 || h <= 0)
+        return;
+    QPainter p(&m_image);
+    if (m_brushSolid && w > 2 && h > 2)
+        p.fillRect(QRect(x1 + 1, y1 + 1, w - 2, h - 2), toQColor(m_brushColor));
+    p.setPen(QPen(toQColor(m_penColor), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(x1, y1, w - 1, h - 1));
+}
+
+void Canvas::line(int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 && y1 == y2)
+        return;
+    QPainter p(&m_image);
+    p.setPen(QPen(toQColor(m_penColor), 0));
+    // The end point is excluded: stop one pixel short along the major axis.
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    const double ex = x1 + dx * double(steps - 1) / steps;
+    const double ey = y1 + dy * double(steps - 1) / steps;
+    p.drawLine(QPoint(x1, y1), QPoint(int(std::lround(ex)), int(std::lround(ey))));
+}
+
+void Canvas::textOut(int x, int y, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font());
+    p.setPen(toQColor(m_fontColor));
+    p.drawText(x, y + fontMetrics().ascent(), text);
+}
+
+int Canvas::textWidth(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(text);
+}
+
+int Canvas::textHeight(const QString&) const
+{
+    return fontMetrics().height();
+}
+
+void Canvas::draw(int x, int y, const QImage& picture)
+{
+    QPainter p(&m_image);
+    p.drawImage(x, y, picture);
+}
+
+void Canvas::setPixel(int x, int y, Color c)
+{
+    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+        return;
+    reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = toQColor(c).rgb();
+}
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/Error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+Error::Error(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
+
+FileWriteError::FileWriteError(QString text, QString path, int errorNumber)
+    : Error(std::move(text)), m_path(std::move(path)), m_errno(errorNumber) {}
+
+QString listIndexOutOfBoundsText(int index)
+{
+    return QStringLiteral("List index out of bounds (%1)").arg(index);
+}
+
+QString notAValidIntegerText(const QString& field)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(field);
+}
+
+QString cannotOpenFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
+QString cannotCreateFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+}
+
+QString ioErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("File access denied");
+    case ENOSPC:
+        return QStringLiteral("Disk full");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Path not found");
+    default:
+        return QStringLiteral("I/O error %1").arg(errorNumber);
+    }
+}
+
+QString systemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+} // namespace platform

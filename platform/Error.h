@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace platform {
+
+// The one error type of the program: it carries the text shown to the user.
+class Error : public std::exception {
+public:
+    explicit Error(QString text);
+    const QString& text() const noexcept { return m_text; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_text;
+    QByteArray m_utf8;
+};
+
+// An error that arose while writing a file; keeps the system's error number for callers that
+// word the message their own way.
+class FileWriteError : public Error {
+public:
+    FileWriteError(QString text, QString path, int errorNumber);
+    const QString& path() const noexcept { return m_path; }
+    int errorNumber() const noexcept { return m_errno; }
+
+private:
+    QString m_path;
+    int m_errno;
+};
+
+// The texts of the errors the program reports.
+QString listIndexOutOfBoundsText(int index);          // List index out of bounds (%d)
+QString notAValidIntegerText(const QString& field);   // '%s' is not a valid integer value
+QString cannotOpenFileText(const QString& path, const QString& reason);   // Cannot open file "%s". %s
+QString cannotCreateFileText(const QString& path, const QString& reason); // Cannot create file "%s". %s
+// The wording for a failed write with system error number e: "File access denied", "Disk full",
+// "Path not found" or "I/O error %d".
+QString ioErrorText(int errorNumber);
+// The system's own description of error number e.
+QString systemErrorText(int errorNumber);
+
+} // namespace platform

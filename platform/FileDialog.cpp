@@ -1,0 +1,72 @@
+#include "platform/FileDialog.h"
+
+namespace platform {
+
+namespace {
+FileChooser*& currentChooser()
+{
+    static FileChooser* chooser = nullptr;
+    return chooser;
+}
+} // namespace
+
+void setFileChooser(FileChooser* chooser)
+{
+    currentChooser() = chooser;
+}
+
+FileChooser* fileChooser()
+{
+    return currentChooser();
+}
+
+FileDialog::FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist)
+{
+    m_request.kind = kind;
+    m_request.title = std::move(title);
+    m_request.filter = std::move(filter);
+    m_request.defaultExt = std::move(defaultExt);
+    m_request.fileMustExist = fileMustExist;
+}
+
+bool FileDialog::Execute()
+{
+    FileChooser* chooser = fileChooser();
+    if (!chooser)
+        return false;
+    m_request.initialFile = m_fileName;
+    const std::optional<QString> chosen = chooser->choose(m_request);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    m_fileName = m_request.defaultExt.isEmpty() ? *chosen : withDefaultExtension(*chosen, m_request.defaultExt);
+    return true;
+}
+
+QString withDefaultExtension(const QString& name, const QString& ext)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > slash)
+        return name;
+    return name + u'.' + ext;
+}
+
+ScriptedFileChooser::ScriptedFileChooser() : m_previous(fileChooser())
+{
+    setFileChooser(this);
+}
+
+ScriptedFileChooser::~ScriptedFileChooser()
+{
+    setFileChooser(m_previous);
+}
+
+std::optional<QString> ScriptedFileChooser::choose(const FileDialogRequest& request)
+{
+    m_requests.append(request);
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    return m_answers.takeFirst();
+}
+
+} // namespace platform

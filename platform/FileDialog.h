@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// What a file dialog asks of the chooser.
+struct FileDialogRequest {
+    enum class Kind { Open, Save, OpenPicture, SavePicture };
+    Kind kind = Kind::Open;
+    QString title;             // empty: the system's default title
+    QString filter;            // description|pattern pairs joined by "|"
+    QString defaultExt;        // without the dot; empty for none
+    bool fileMustExist = false;
+    QString initialFile;       // the file chosen last in this dialog, if any
+};
+
+// Answers file dialogs. The window installs one that shows QFileDialog; tests install a scripted
+// one. A chooser returns the chosen path, or nothing when the user cancels.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    virtual std::optional<QString> choose(const FileDialogRequest& request) = 0;
+};
+
+// The process-wide chooser every dialog goes through (none installed: every dialog is cancelled).
+void setFileChooser(FileChooser* chooser);
+FileChooser* fileChooser();
+
+// A file dialog object: its settings, and the name chosen last.
+class FileDialog {
+public:
+    using Kind = FileDialogRequest::Kind;
+    FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist);
+
+    // Asks the chooser; true when a file was chosen, which is then in FileName. A default extension
+    // is added to a chosen name that has none.
+    bool Execute();
+
+    Kind kind() const { return m_request.kind; }
+    const QString& Title() const { return m_request.title; }
+    const QString& Filter() const { return m_request.filter; }
+    const QString& DefaultExt() const { return m_request.defaultExt; }
+    bool FileMustExist() const { return m_request.fileMustExist; }
+    const QString& FileName() const { return m_fileName; }
+    void setFilter(const QString& filter) { m_request.filter = filter; }
+
+private:
+    FileDialogRequest m_request;
+    QString m_fileName;
+};
+
+// "name" + "." + ext when the file name part of name has no extension, else name unchanged.
+QString withDefaultExtension(const QString& name, const QString& ext);
+
+// A chooser for tests: answers from a queue of scripted answers (a path, or a cancel) and keeps
+// every request. With the queue empty it cancels. Installs itself while it lives.
+class ScriptedFileChooser : public FileChooser {
+public:
+    ScriptedFileChooser();
+    ~ScriptedFileChooser() override;
+
+    void answer(const QString& path) { m_answers.append(path); }
+    void cancel() { m_answers.append(std::nullopt); }
+    const QList<FileDialogRequest>& requests() const { return m_requests; }
+    qsizetype pending() const { return m_answers.size(); }
+
+    std::optional<QString> choose(const FileDialogRequest& request) override;
+
+private:
+    QList<std::optional<QString>> m_answers;
+    QList<FileDialogRequest> m_requests;
+    FileChooser* m_previous;
+};
+
+} // namespace platform

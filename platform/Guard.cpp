@@ -1,0 +1,37 @@
+#include "platform/Guard.h"
+
+#include <QStringList>
+#include <QtGlobal>
+
+namespace platform {
+
+namespace {
+ErrorReporter& currentReporter()
+{
+    static ErrorReporter reporter = [](const QString& text) { qWarning("%s", qUtf8Printable(text)); };
+    return reporter;
+}
+} // namespace
+
+void setErrorReporter(ErrorReporter reporter)
+{
+    currentReporter() = std::move(reporter);
+}
+
+void reportError(const QString& text)
+{
+    if (currentReporter())
+        currentReporter()(text);
+}
+
+ErrorRecorder::ErrorRecorder() : m_previous(currentReporter())
+{
+    setErrorReporter([this](const QString& text) { m_texts.append(text); });
+}
+
+ErrorRecorder::~ErrorRecorder()
+{
+    setErrorReporter(std::move(m_previous));
+}
+
+} // namespace platform
