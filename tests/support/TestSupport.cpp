@@ -40,3 +40,51 @@ void writeAll(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace testsupport
+
+#include <QProcess>
+
+namespace testsupport {
+
+namespace {
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+} // namespace
+
+SmallTmpfs::SmallTmpfs(int kilobytes)
+{
+    if (!m_dir.isValid())
+        return;
+    m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
+                                              m_dir.path()});
+}
+
+SmallTmpfs::~SmallTmpfs()
+{
+    if (m_mounted)
+        run(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()});
+}
+
+void SmallTmpfs::fill()
+{
+    QFile filler(m_dir.path() + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    // Whatever did not fit as a block, byte by byte.
+    while (filler.write("x", 1) == 1 && filler.flush()) {
+    }
+}
+
+bool SmallTmpfs::remountReadOnly()
+{
+    return m_mounted && run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir.path()});
+}
+
+} // namespace testsupport

@@ -1,31 +1,426 @@
 #include "support/WindowSupport.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include "platform/Fonts.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+using testsupport::WindowFixture;
+
+namespace {
+
+// Replaces a list's whole text by typing, as a user does.
+void typeInto(TComboBox* combo, const QString& text)
+{
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), text);
+}
+
+void typeInto(TSpinEdit* spin, const QString& text)
+{
+    spin->findChild<QLineEdit*>()->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(spin->findChild<QLineEdit*>(), Qt::Key_Delete);
+    else
+        QTest::keyClicks(spin->findChild<QLineEdit*>(), text);
+}
+
+void enablePaletteControls(TfomrMain& w)
+{
+    for (QWidget* c : std::initializer_list<QWidget*>{w.CBAlign, w.CBFontType, w.CBDepth, w.CBShadow, w.SPEX, w.SPEY})
+        c->setEnabled(true);
+}
+
+} // namespace
 
 class EditorTest : public QObject {
     Q_OBJECT
 private slots:
     void startUpState();
+    void alignmentList();
+    void fontTypeList_data();
+    void fontTypeList();
+    void memoRedrawsOnlyWithAFont();
+    void offsets();
+    void shadowTick();
+    void gridTwice();
+    void sizeItems();
+    void memoLinesAreTheDisplayedLines();
+    void saveConversionRightAfterStart();
+    void saveConversionCancelledWritesNothing();
+    void saveConversionFailureKeepsFiles();
+    void saveConversionOnAFullDiskKeepsTheOldFile();
+    void exitClosesTheWindow();
 };
 
 void EditorTest::startUpState()
 {
-    testsupport::WindowFixture f;
+    WindowFixture f;
     TfomrMain& w = f.w();
     QCOMPARE(w.FFontSize, 13);
     QVERIFY(w.N131->isChecked());
+    QCOMPARE(w.FontSizeGroup->checkedAction(), w.N131);
     QCOMPARE(w.FFontType, 1);
+    QCOMPARE(w.CBFontType->ItemIndex(), 1);
     QCOMPARE(w.FAlignMode, 2);
     QCOMPARE(w.CBAlign->ItemIndex(), 1);
+    QCOMPARE(w.CBAlign->currentText(), QStringLiteral("None"));
     QCOMPARE(w.CBDepth->ItemIndex(), 0);
+    QCOMPARE(w.CBDepth->currentText(), QStringLiteral("1Bpp"));
     QCOMPARE(w.FontListIndex(), 1);
+    QCOMPARE(w.FontList->count(), platform::installedFontFamilies().size());
+    QCOMPARE(w.FontList->item(1)->text(), platform::installedFontFamilies().at(1));
     QVERIFY(!w.FPalette);
+    QCOMPARE(w.FSelectedColorIndex, 0);
+    QCOMPARE(w.FPaletteNumber, 0);
     QVERIFY(w.MemoLines().isEmpty());
+    QVERIFY(!w.CBShadow->isChecked());
+    QCOMPARE(w.SPEX->Value(), 1);
+    QCOMPARE(w.SPEY->Value(), 1);
+    QVERIFY(!w.ShowGrid1->isChecked());
+    QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Nr"));
+    const platform::Color buttonFace = platform::fromQColor(QApplication::palette().color(QPalette::Button));
+    QCOMPARE(w.LblColor->Color(), buttonFace);
+    QCOMPARE(w.LblShdawColor->Color(), buttonFace);
+    QVERIFY(w.LblColor->Hint().isEmpty());
+    QVERIFY(w.LblShdawColor->Hint().isEmpty());
+
+    // Nothing drawn yet: a white preview of its designed size.
     QCOMPARE(w.RefreshCount(), 0);
+    QCOMPARE(w.PreviewCanvas().width(), 384);
+    QCOMPARE(w.PreviewCanvas().height(), 501);
+    QImage white(384, 501, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(w.PreviewCanvas().image(), white);
+    QCOMPARE(w.PreviewCanvas().fontColor(),
+             platform::fromQColor(QApplication::palette().color(QPalette::WindowText)));
+    QVERIFY(!w.PreviewCanvas().brushSolid());
+    QCOMPARE(w.FImageTest->Canvas()->width(), 558);
+    QCOMPARE(w.FImageTest->Canvas()->height(), 25);
+    QVERIFY(w.FImageTest->isHidden());
+
+    QCOMPARE(w.FFontData->Name(), QStringLiteral("test"));
+    QCOMPARE(w.FFontData->FMaxHeight, 16);
+    QCOMPARE(w.FFontData->Tag(), 1);
+    QCOMPARE(w.FFontData->FWidthCount, 0);
+
+    // Waiting for a palette.
+    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth,
+                                                      w.CBShadow, w.SPEX, w.SPEY, w.LblPalNr, w.Label1, w.Label3,
+                                                      w.Label4, w.Label5, w.Label6, w.Label8, w.Label9, w.GroupBox1,
+                                                      w.LblShdawColor})
+        QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    QVERIFY(w.LblColor->isEnabled());
+    QVERIFY(w.CBFontType->isHidden());
+    QVERIFY(w.Label1->isHidden());
+}
+
+void EditorTest::alignmentList()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    const int redraws = w.RefreshCount();
+
+    typeInto(w.CBAlign, QStringLiteral("t"));
+    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(w.CBAlign->currentText(), QStringLiteral("Top"));
+    QCOMPARE(w.FAlignMode, 1);
+
+    typeInto(w.CBAlign, QStringLiteral("x"));
+    QCOMPARE(w.CBAlign->ItemIndex(), -1);
+    QCOMPARE(w.CBAlign->currentText(), QStringLiteral("x"));
+    QCOMPARE(w.FAlignMode, 1);
+
+    typeInto(w.CBAlign, QStringLiteral("NO"));
+    QCOMPARE(w.CBAlign->ItemIndex(), 1);
+    QCOMPARE(w.FAlignMode, 2);
+
+    // Picking an item with the keyboard's list navigation is a user action too.
+    w.CBAlign->setFocus();
+    QTest::keyClick(w.CBAlign, Qt::Key_Up);
+    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(w.FAlignMode, 1);
+
+    // Code setting the selection runs no handler.
+    w.CBAlign->SetItemIndex(1);
+    QCOMPARE(w.FAlignMode, 1);
+    QCOMPARE(w.RefreshCount(), redraws);
+}
+
+void EditorTest::fontTypeList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("code");
+    QTest::newRow("8x8") << QStringLiteral("8x8") << 0 << 0;
+    QTest::newRow("8x16") << QStringLiteral("8x1") << 1 << 2;
+    QTest::newRow("16x16") << QStringLiteral("1") << 2 << 1;
+    QTest::newRow("nothing") << QStringLiteral("9") << -1 << 1;
+}
+
+void EditorTest::fontTypeList()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    QFETCH(int, code);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    w.CBFontType->show();
+    const int redraws = w.RefreshCount();
+    typeInto(w.CBFontType, typed);
+    QCOMPARE(w.CBFontType->ItemIndex(), index);
+    QCOMPARE(w.FFontType, code);
+    QCOMPARE(w.RefreshCount(), redraws);
+}
+
+void EditorTest::memoRedrawsOnlyWithAFont()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    QTest::keyClicks(w.Charactersmemo, QStringLiteral("ab"));
+    QCOMPARE(w.RefreshCount(), 2);
+
+    w.SetFontListIndex(-1);
+    QCOMPARE(w.FontListIndex(), -1);
+    QCOMPARE(w.RefreshCount(), 2); // selecting in code runs nothing
+    QTest::keyClicks(w.Charactersmemo, QStringLiteral("c"));
+    QCOMPARE(w.MemoLines(), QStringList{QStringLiteral("abc")});
+    QCOMPARE(w.RefreshCount(), 2);
+
+    // Text set by code runs the memo's handler too.
+    w.SetFontListIndex(0);
+    w.Charactersmemo->setPlainText(QStringLiteral("xyz"));
+    QCOMPARE(w.RefreshCount(), 3);
+
+    // The user picking a font redraws.
+    const int row = f.fontIndex(testsupport::dejaVuSans());
+    QVERIFY(row >= 0);
+    QListWidgetItem* item = w.FontList->item(row);
+    w.FontList->scrollToItem(item);
+    QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, {}, w.FontList->visualItemRect(item).center());
+    QCOMPARE(w.FontListIndex(), row);
+    QCOMPARE(w.RefreshCount(), 4);
+}
+
+void EditorTest::offsets()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    w.CBShadow->setChecked(true);
+    const int redraws = w.RefreshCount();
+
+    w.SPEX->setFocus();
+    typeInto(w.SPEX, QStringLiteral("9"));
+    QCOMPARE(w.SPEX->Value(), 9);
+    QCOMPARE(w.RefreshCount(), redraws + 1);
+
+    w.SPEY->setFocus(); // leaving the field brings it into range
+    QCOMPARE(w.SPEX->Value(), 5);
+    QCOMPARE(w.SPEX->Text(), QStringLiteral("5"));
+    QCOMPARE(w.RefreshCount(), redraws + 2);
+
+    w.SPEX->setFocus();
+    typeInto(w.SPEX, QString());
+    QCOMPARE(w.SPEX->Text(), QString());
+    QCOMPARE(w.SPEX->Value(), 1);
+    QCOMPARE(w.RefreshCount(), redraws + 3);
+
+    typeInto(w.SPEX, QStringLiteral("-"));
+    QCOMPARE(w.SPEX->Value(), 1); // a lone sign reads as the minimum
+    QTest::keyClicks(w.SPEX->findChild<QLineEdit*>(), QStringLiteral("x")); // not accepted
+    QCOMPARE(w.SPEX->Text(), QStringLiteral("-"));
+
+    // The buttons step within 1 to 5.
+    w.SPEY->SetValue(4);
+    const int before = w.RefreshCount();
+    w.SPEY->stepBy(1);
+    QCOMPARE(w.SPEY->Value(), 5);
+    w.SPEY->stepBy(1);
+    QCOMPARE(w.SPEY->Value(), 5);
+    QCOMPARE(w.RefreshCount(), before + 1);
+    w.SPEY->stepBy(-10);
+    QCOMPARE(w.SPEY->Value(), 1);
+}
+
+void EditorTest::shadowTick()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    QVERIFY(!w.GroupBox1->isEnabled());
+    QTest::mouseClick(w.CBShadow, Qt::LeftButton);
+    QVERIFY(w.CBShadow->isChecked());
+    QVERIFY(w.GroupBox1->isEnabled());
+    QVERIFY(w.SPEX->isEnabled());
+    QCOMPARE(w.RefreshCount(), 1);
+    QTest::mouseClick(w.CBShadow, Qt::LeftButton);
+    QVERIFY(!w.GroupBox1->isEnabled());
+    QVERIFY(!w.SPEX->isEnabled()); // the group box disables the fields inside it
+    QCOMPARE(w.RefreshCount(), 2);
+    // By code as well; setting the same value runs nothing.
+    w.CBShadow->setChecked(true);
+    QVERIFY(w.GroupBox1->isEnabled());
+    QCOMPARE(w.RefreshCount(), 3);
+    w.CBShadow->setChecked(true);
+    QCOMPARE(w.RefreshCount(), 3);
+}
+
+void EditorTest::gridTwice()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    w.ShowGrid1->trigger();
+    QVERIFY(w.ShowGrid1->isChecked());
+    QCOMPARE(w.RefreshCount(), 1);
+    w.ShowGrid1->trigger();
+    QVERIFY(!w.ShowGrid1->isChecked());
+    QCOMPARE(w.RefreshCount(), 2);
+}
+
+void EditorTest::sizeItems()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    w.N101->trigger();
+    QCOMPARE(w.FFontSize, 10);
+    QVERIFY(w.N101->isChecked());
+    QVERIFY(!w.N131->isChecked());
+    QCOMPARE(w.RefreshCount(), 1);
+    w.N101->trigger();
+    QCOMPARE(w.FFontSize, 10);
+    QVERIFY(w.N101->isChecked());
+    QCOMPARE(w.RefreshCount(), 2);
+    w.N91->trigger();
+    QCOMPARE(w.FFontSize, 9);
+
+    // The hidden items are never shown, but their handlers work.
+    for (QAction* hidden : {w.N141, w.N171, w.N2091})
+        QVERIFY(!hidden->isVisible());
+    const struct { void (TfomrMain::*handler)(QObject*); QAction* item; int size; } items[] = {
+        {&TfomrMain::N141Click, w.N141, 14}, {&TfomrMain::N171Click, w.N171, 16}, {&TfomrMain::N2091Click, w.N2091, 20}};
+    for (const auto& item : items) {
+        (w.*item.handler)(item.item);
+        QCOMPARE(w.FFontSize, item.size);
+        QVERIFY(item.item->isChecked());
+    }
+    QCOMPARE(w.RefreshCount(), 6);
+}
+
+void EditorTest::memoLinesAreTheDisplayedLines()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    w.Charactersmemo->setPlainText(QStringLiteral("abc\n"));
+    QCOMPARE(w.MemoLines(), QStringList{QStringLiteral("abc")});
+    w.Charactersmemo->setPlainText(QStringLiteral("a\n\nb"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    w.Charactersmemo->setPlainText(QStringLiteral("a\n\n"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("a"), QString()}));
+    w.Charactersmemo->setPlainText(QString());
+    QVERIFY(w.MemoLines().isEmpty());
+
+    // A line wider than the memo is two or more lines, together holding every character once.
+    const QString words = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(6).trimmed();
+    w.Charactersmemo->setPlainText(words + QStringLiteral("\nend"));
+    const QStringList lines = w.MemoLines();
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.last(), QStringLiteral("end"));
+    QCOMPARE(lines.mid(0, lines.size() - 1).join(QString()), words);
+
+    // A single word longer than the memo is broken as well.
+    w.Charactersmemo->setPlainText(QString(400, u'W'));
+    QVERIFY(w.MemoLines().size() >= 2);
+    QCOMPARE(w.MemoLines().join(QString()), QString(400, u'W'));
+}
+
+void EditorTest::saveConversionRightAfterStart()
+{
+    WindowFixture f;
+    QTemporaryDir dir;
+    f.chooser.answer(dir.filePath(QStringLiteral("font")));
+    f.w().SaveConversiontoFile1->trigger();
+    QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.last()));
+    QCOMPARE(f.chooser.requests().size(), 1);
+    const platform::FileDialogRequest& asked = f.chooser.requests().constFirst();
+    QCOMPARE(asked.title, QStringLiteral("Save Font Data to File"));
+    QCOMPARE(asked.filter, QStringLiteral("Binaries|*.bin"));
+    QCOMPARE(asked.defaultExt, QStringLiteral("bin"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray(32768, '\0'));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))), QByteArray());
+
+    // Saving again over the same files replaces them without a question.
+    f.w().FFontData->FWidthCount = 2;
+    f.w().FFontData->SetWidth(1, 9);
+    f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
+    f.w().SaveConversiontoFile1->trigger();
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))), QByteArray("\0\x09", 2));
+    QCOMPARE(f.chooser.requests().at(1).initialFile, dir.filePath(QStringLiteral("font.bin")));
+}
+
+void EditorTest::saveConversionCancelledWritesNothing()
+{
+    WindowFixture f;
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    f.chooser.cancel();
+    f.w().SaveConversiontoFile1->trigger();
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QVERIFY(f.errors.texts().isEmpty());
+}
+
+void EditorTest::saveConversionFailureKeepsFiles()
+{
+    WindowFixture f;
+    QTemporaryDir dir;
+    // The tile file cannot be written: nothing is written, the error is shown, the window goes on.
+    f.chooser.answer(dir.filePath(QStringLiteral("missing/font.bin")));
+    f.w().SaveConversiontoFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Path not found")});
+
+    // The width file's name is a folder: the tile file is written, the width file fails.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fontw.bin")));
+    testsupport::writeAll(dir.filePath(QStringLiteral("font.bin")), "old");
+    f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
+    f.w().SaveConversiontoFile1->trigger();
+    QCOMPARE(f.errors.texts().size(), 2);
+    QCOMPARE(f.errors.last(), QStringLiteral("I/O error 21"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))).size(), 32768);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isDir());
+    QVERIFY(f.w().isVisible());
+}
+
+void EditorTest::saveConversionOnAFullDiskKeepsTheOldFile()
+{
+    testsupport::SmallTmpfs disk(48);
+    if (!disk.mounted())
+        QSKIP("cannot mount a small tmpfs here");
+    WindowFixture f;
+    const QString tiles = disk.path() + QStringLiteral("/font.bin");
+    const QByteArray old(5000, 'o');
+    testsupport::writeAll(tiles, old);
+    disk.fill();
+    f.chooser.answer(tiles);
+    f.w().SaveConversiontoFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Disk full")});
+    QCOMPARE(testsupport::readAll(tiles), old);
+    QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/fontw.bin")));
+}
+
+void EditorTest::exitClosesTheWindow()
+{
+    WindowFixture f;
+    QVERIFY(f.w().isVisible());
+    f.w().Exit1->trigger();
+    QVERIFY(!f.w().isVisible());
 }
 
 QTEST_MAIN(EditorTest)
