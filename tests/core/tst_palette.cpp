@@ -519,6 +519,8 @@ void PaletteTest::convertLeavesOldResultOnError_data()
     QTest::newRow("lower-case signature") << QStringLiteral("broken/signature_lower.pal") << QString();
     QTest::newRow("blank entry") << QStringLiteral("broken/blank_entry.pal") << invalid(QString());
     QTest::newRow("bad field") << QStringLiteral("broken/bad_field.pal") << invalid(QStringLiteral("12x"));
+    QTest::newRow("nul byte in a field") << QStringLiteral("broken/nul_field.pal")
+                                         << invalid(QString::fromLatin1("2\0" "4", 3));
     QTest::newRow("empty") << QStringLiteral("broken/empty.pal") << QStringLiteral("List index out of bounds (0)");
 }
 
