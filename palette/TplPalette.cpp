@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/TextFile.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 namespace tpl {
@@ -87,6 +88,10 @@ std::optional<QByteArray> tplFromLines(const QStringList& lines)
 
 std::optional<QByteArray> tplFromDevice(QIODevice& device)
 {
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
+        const auto* file = qobject_cast<const QFileDevice*>(&device);
+        throw platform::Error(platform::cannotOpenFileText(file ? file->fileName() : QString(), device.errorString()));
+    }
     return tplFromBytes(device.readAll());
 }
 

@@ -22,8 +22,8 @@ inline constexpr char kResultFileName[] = "result.tpl";
 // not convert raises its "'%s' is not a valid integer value".
 std::optional<QByteArray> tplFromLines(const QStringList& lines);
 
-// As tplFromLines, for the whole remaining content of a readable device or for a file; a file that
-// cannot be read raises "Cannot open file "%s". %s".
+// As tplFromLines, for the remaining content of a device (opened for reading here when it is not
+// open yet) or for a file; one that cannot be read raises "Cannot open file "%s". %s".
 std::optional<QByteArray> tplFromDevice(QIODevice& device);
 std::optional<QByteArray> tplFromFile(const QString& paletteFileName);
 

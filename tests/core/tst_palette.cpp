@@ -466,6 +466,14 @@ void PaletteTest::tplFromDevice()
     QBuffer nothing(&empty);
     QVERIFY(nothing.open(QIODevice::ReadOnly));
     QCOMPARE(errorOf([&] { tpl::tplFromDevice(nothing); }), QStringLiteral("List index out of bounds (0)"));
+
+    QFile unopened(pal(QStringLiteral("fixed16.pal")));
+    const auto fromFile = tpl::tplFromDevice(unopened);
+    QVERIFY(fromFile);
+    QCOMPARE(fromFile->size(), 52);
+    QFile missing(pal(QStringLiteral("no such file.pal")));
+    const QString error = errorOf([&] { tpl::tplFromDevice(missing); });
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing.fileName())), qPrintable(error));
 }
 
 void PaletteTest::tplTwinsGiveSameBytes()
