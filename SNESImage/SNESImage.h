@@ -61,7 +61,8 @@ private:
 QString WidthFileName(const QString& tileFileName);
 
 // A loaded palette: the lines of a JASC-PAL file after its three header lines, and a depth code
-// (0, 1, 2 for 1, 2, 4 bits per pixel).
+// (0, 1, 2 for 1, 2, 4 bits per pixel). Each entry's colour is parsed the first time it is read and
+// kept; an entry that does not convert is never kept, so every read of it raises its error.
 class TPalette {
 public:
     // Loads the file when it exists: its lines without the three header lines, and the given depth.
@@ -80,7 +81,7 @@ public:
     // The colour with the low three bits of each channel and the top byte cleared.
     static std::uint32_t ReduceColor(std::uint32_t color) { return color & 0xF8F8F8u; }
     // The position within sub-palette paletteNumber of the first entry equal to the reduced colour,
-    // or 255 when none is.
+    // or 255 when none is. Only the entries up to the first match are read.
     std::uint8_t FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const;
 
     std::uint8_t Depth() const { return FDepth; }
@@ -89,10 +90,18 @@ public:
     int ColorsPerSubPalette() const;
 
 private:
+    // Marks an entry not parsed yet; parsed colours never have bits above 23 set.
+    static constexpr std::uint32_t kNotParsed = 0xFFFFFFFFu;
+    std::uint32_t EntryColor(int index) const;
+
     QStringList FLines;
     std::uint8_t FDepth = 0;
+    mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };
 
-// The colour value of one palette line in the fixed-column format (red 1-3, green 5-7, blue 9-11),
-// each channel the low 8 bits of its field.
-platform::Color ParsePaletteLine(const QString& line);
+// The colour value of one palette line, each channel the low 8 bits of its field. The fields are
+// read at fixed columns (red 1-3, green 5-7, blue 9-11); when one of them does not convert, the
+// line's first three blank-separated fields are read instead ("16 32 48"). A line that converts
+// neither way raises "'%s' is not a valid integer value" with the first failing fixed field.
+platform::Color ParsePaletteLine(QStringView line);
+inline platform::Color ParsePaletteLine(const QString& line) { return ParsePaletteLine(QStringView(line)); }

@@ -6,49 +6,121 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-// The characters at positions first to first + 2 (counted from 0), as far as the line reaches.
-QStringView field(const QString& line, qsizetype first)
+constexpr int kHeaderLines = 3;
+
+bool isBlank(QChar c)
 {
-    return QStringView(line).mid(first, 3);
+    return c == u' ' || c == u'\t';
+}
+
+// The characters at positions first to first + 2 (counted from 0), as far as the line reaches.
+QStringView fixedField(QStringView line, qsizetype first)
+{
+    return first < line.size() ? line.mid(first, 3) : QStringView();
+}
+
+// The line's first three blank-separated fields as a colour, or nothing when there are fewer than
+// three or one of them is not an integer.
+std::optional<platform::Color> parseSeparated(QStringView line)
+{
+    int channels[3];
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    for (int& channel : channels) {
+        while (i < n && isBlank(line[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isBlank(line[i]))
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        const auto value = platform::tryStrToInt(line.mid(start, i - start));
+        if (!value)
+            return std::nullopt;
+        channel = *value & 0xFF;
+    }
+    return platform::rgb(channels[0], channels[1], channels[2]);
+}
+
+// The file's lines (each byte one character), split at CR LF, LF or CR, without a list of byte
+// arrays in between: a large file is held once as bytes and once as lines.
+QStringList readLines(const QString& fileName)
+{
+    const QByteArray bytes = platform::readFileBytes(fileName);
+    QStringList lines;
+    const qsizetype n = bytes.size();
+    const char* data = bytes.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(QString::fromLatin1(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(QString::fromLatin1(data + start, n - start));
+    return lines;
 }
 
 } // namespace
 
-platform::Color ParsePaletteLine(const QString& line)
+platform::Color ParsePaletteLine(QStringView line)
 {
-    const auto channel = [&](qsizetype first) {
-        const QStringView text = first < line.size() ? field(line, first) : QStringView();
-        return platform::strToInt(text) & 0xFF;
-    };
-    const int r = channel(0);
-    const int g = channel(4);
-    const int b = channel(8);
-    return platform::rgb(r, g, b);
+    const qsizetype starts[3] = {0, 4, 8};
+    int channels[3];
+    for (int k = 0; k < 3; ++k) {
+        const QStringView text = fixedField(line, starts[k]);
+        const auto value = platform::tryStrToInt(text);
+        if (!value) {
+            if (const auto separated = parseSeparated(line))
+                return *separated;
+            throw platform::Error(platform::notAValidIntegerText(text.toString()));
+        }
+        channels[k] = *value & 0xFF;
+    }
+    return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
 TPalette::TPalette(const QString& fileName, std::uint8_t depth)
 {
     if (!QFileInfo::exists(fileName))
         return;
-    QStringList lines = platform::readTextLines(fileName);
-    for (int i = 0; i < 3; ++i) {
-        if (lines.isEmpty())
-            throw platform::Error(platform::listIndexOutOfBoundsText(0));
-        lines.removeFirst();
-    }
+    QStringList lines = readLines(fileName);
+    // Deleting the header line by line: the first missing line is reported at index 0.
+    if (lines.size() < kHeaderLines)
+        throw platform::Error(platform::listIndexOutOfBoundsText(0));
+    lines.remove(0, kHeaderLines);
     FLines = std::move(lines);
+    FColors.assign(std::size_t(FLines.size()), kNotParsed);
     FDepth = depth;
 }
 
-TPalette::TPalette(QStringList lines, std::uint8_t depth) : FLines(std::move(lines)), FDepth(depth) {}
+TPalette::TPalette(QStringList lines, std::uint8_t depth)
+    : FLines(std::move(lines)), FDepth(depth), FColors(std::size_t(FLines.size()), kNotParsed)
+{
+}
+
+std::uint32_t TPalette::EntryColor(int index) const
+{
+    std::uint32_t& cached = FColors[std::size_t(index)];
+    if (cached == kNotParsed)
+        cached = ParsePaletteLine(FLines[index]);
+    return cached;
+}
 
 std::int32_t TPalette::GetColor(std::uint16_t index) const
 {
     if (index >= FLines.size())
         return -1;
-    return std::int32_t(ParsePaletteLine(FLines[index]));
+    return std::int32_t(EntryColor(index));
 }
 
 int TPalette::ColorsPerSubPalette() const
@@ -66,13 +138,13 @@ int TPalette::ColorsPerSubPalette() const
 std::uint8_t TPalette::FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const
 {
     const int n = ColorsPerSubPalette();
-    const std::int32_t target = std::int32_t(ReduceColor(color));
-    for (int i = 0; i < n; ++i) {
-        const int entry = paletteNumber * n + i;
-        if (entry > 0xFFFF)
-            break;
-        if (GetColor(std::uint16_t(entry)) == target)
-            return std::uint8_t(i);
+    const std::uint32_t target = ReduceColor(color);
+    const int first = paletteNumber * n;
+    // Entries past the end of the palette have colour -1 and never match the reduced colour.
+    const int end = std::min(first + n, int(FLines.size()));
+    for (int entry = first; entry < end; ++entry) {
+        if (EntryColor(entry) == target)
+            return std::uint8_t(entry - first);
     }
     return 255;
 }
