@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -47,6 +48,8 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 
 QByteArray readFileBytes(const QString& path)
 {
+    if (QFileInfo(path).isDir())
+        throw Error(cannotOpenFileText(path, systemErrorText(EISDIR)));
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {

@@ -152,6 +152,12 @@ void PlatformTest::missingFileIsReported()
     } catch (const Error& e) {
         QCOMPARE(e.text(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
     }
+    try {
+        readFileBytes(dir.path());
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(dir.path()));
+    }
 }
 
 void PlatformTest::atomicWriteCreatesAndReplaces()
