@@ -70,11 +70,8 @@ void TfomrMain::DrawPaletteGrid()
     if (!FPalette || FPalette->Count() == 0)
         return;
     platform::Canvas& canvas = swatchCanvas(ImageColorPalette);
-    // Whatever was drawn before an error stays drawn and shown.
-    struct Repaint {
-        TImage* image;
-        ~Repaint() { image->update(); }
-    } repaint{ImageColorPalette};
+    // The repaint comes after the drawing, so swatches drawn before an error show too.
+    ImageColorPalette->update();
     preview::drawPaletteGrid(canvas, *FPalette);
 }
 

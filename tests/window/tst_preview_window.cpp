@@ -67,6 +67,7 @@ private slots:
     void greyBackgroundForTheLightestColour();
 
     void swatchesAppearOnTheImage();
+    void faultyEntryKeepsTheEarlierSwatches();
     void leftClick_data();
     void leftClick();
     void leftClickWithoutPalette_data();
@@ -187,6 +188,21 @@ void PreviewWindowTest::swatchesAppearOnTheImage()
     // The image shows its surface.
     const QImage shown = w.ImageColorPalette->grab().toImage();
     QCOMPARE(platform::fromQColor(shown.pixelColor(15, 15)), entryColor(17));
+}
+
+void PreviewWindowTest::faultyEntryKeepsTheEarlierSwatches()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.FPalette = std::make_unique<TPalette>(
+        QStringList{paletteLine(255, 0, 0), QStringLiteral("  0 1x6   0"), paletteLine(0, 255, 0)}, 0);
+    QVERIFY(!platform::runGuarded([&] { w.DrawPaletteGrid(); }));
+    QCOMPARE(f.errors.last(), platform::notAValidIntegerText(QStringLiteral("1x6")));
+    const platform::Canvas* canvas = w.ImageColorPalette->Canvas();
+    QVERIFY(canvas);
+    QCOMPARE(canvas->pixel(5, 5), kRed);
+    QCOMPARE(canvas->pixel(15, 5), platform::kWhite);
+    QCOMPARE(canvas->pixel(25, 5), platform::kWhite);
 }
 
 void PreviewWindowTest::leftClick_data()
