@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
 
 Canvas::Canvas(int width, int height)
@@ -85,6 +87,25 @@ void Canvas::line(int x1, int y1, int x2, int y2)
 {
     if (x1 == x2 && y1 == y2)
         return;
+    // Upright and level lines are plain one-pixel spans: filled directly, far faster than the
+    // painter's line drawing and with the same pixels.
+    if (x1 == x2 || y1 == y2) {
+        const int left = x1 == x2 ? x1 : (x2 > x1 ? x1 : x2 + 1);
+        const int top = y1 == y2 ? y1 : (y2 > y1 ? y1 : y2 + 1);
+        const int w = x1 == x2 ? 1 : std::abs(x2 - x1);
+        const int h = y1 == y2 ? 1 : std::abs(y2 - y1);
+        const QRect span = QRect(left, top, w, h).intersected(m_image.rect());
+        if (span.isEmpty())
+            return;
+        const QRgb colour = toQColor(m_penColor).rgb();
+        uchar* const bits = m_image.bits();
+        const qsizetype stride = m_image.bytesPerLine();
+        for (int y = span.top(); y <= span.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + span.left(), row + span.right() + 1, colour);
+        }
+        return;
+    }
     QPainter p(&m_image);
     p.setPen(QPen(toQColor(m_penColor), 0));
     // The end point is excluded: stop one pixel short along the major axis.

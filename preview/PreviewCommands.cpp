@@ -1,14 +1,58 @@
 // The preview, its grid, the palette swatches and the mouse on both.
 
 #include "editor/U_Main.h"
+#include "preview/PreviewRenderer.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+
+namespace {
+
+constexpr int kSwatchImageSize = 160;
+
+// Colours per sub-palette for a depth code: two to the power of its bits per pixel.
+int colorsPerSubPalette(int depth)
+{
+    switch (depth) {
+    case 0:
+        return 2;
+    case 1:
+        return 4;
+    default:
+        return 16;
+    }
+}
+
+// The swatch image's surface, made white on first need.
+platform::Canvas& swatchCanvas(TImage* image)
+{
+    if (platform::Canvas* canvas = image->Canvas())
+        return *canvas;
+    return image->CreateCanvas(kSwatchImageSize, kSwatchImageSize);
+}
+
+} // namespace
 
 void TfomrMain::RefreshPreview()
 {
     platform::Canvas& canvas = PreviewCanvas();
-    const platform::Color background = LblColor->Color() == 0xF8F8F8u ? 0x808080u : platform::kWhite;
-    canvas.setBrushColor(background);
-    canvas.fillRect(canvas.clientRect());
-    canvas.setBrushClear();
+    preview::PreviewSettings settings;
+    if (FontListIndex() >= 0 && FontList->currentItem())
+        settings.fontName = FontList->currentItem()->text();
+    settings.shownTextColor = LblColor->Color();
+    settings.fontColor = canvas.fontColor();
+    settings.shadow = CBShadow->isChecked();
+    settings.shadowX = SPEX->Value();
+    settings.shadowY = SPEY->Value();
+    settings.shadowColor = LblShdawColor->Color();
+    settings.fontSize = FFontSize;
+    settings.fontType = FFontType;
+    settings.lines = MemoLines();
+    settings.grid = false; // drawn below, as the redraw's last step
+    settings.clientWidth = ImageFont->width();
+    settings.clientHeight = ImageFont->height();
+    preview::drawPreview(canvas, settings);
+    DrawGrid();
     ImageFont->update();
     ++FRefreshCount;
     emit PreviewRefreshed();
@@ -16,17 +60,43 @@ void TfomrMain::RefreshPreview()
 
 void TfomrMain::DrawGrid()
 {
+    if (!ShowGrid1->isChecked())
+        return;
+    preview::drawGrid(PreviewCanvas(), ImageFont->width(), ImageFont->height());
 }
 
 void TfomrMain::DrawPaletteGrid()
 {
+    if (!FPalette || FPalette->Count() == 0)
+        return;
+    platform::Canvas& canvas = swatchCanvas(ImageColorPalette);
+    // The repaint comes after the drawing, so swatches drawn before an error show too.
+    ImageColorPalette->update();
+    preview::drawPaletteGrid(canvas, *FPalette);
 }
 
-void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
+    if (Button == Qt::LeftButton) {
+        const platform::Color c = swatchCanvas(ImageColorPalette).pixel(X, Y);
+        PreviewCanvas().setFontColor(c);
+        FSelectedColorIndex = std::uint16_t(X / 10 + (Y / 10) * 16);
+        // Without a palette the depth list's selection stands for the depth (none: 1 bit per pixel).
+        const int depth = FPalette ? FPalette->Depth() : std::max(0, CBDepth->ItemIndex());
+        FPaletteNumber = std::uint16_t(FSelectedColorIndex / colorsPerSubPalette(depth));
+        LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
+        LblPalNr->adjustSize();
+        LblColor->SetColor(c);
+        LblColor->SetHint(platform::colorText(c));
+    } else if (Button == Qt::RightButton) {
+        const platform::Color c = swatchCanvas(ImageColorPalette).pixel(X, Y);
+        LblShdawColor->SetColor(c);
+        LblShdawColor->SetHint(platform::colorText(c));
+    }
     RefreshPreview();
 }
 
-void TfomrMain::ImageFontMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
+void TfomrMain::ImageFontMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
 {
+    StatusBar1->SetPanelText(0, platform::colorText(PreviewCanvas().pixel(X, Y)));
 }

@@ -1,0 +1,110 @@
+// One preview redraw as typing in the memo causes it: 32 lines of 40 characters, shadow and grid on.
+
+#include "editor/U_Main.h"
+#include "platform/Fonts.h"
+#include "preview/PreviewRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace {
+
+QString g_family;
+
+QStringList benchLines()
+{
+    const QString sample = QStringLiteral("The quick brown fox jumps over 13 lazy d");
+    QStringList lines;
+    for (int i = 0; i < 32; ++i)
+        lines.append(sample.mid(i % 7) + sample.left(i % 7));
+    return lines;
+}
+
+// The window's own redraw, controls read and memo laid out included.
+void BM_RefreshPreview(benchmark::State& state)
+{
+    TfomrMain w;
+    w.show();
+    const auto items = w.FontList->findItems(g_family, Qt::MatchExactly);
+    if (items.isEmpty()) {
+        state.SkipWithError("DejaVu Sans is not listed");
+        return;
+    }
+    w.SetFontListIndex(w.FontList->row(items.constFirst()));
+    w.Charactersmemo->setPlainText(benchLines().join(u'\n'));
+    w.CBShadow->setEnabled(true);
+    w.CBShadow->setChecked(true);
+    w.ShowGrid1->setChecked(true);
+    if (w.MemoLines().size() != 32) {
+        state.SkipWithError("the memo wraps the lines");
+        return;
+    }
+    for (auto _ : state)
+        w.RefreshPreview();
+}
+BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond);
+
+// The drawing alone, from values already read.
+void BM_DrawPreview(benchmark::State& state)
+{
+    platform::Canvas canvas(384, 501);
+    preview::PreviewSettings s;
+    s.fontName = g_family;
+    s.shadow = true;
+    s.shadowColor = 0x0000FFu;
+    s.grid = true;
+    s.lines = benchLines();
+    for (auto _ : state)
+        preview::drawPreview(canvas, s);
+}
+BENCHMARK(BM_DrawPreview)->Unit(benchmark::kMicrosecond);
+
+// Plain Qt for comparison: one painter draws the same picture.
+void BM_PlainQtBaseline(benchmark::State& state)
+{
+    QImage image(384, 501, QImage::Format_RGB32);
+    const QFont font = platform::makeFont(g_family, 13);
+    const QStringList lines = benchLines();
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Qt::white);
+        p.setFont(font);
+        const int ascent = p.fontMetrics().ascent();
+        for (int i = 0; i < lines.size(); ++i) {
+            p.setPen(Qt::red);
+            p.drawText(3, 1 + i * 16 + ascent, lines[i]);
+            p.setPen(Qt::black);
+            p.drawText(2, i * 16 + ascent, lines[i]);
+        }
+        p.setPen(QColor(0xC0, 0xC0, 0xC0));
+        for (int x = 8; x <= 384; x += 8)
+            p.drawLine(x, 0, x, 500);
+        for (int y = 8; y <= 501; y += 8)
+            p.drawLine(0, y, 383, y);
+    }
+}
+BENCHMARK(BM_PlainQtBaseline)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(VELLOMAR_DEJAVU_SANS));
+    if (id < 0 || QFontDatabase::applicationFontFamilies(id).isEmpty())
+        return 1;
+    g_family = QFontDatabase::applicationFontFamilies(id).constFirst();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

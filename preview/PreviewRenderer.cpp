@@ -1,0 +1,80 @@
+#include "preview/PreviewRenderer.h"
+
+#include "SNESImage/SNESImage.h"
+
+namespace preview {
+
+namespace {
+
+constexpr platform::Color kGridColor = 0xC0C0C0u;
+constexpr platform::Color kGreyBackground = 0x808080u;
+constexpr platform::Color kGreyTextColor = 0xF8F8F8u;
+constexpr int kGridStep = 8;
+constexpr int kCell = 10;
+
+} // namespace
+
+platform::Color previewBackground(platform::Color shownTextColor)
+{
+    return shownTextColor == kGreyTextColor ? kGreyBackground : platform::kWhite;
+}
+
+int previewLineHeight(std::uint8_t fontType)
+{
+    return fontType == 0 ? 8 : 16;
+}
+
+void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings)
+{
+    if (settings.fontName)
+        canvas.setFontName(*settings.fontName);
+
+    canvas.setBrushColor(previewBackground(settings.shownTextColor));
+    canvas.fillRect(QRect(0, 0, settings.clientWidth, settings.clientHeight));
+    canvas.setFontSize(settings.fontSize);
+    canvas.setBrushClear();
+
+    canvas.setFontColor(settings.fontColor);
+    const int lineHeight = previewLineHeight(settings.fontType);
+    int top = 0;
+    for (const QString& line : settings.lines) {
+        if (settings.shadow) {
+            const platform::Color textColor = canvas.fontColor();
+            canvas.setFontColor(settings.shadowColor);
+            canvas.textOut(settings.shadowX + 2, settings.shadowY + top, line);
+            canvas.setFontColor(textColor);
+        }
+        canvas.textOut(2, top, line);
+        top += lineHeight;
+    }
+
+    if (settings.grid)
+        drawGrid(canvas, settings.clientWidth, settings.clientHeight);
+}
+
+void drawGrid(platform::Canvas& canvas, int clientWidth, int clientHeight)
+{
+    canvas.setPenColor(kGridColor);
+    for (int k = 1; k <= clientWidth / kGridStep; ++k)
+        canvas.line(kGridStep * k, 0, kGridStep * k, clientHeight);
+    for (int k = 1; k <= clientHeight / kGridStep; ++k)
+        canvas.line(0, kGridStep * k, clientWidth, kGridStep * k);
+}
+
+void drawPaletteGrid(platform::Canvas& canvas, const TPalette& palette)
+{
+    const int columns = canvas.width() / kCell;
+    int column = 0;
+    int row = 0;
+    for (int i = 0; i < palette.Count(); ++i) {
+        canvas.setBrushColor(platform::Color(palette.GetColor(std::uint16_t(i))));
+        canvas.rectangle(kCell * column, kCell * row, kCell * column + kCell, kCell * row + kCell);
+        ++column;
+        if (column == columns) {
+            ++row;
+            column = 0;
+        }
+    }
+}
+
+} // namespace preview

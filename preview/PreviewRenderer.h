@@ -1,0 +1,63 @@
+#pragma once
+
+// The preview picture and the palette swatches, drawn into a drawing surface from plain values, so
+// the window and a batch tool produce the very same pixels.
+
+#include "platform/Canvas.h"
+#include "platform/Color.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+class TPalette;
+
+namespace preview {
+
+// Everything one redraw of the preview reads.
+struct PreviewSettings {
+    // The typeface; none keeps the name the surface holds from the last redraw.
+    std::optional<QString> fontName;
+    // The text colour as shown to the user; it decides the background only.
+    platform::Color shownTextColor = platform::kWhite;
+    // The colour the text is drawn in (the surface's font colour, which the surface keeps).
+    platform::Color fontColor = platform::kBlack;
+    bool shadow = false;
+    int shadowX = 1;
+    int shadowY = 1;
+    platform::Color shadowColor = platform::kBlack;
+    // Points.
+    int fontSize = 13;
+    // 0 for 8x8 (lines 8 pixels apart); any other code puts them 16 apart.
+    std::uint8_t fontType = 1;
+    // The lines as the memo displays them, each drawn as one string.
+    QStringList lines;
+    bool grid = false;
+    // The client size of the image that shows the surface: the background fill and the grid span
+    // it, and whatever lies outside the surface is not drawn.
+    int clientWidth = 384;
+    int clientHeight = 501;
+};
+
+// $808080 for a text colour of exactly $F8F8F8, $FFFFFF for every other colour.
+platform::Color previewBackground(platform::Color shownTextColor);
+
+// 8 pixels for font type 0, 16 for any other.
+int previewLineHeight(std::uint8_t fontType);
+
+// Redraws the whole preview: background, each line's shadow then its text, then the grid when it is
+// on. Afterwards the fill is clear (fill colour white), the font is the settings' name and size and
+// the font colour is settings.fontColor.
+void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings);
+
+// $C0C0C0 lines every 8 pixels across the client size, none at 0; sets the pen colour.
+void drawGrid(platform::Canvas& canvas, int clientWidth, int clientHeight);
+
+// One 10 x 10 cell per palette line, a black outline around an 8 x 8 inside in the entry's colour,
+// as many to a row as the surface is wide in tens. Nothing is cleared first. An entry that does not
+// convert raises its error and leaves the cells before it drawn.
+void drawPaletteGrid(platform::Canvas& canvas, const TPalette& palette);
+
+} // namespace preview
