@@ -99,6 +99,9 @@ private:
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };
 
+// Colours per sub-palette for a depth code: 2, 4 or 16 for 0, 1, 2 (16 for any other code).
+int ColorsPerSubPalette(int depthCode);
+
 // The colour value of one palette line, each channel the low 8 bits of its field. The fields are
 // read at fixed columns (red 1-3, green 5-7, blue 9-11); when one of them does not convert, the
 // line's first three blank-separated fields are read instead ("16 32 48"). A line that converts

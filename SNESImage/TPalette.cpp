@@ -123,9 +123,9 @@ std::int32_t TPalette::GetColor(std::uint16_t index) const
     return std::int32_t(EntryColor(index));
 }
 
-int TPalette::ColorsPerSubPalette() const
+int ColorsPerSubPalette(int depthCode)
 {
-    switch (FDepth) {
+    switch (depthCode) {
     case 0:
         return 2;
     case 1:
@@ -133,6 +133,11 @@ int TPalette::ColorsPerSubPalette() const
     default:
         return 16;
     }
+}
+
+int TPalette::ColorsPerSubPalette() const
+{
+    return ::ColorsPerSubPalette(FDepth);
 }
 
 std::uint8_t TPalette::FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const

@@ -10,19 +10,6 @@ namespace {
 
 constexpr int kSwatchImageSize = 160;
 
-// Colours per sub-palette for a depth code: two to the power of its bits per pixel.
-int colorsPerSubPalette(int depth)
-{
-    switch (depth) {
-    case 0:
-        return 2;
-    case 1:
-        return 4;
-    default:
-        return 16;
-    }
-}
-
 // The swatch image's surface, made white on first need.
 platform::Canvas& swatchCanvas(TImage* image)
 {
@@ -83,7 +70,7 @@ void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt:
         FSelectedColorIndex = std::uint16_t(X / 10 + (Y / 10) * 16);
         // Without a palette the depth list's selection stands for the depth (none: 1 bit per pixel).
         const int depth = FPalette ? FPalette->Depth() : std::max(0, CBDepth->ItemIndex());
-        FPaletteNumber = std::uint16_t(FSelectedColorIndex / colorsPerSubPalette(depth));
+        FPaletteNumber = std::uint16_t(FSelectedColorIndex / ColorsPerSubPalette(depth));
         LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
         LblPalNr->adjustSize();
         LblColor->SetColor(c);
