@@ -82,7 +82,7 @@ void TfomrMain::CreateControls()
     Splitter1->setSizes({233, 563});
 
     auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->setContentsMargins(0, 0, 0, 0); // the one-pixel bevel is the frame's
     panelLayout->setSpacing(0);
 
     Splitter2 = named(new QSplitter(Qt::Vertical, Panel1), "Splitter2");
@@ -103,6 +103,7 @@ void TfomrMain::CreateControls()
     Panel2 = named(new QFrame(upper), "Panel2");
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
+    Panel2->setLineWidth(1);
     Panel2->setMinimumWidth(177);
     upperLayout->addWidget(Panel2, 1);
 
@@ -113,6 +114,9 @@ void TfomrMain::CreateControls()
     StatusBar1 = named(new TStatusBar(lower), "StatusBar1");
     for (const int width : {100, 100, 200, 50})
         StatusBar1->AddPanel(width);
+    // Its height is what Splitter2 leaves above the memo.
+    StatusBar1->setMinimumHeight(19);
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     lowerLayout->addWidget(StatusBar1);
     Charactersmemo = named(new QPlainTextEdit(lower), "Charactersmemo");
     Charactersmemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -120,6 +124,7 @@ void TfomrMain::CreateControls()
     Charactersmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Charactersmemo->setFixedHeight(155);
+    Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
     lowerLayout->addWidget(Charactersmemo);
     Splitter2->addWidget(upper);
     Splitter2->addWidget(lower);
@@ -185,8 +190,6 @@ void TfomrMain::CreateControls()
     setTabOrder(CBDepth, CBShadow);
     setTabOrder(CBShadow, SPEX);
     setTabOrder(SPEX, SPEY);
-
-    setGeometry(100, 100, 799, 680 + menuBar()->sizeHint().height());
 }
 
 void TfomrMain::CreateMenus()
@@ -244,4 +247,13 @@ void TfomrMain::CreateMenus()
     N171 = sizeItem("N171", "16", false);
     N2091 = sizeItem("N2091", "20", false);
     N131->setChecked(true);
+
+    // The client area below the menu bar is 799 x 680; lay it out once at that size so the
+    // splitters start at their designed places.
+    const int menuHeight = menuBar()->heightForWidth(799);
+    resize(799, 680 + (menuHeight > 0 ? menuHeight : menuBar()->sizeHint().height()));
+    move(100, 100);
+    layout()->activate();
+    Splitter1->setSizes({233, 563});
+    Splitter2->setSizes({501, 174});
 }
