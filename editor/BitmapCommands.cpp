@@ -66,11 +66,19 @@ void TfomrMain::LoadDatafromBMPfile1Click(QObject*)
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(platform::cannotOpenFileText(name, file.errorString()));
-    // The content decides the format, whatever the name's extension says.
+    // The content decides the format, whatever the name's extension says (a full bitmap file named
+    // .dib loads); a format without a signature, such as a headerless .dib, goes by the extension.
     QImageReader reader(&file);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        throw platform::Error(QStringLiteral("Cannot read picture \"%1\". %2").arg(name, reader.errorString()));
+    reader.setDecideFormatFromContent(true);
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        const QString reason = reader.errorString();
+        file.close();
+        QImageReader byName(name);
+        picture = byName.read();
+        if (picture.isNull())
+            throw platform::Error(QStringLiteral("Cannot read picture \"%1\". %2").arg(name, reason));
+    }
 
     PreviewCanvas().draw(0, 0, picture);
     ImageFont->update();
