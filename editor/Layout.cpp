@@ -54,15 +54,29 @@ QAction* separator(QMenu* menu, const char* name)
     return a;
 }
 
+// The font every control uses, 11 pixels high. The layout's places are made for a narrow sans
+// serif face; where none of those is installed the system's general font stands in.
+QFont windowFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Helvetica",
+                               "Nimbus Sans"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            font = QFont(QString::fromLatin1(family));
+            break;
+        }
+    }
+    font.setPixelSize(11);
+    return font;
+}
+
 } // namespace
 
 void TfomrMain::CreateControls()
 {
     setObjectName(QStringLiteral("fomrMain"));
     setWindowTitle(QStringLiteral("Vellomar V 0.9"));
-    QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(windowFont());
 
     Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
     Splitter1->setHandleWidth(3);
