@@ -37,7 +37,7 @@ QStringList nameFiltersFromFilter(const QString& filter)
 namespace {
 
 // A small picture of the file under the cursor, beside the file list.
-void addPicturePreview(QFileDialog& dialog)
+void addPicturePreview(QFileDialog& dialog, const QString& initialFile)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)
@@ -48,7 +48,7 @@ void addPicturePreview(QFileDialog& dialog)
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameShape(QFrame::StyledPanel);
     grid->addWidget(preview, 1, grid->columnCount(), qMax(1, grid->rowCount() - 1), 1, Qt::AlignTop);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    const auto show = [preview](const QString& path) {
         QImageReader reader(path);
         const QImage picture = reader.canRead() ? reader.read() : QImage();
         if (picture.isNull()) {
@@ -59,7 +59,10 @@ void addPicturePreview(QFileDialog& dialog)
         preview->setPixmap(QPixmap::fromImage(picture.width() > box.width() || picture.height() > box.height()
                                                   ? picture.scaled(box, Qt::KeepAspectRatio)
                                                   : picture));
-    });
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
+    if (!initialFile.isEmpty())
+        show(initialFile);
 }
 
 } // namespace
@@ -82,7 +85,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
         dialog->selectFile(request.initialFile);
     dialog->setSizeGripEnabled(true);
     if (request.kind == Kind::OpenPicture || request.kind == Kind::SavePicture)
-        addPicturePreview(*dialog);
+        addPicturePreview(*dialog, request.initialFile);
     return dialog;
 }
 

@@ -608,12 +608,14 @@ void LayoutWindowTest::toolkitDialogFollowsRequest()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString last = dir.filePath(QStringLiteral("last.dat"));
-    testsupport::writeAll(last, QByteArray("x"));
+    const QString last = dir.filePath(QStringLiteral("last.png"));
+    QImage lastPicture(3, 3, QImage::Format_RGB32);
+    lastPicture.fill(Qt::red);
+    QVERIFY(lastPicture.save(last, "PNG"));
 
     platform::FileDialogRequest request;
     request.kind = Kind(kind);
-    request.title = QStringLiteral("A title");
+    request.title = request.kind == Kind::OpenPicture ? QString() : QStringLiteral("A title");
     request.filter = filter;
     request.defaultExt = defaultExt;
     request.fileMustExist = mustExist;
@@ -622,7 +624,10 @@ void LayoutWindowTest::toolkitDialogFollowsRequest()
 
     const bool save = request.kind == Kind::Save || request.kind == Kind::SavePicture;
     const bool picture = request.kind == Kind::OpenPicture || request.kind == Kind::SavePicture;
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("A title"));
+    if (request.title.isEmpty())
+        QVERIFY(!dialog->windowTitle().isEmpty()); // the toolkit's own title
+    else
+        QCOMPARE(dialog->windowTitle(), request.title);
     QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     QCOMPARE(dialog->fileMode(), mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     QCOMPARE(dialog->nameFilters(), nameFilters);
@@ -633,7 +638,11 @@ void LayoutWindowTest::toolkitDialogFollowsRequest()
     QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
     QVERIFY(dialog->isSizeGripEnabled());
     QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("picturePreview")) != nullptr, picture);
+    // The picture dialogs show the offered file beside the list.
+    auto* preview = dialog->findChild<QLabel*>(QStringLiteral("picturePreview"));
+    QCOMPARE(preview != nullptr, picture);
+    if (preview)
+        QCOMPARE(preview->pixmap().size(), QSize(3, 3));
 }
 
 QTEST_MAIN(LayoutWindowTest)
