@@ -102,6 +102,7 @@ private slots:
     void window();
     void controls_data();
     void controls();
+    void labelsFitBesideTheirFields();
     void statusBarPanels();
     void memoKeys();
     void resizeRules();
@@ -219,6 +220,21 @@ void LayoutWindowTest::controls()
     w.CBShadow->setChecked(true);
     QCOMPARE(ownEnabled(c), name == QLatin1String("GroupBox1") ? true : enabledWithPalette);
     QCOMPARE(!c->isHidden(), shownWithPalette);
+}
+
+void LayoutWindowTest::labelsFitBesideTheirFields()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    // Each label ends before the field to its right begins, so no caption is cut off.
+    const std::pair<QLabel*, QWidget*> pairs[] = {
+        {w.Label1, w.CBFontType}, {w.Label3, w.CBAlign}, {w.Label4, w.CBDepth}, {w.Label9, w.LblColor},
+        {w.Label5, w.SPEX},       {w.Label6, w.SPEY},    {w.Label8, w.LblShdawColor},
+    };
+    for (const auto& [label, field] : pairs)
+        QVERIFY2(label->geometry().right() < field->x(),
+                 qPrintable(QStringLiteral("%1 ends at %2 in the font %3").arg(label->objectName())
+                                .arg(label->geometry().right()).arg(w.font().family())));
 }
 
 void LayoutWindowTest::statusBarPanels()
