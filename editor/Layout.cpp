@@ -24,6 +24,24 @@ W* named(W* widget, const char* name)
     return widget;
 }
 
+// Keeps the labels of a panel as large as their captions when a caption changes: a new caption
+// asks the panel, which has no layout of its own, to lay out again.
+class LabelAutoSize : public QObject {
+public:
+    explicit LabelAutoSize(QWidget* panel) : QObject(panel) { panel->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            for (QLabel* l : static_cast<QWidget*>(watched)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (!qobject_cast<TColorSwatch*>(l) && l->size() != l->sizeHint())
+                    l->adjustSize();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top)
 {
     auto* l = named(new QLabel(caption, parent), name);
@@ -182,6 +200,8 @@ void TfomrMain::CreateControls()
         spin->SetValue(1);
     }
     Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);
+    new LabelAutoSize(Panel2);
+    new LabelAutoSize(GroupBox1);
     LblShdawColor = named(new TColorSwatch(GroupBox1), "LblShdawColor");
     LblShdawColor->setGeometry(64, 72, 60, 17);
 

@@ -235,6 +235,14 @@ void LayoutWindowTest::labelsFitBesideTheirFields()
         QVERIFY2(label->geometry().right() < field->x(),
                  qPrintable(QStringLiteral("%1 ends at %2 in the font %3").arg(label->objectName())
                                 .arg(label->geometry().right()).arg(w.font().family())));
+
+    // A label keeps its place and grows with a longer caption.
+    const QPoint at = w.LblPalNr->pos();
+    w.LblPalNr->setText(QStringLiteral("Palette Number : 15"));
+    QTRY_COMPARE(w.LblPalNr->size(), w.LblPalNr->sizeHint());
+    QVERIFY(w.LblPalNr->width() > w.LblPalNr->fontMetrics().horizontalAdvance(QStringLiteral("Palette Number")));
+    QCOMPARE(w.LblPalNr->pos(), at);
+    QCOMPARE(w.LblColor->size(), QSize(60, 17)); // the swatches keep their fixed size
 }
 
 void LayoutWindowTest::statusBarPanels()
