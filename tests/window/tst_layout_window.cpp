@@ -115,6 +115,8 @@ private slots:
     void menuItemsRunTheirHandlers();
     void gridAndExitItems();
     void previewPopup();
+    void sizeItemsRunTheirHandlers_data();
+    void sizeItemsRunTheirHandlers();
     void dialogs_data();
     void dialogs();
     void pictureFilterOffersReadableFormats();
@@ -499,6 +501,34 @@ void LayoutWindowTest::previewPopup()
     QVERIFY(w.N131->isChecked());
     QVERIFY(w.FontSizeGroup->isExclusive());
     w.PMGraphPreview->close();
+}
+
+void LayoutWindowTest::sizeItemsRunTheirHandlers_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("size");
+    QTest::newRow("9") << QStringLiteral("N91") << 9;
+    QTest::newRow("10") << QStringLiteral("N101") << 10;
+    QTest::newRow("13 again") << QStringLiteral("N131") << 13;
+    QTest::newRow("14, hidden") << QStringLiteral("N141") << 14;
+    QTest::newRow("16, hidden") << QStringLiteral("N171") << 16;
+    QTest::newRow("20, hidden") << QStringLiteral("N2091") << 20;
+}
+
+void LayoutWindowTest::sizeItemsRunTheirHandlers()
+{
+    QFETCH(QString, item);
+    QFETCH(int, size);
+
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    auto* a = w.findChild<QAction*>(item);
+    QVERIFY(a);
+    QVERIFY(w.Font1->actions().contains(a));
+    a->trigger();
+    QCOMPARE(int(w.FFontSize), size);
+    QCOMPARE(w.RefreshCount(), 1);
+    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
 }
 
 void LayoutWindowTest::dialogs_data()
