@@ -8,6 +8,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vellomar"));
     QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
 
     TfomrMain window;
     fomrMain = &window;

@@ -24,6 +24,24 @@ W* named(W* widget, const char* name)
     return widget;
 }
 
+// Keeps the labels of a panel as large as their captions when a caption changes: a new caption
+// asks the panel, which has no layout of its own, to lay out again.
+class LabelAutoSize : public QObject {
+public:
+    explicit LabelAutoSize(QWidget* panel) : QObject(panel) { panel->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            for (QLabel* l : static_cast<QWidget*>(watched)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (!qobject_cast<TColorSwatch*>(l) && l->size() != l->sizeHint())
+                    l->adjustSize();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top)
 {
     auto* l = named(new QLabel(caption, parent), name);
@@ -54,15 +72,29 @@ QAction* separator(QMenu* menu, const char* name)
     return a;
 }
 
+// The font every control uses, 11 pixels high. The layout's places are made for a narrow sans
+// serif face; where none of those is installed the system's general font stands in.
+QFont windowFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Helvetica",
+                               "Nimbus Sans"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            font = QFont(QString::fromLatin1(family));
+            break;
+        }
+    }
+    font.setPixelSize(11);
+    return font;
+}
+
 } // namespace
 
 void TfomrMain::CreateControls()
 {
     setObjectName(QStringLiteral("fomrMain"));
     setWindowTitle(QStringLiteral("Vellomar V 0.9"));
-    QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(windowFont());
 
     Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
     Splitter1->setHandleWidth(3);
@@ -82,7 +114,7 @@ void TfomrMain::CreateControls()
     Splitter1->setSizes({233, 563});
 
     auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->setContentsMargins(0, 0, 0, 0); // the one-pixel bevel is the frame's
     panelLayout->setSpacing(0);
 
     Splitter2 = named(new QSplitter(Qt::Vertical, Panel1), "Splitter2");
@@ -103,6 +135,7 @@ void TfomrMain::CreateControls()
     Panel2 = named(new QFrame(upper), "Panel2");
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
+    Panel2->setLineWidth(1);
     Panel2->setMinimumWidth(177);
     upperLayout->addWidget(Panel2, 1);
 
@@ -113,6 +146,9 @@ void TfomrMain::CreateControls()
     StatusBar1 = named(new TStatusBar(lower), "StatusBar1");
     for (const int width : {100, 100, 200, 50})
         StatusBar1->AddPanel(width);
+    // Its height is what Splitter2 leaves above the memo.
+    StatusBar1->setMinimumHeight(19);
+    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     lowerLayout->addWidget(StatusBar1);
     Charactersmemo = named(new QPlainTextEdit(lower), "Charactersmemo");
     Charactersmemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -120,6 +156,7 @@ void TfomrMain::CreateControls()
     Charactersmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Charactersmemo->setFixedHeight(155);
+    Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
     lowerLayout->addWidget(Charactersmemo);
     Splitter2->addWidget(upper);
     Splitter2->addWidget(lower);
@@ -163,6 +200,8 @@ void TfomrMain::CreateControls()
         spin->SetValue(1);
     }
     Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);
+    new LabelAutoSize(Panel2);
+    new LabelAutoSize(GroupBox1);
     LblShdawColor = named(new TColorSwatch(GroupBox1), "LblShdawColor");
     LblShdawColor->setGeometry(64, 72, 60, 17);
 
@@ -185,8 +224,6 @@ void TfomrMain::CreateControls()
     setTabOrder(CBDepth, CBShadow);
     setTabOrder(CBShadow, SPEX);
     setTabOrder(SPEX, SPEY);
-
-    setGeometry(100, 100, 799, 680 + menuBar()->sizeHint().height());
 }
 
 void TfomrMain::CreateMenus()
@@ -244,4 +281,13 @@ void TfomrMain::CreateMenus()
     N171 = sizeItem("N171", "16", false);
     N2091 = sizeItem("N2091", "20", false);
     N131->setChecked(true);
+
+    // The client area below the menu bar is 799 x 680; lay it out once at that size so the
+    // splitters start at their designed places.
+    const int menuHeight = menuBar()->heightForWidth(799);
+    resize(799, 680 + (menuHeight > 0 ? menuHeight : menuBar()->sizeHint().height()));
+    move(100, 100);
+    layout()->activate();
+    Splitter1->setSizes({233, 563});
+    Splitter2->setSizes({501, 174});
 }

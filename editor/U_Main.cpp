@@ -1,5 +1,7 @@
 #include "editor/U_Main.h"
 
+#include "editor/BitmapFiles.h"
+
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 
@@ -31,7 +33,7 @@ TfomrMain::TfomrMain(QWidget* parent)
                     QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
       SavePreview(Kind::SavePicture, QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
                   QString(), false),
-      OPDImage(Kind::OpenPicture, QString(), QString(), QString(), false)
+      OPDImage(Kind::OpenPicture, QString(), pictureOpenFilter(), QString(), false)
 {
     CreateControls();
     CreateMenus();

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -15,36 +18,83 @@ QStringList nameFiltersFromFilter(const QString& filter)
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        if (description.endsWith(u')') && description.contains(u'('))
-            filters.append(description);
-        else
-            filters.append(QStringLiteral("%1 (%2)").arg(description, patterns.trimmed()));
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*"); // every file, also one without an extension
+        }
+        // The toolkit takes the patterns from the last parentheses of the text it shows.
+        QString shown = description;
+        const qsizetype open = shown.lastIndexOf(u'(');
+        if (shown.endsWith(u')') && open >= 0)
+            shown = shown.left(open).trimmed();
+        filters.append(QStringLiteral("%1 (%2)").arg(shown, patterns.join(u' ')));
     }
     return filters;
 }
 
-std::optional<QString> QtFileChooser::choose(const FileDialogRequest& request)
+namespace {
+
+// A small picture of the file under the cursor, beside the file list.
+void addPicturePreview(QFileDialog& dialog, const QString& initialFile)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("picturePreview"));
+    preview->setFixedSize(160, 160);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), qMax(1, grid->rowCount() - 1), 1, Qt::AlignTop);
+    const auto show = [preview](const QString& path) {
+        QImageReader reader(path);
+        const QImage picture = reader.canRead() ? reader.read() : QImage();
+        if (picture.isNull()) {
+            preview->clear();
+            return;
+        }
+        const QSize box = preview->contentsRect().size();
+        preview->setPixmap(QPixmap::fromImage(picture.width() > box.width() || picture.height() > box.height()
+                                                  ? picture.scaled(box, Qt::KeepAspectRatio)
+                                                  : picture));
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
+    if (!initialFile.isEmpty())
+        show(initialFile);
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
     using Kind = FileDialogRequest::Kind;
     const bool save = request.kind == Kind::Save || request.kind == Kind::SavePicture;
-    QFileDialog dialog(m_parent, request.title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
-                            : (request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-    dialog.setNameFilters(nameFiltersFromFilter(request.filter));
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile
+                             : (request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    dialog->setNameFilters(nameFiltersFromFilter(request.filter));
     if (!request.defaultExt.isEmpty())
-        dialog.setDefaultSuffix(request.defaultExt);
+        dialog->setDefaultSuffix(request.defaultExt);
     if (!request.initialFile.isEmpty())
-        dialog.selectFile(request.initialFile);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->selectFile(request.initialFile);
+    dialog->setSizeGripEnabled(true);
+    if (request.kind == Kind::OpenPicture || request.kind == Kind::SavePicture)
+        addPicturePreview(*dialog, request.initialFile);
+    return dialog;
+}
+
+std::optional<QString> QtFileChooser::choose(const FileDialogRequest& request)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, m_parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 void installWindowPlatform(QWidget* parent)

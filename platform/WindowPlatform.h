@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -19,8 +22,13 @@ private:
     QWidget* m_parent;
 };
 
-// "Desc|*.a;*.b|Other|*.*" as the toolkit's name filters: "Desc (*.a *.b)", "Other (*.*)".
+// "Desc|*.a;*.b|Other|*.*" as the toolkit's name filters: "Desc (*.a *.b)", "Other (*)". "*.*"
+// stands for every file, also one without an extension.
 QStringList nameFiltersFromFilter(const QString& filter);
+
+// The toolkit's file dialog for a request, not yet shown: title, filters, default extension, the
+// existing-file rule, the file chosen last, and a picture preview for the picture kinds.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent);
 
 // Installs the real chooser and a reporter that shows each error in a message box over parent.
 void installWindowPlatform(QWidget* parent);

@@ -9,7 +9,7 @@ BUILD_DIR="${VELLOMAR_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libpugixml-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
 )
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb with the xcb platform, waits for its window, takes a
-# screenshot into the build folder and closes the window with the File menu's "Exit".
+# screenshot into the build folder and closes the window with the File menu's "Exit"; the program
+# must end with exit code 0. Every step waits for what it needs (no fixed pauses), within generous
+# limits, so a slow machine passes too.
 set -euo pipefail
 program="$1"
 out="${2:-.}"
@@ -8,7 +10,7 @@ title="Vellomar V 0.9"
 
 if [[ -z "${VELLOMAR_SMOKE_INNER:-}" ]]; then
     export VELLOMAR_SMOKE_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" bash "$0" "$@"
 fi
 
 unset QT_QPA_PLATFORM
@@ -17,35 +19,80 @@ export QT_QPA_PLATFORM=xcb
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-window=""
-for _ in $(seq 1 100); do
+# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds; fails when the program ends.
+wait_for() {
+    local limit=$(( $1 * 10 ))
+    shift
+    local i
+    for (( i = 0; i < limit; i++ )); do
+        if "$@"; then
+            return 0
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "smoke: the program ended early" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+main_window() {
     window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]] && break
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "smoke: the program ended before its window appeared" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if [[ -z "$window" ]]; then
+    [[ -n "$window" ]]
+}
+
+# The window is painted once it shows more than a handful of colours (an unpainted one is flat).
+painted() {
+    local colours
+    colours="$(import -window "$window" -format '%k' info: 2>/dev/null || echo 0)"
+    [[ "$colours" -gt 8 ]]
+}
+
+# Visible windows of the program besides the main window: an open menu.
+menu_open() {
+    local count
+    count="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" | wc -l || true)"
+    [[ "$count" -gt 0 ]]
+}
+
+window=""
+if ! wait_for 60 main_window; then
     echo "smoke: no window \"$title\" appeared" >&2
     exit 1
 fi
 echo "smoke: window $window \"$(xdotool getwindowname "$window")\""
-sleep 1
-import -window root "$out/smoke-window.png" && echo "smoke: screenshot $out/smoke-window.png"
 
-# File menu, then its last item, "Exit".
+if ! wait_for 30 painted; then
+    echo "smoke: the window was never painted" >&2
+    exit 1
+fi
+import -window "$window" "$out/smoke-window.png"
+echo "smoke: screenshot $out/smoke-window.png"
+
+# Open the File menu (its title sits at the left end of the menu bar), then choose its last
+# item, "Exit". A click that came too early is repeated.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --sync $((X + 15)) $((Y + 10)) click 1
-sleep 0.5
+opened=""
+for _ in 1 2 3 4 5; do
+    xdotool mousemove --sync $((X + 15)) $((Y + 10)) click 1
+    if wait_for 5 menu_open; then
+        opened=1
+        break
+    fi
+done
+if [[ -z "$opened" ]]; then
+    echo "smoke: the File menu did not open" >&2
+    exit 1
+fi
 xdotool key Up Return
 
-for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+for (( i = 0; i < 300; i++ )); do
+    if ended; then
         trap - EXIT
-        wait "$pid"
-        code=$?
+        code=0
+        wait "$pid" || code=$?
         echo "smoke: the program ended with exit code $code"
         exit "$code"
     fi

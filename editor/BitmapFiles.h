@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The filter of the picture dialog: every format the image readers load, first all of them
+// together, then each alone, as "description|patterns" pairs joined by "|".
+QString pictureOpenFilter();

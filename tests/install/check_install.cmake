@@ -1,0 +1,46 @@
+# Installs the build tree into a fresh prefix and checks that the programs, the launcher entry and
+# the icon land in their GNUInstallDirs places. -DBUILD_DIR, -DPREFIX, -DBINDIR, -DDATADIR (the
+# project's GNUInstallDirs values), -DEXPECT_CONVERT (0 or 1).
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(app_id io.github.vellomar.Vellomar)
+set(expected
+    "${BINDIR}/vellomar"
+    "${DATADIR}/applications/${app_id}.desktop"
+    "${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg")
+if(EXPECT_CONVERT)
+    list(APPEND expected "${BINDIR}/vellomar-convert")
+endif()
+foreach(path IN LISTS expected)
+    if(NOT EXISTS "${PREFIX}/${path}")
+        message(FATAL_ERROR "not installed: ${path}")
+    endif()
+endforeach()
+foreach(program vellomar vellomar-convert)
+    set(path "${PREFIX}/${BINDIR}/${program}")
+    if(EXISTS "${path}")
+        execute_process(COMMAND test -x "${path}" RESULT_VARIABLE not_executable)
+        if(NOT not_executable EQUAL 0)
+            message(FATAL_ERROR "not executable: ${path}")
+        endif()
+    endif()
+endforeach()
+
+# The launcher entry starts the installed program and names the installed icon.
+file(STRINGS "${PREFIX}/${DATADIR}/applications/${app_id}.desktop" entry)
+foreach(line "[Desktop Entry]" "Type=Application" "Name=Vellomar" "Exec=vellomar" "Icon=${app_id}"
+        "Terminal=false")
+    if(NOT line IN_LIST entry)
+        message(FATAL_ERROR "the launcher entry lacks the line \"${line}\"")
+    endif()
+endforeach()
+file(READ "${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg" icon)
+if(NOT icon MATCHES "<svg ")
+    message(FATAL_ERROR "the icon is no SVG picture")
+endif()

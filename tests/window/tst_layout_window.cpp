@@ -1,0 +1,703 @@
+// The main window's layout, menus and dialogs, walked through the real widget tree.
+
+#include "support/WindowSupport.h"
+
+#include "platform/WindowPlatform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTemporaryDir>
+
+namespace {
+
+using Kind = platform::FileDialogRequest::Kind;
+
+// The control a widget is placed in: its nearest ancestor that is not a splitter or an unnamed
+// container the layout added.
+QWidget* designParent(QWidget* w)
+{
+    QWidget* p = w->parentWidget();
+    while (p && p->parentWidget() && (p->objectName().isEmpty() || qobject_cast<QSplitter*>(p)))
+        p = p->parentWidget();
+    return p;
+}
+
+// Top-left of w in the coordinates of its design parent; the main window's children are placed in
+// its client area, below the menu bar.
+QPoint placeIn(QWidget* w, QWidget* parent, TfomrMain& window)
+{
+    QWidget* origin = parent == &window ? window.centralWidget() : parent;
+    return w->mapTo(&window, QPoint(0, 0)) - origin->mapTo(&window, QPoint(0, 0));
+}
+
+QString captionOf(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        return items.join(u'|');
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return box->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return group->title();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    return QString();
+}
+
+// The control's own enabled flag, whatever its parent's says.
+bool ownEnabled(QWidget* w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+// What "Open Palette File" leaves behind once it completes: a palette, and the palette-dependent
+// controls enabled (the group box waits for the shadow tick).
+void givePalette(TfomrMain& w)
+{
+    w.FPalette = std::make_unique<TPalette>(QStringList{QStringLiteral("248 248 248"), QStringLiteral("  0   0   0")});
+    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth,
+                                                      w.CBShadow, w.SPEX, w.SPEY, w.LblPalNr, w.Label1, w.Label3,
+                                                      w.Label4, w.Label5, w.Label6, w.Label8, w.Label9})
+        c->setEnabled(true);
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+bool hasFocus(QWidget* w)
+{
+    QWidget* f = focused();
+    return f && (f == w || w->isAncestorOf(f) || f->focusProxy() == w || w->focusProxy() == f);
+}
+
+QStringList menuEntries(QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        entries.append(QStringLiteral("%1=%2").arg(a->objectName(), a->isSeparator() ? QStringLiteral("-") : a->text()));
+    return entries;
+}
+
+} // namespace
+
+class LayoutWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void window();
+    void controls_data();
+    void controls();
+    void labelsFitBesideTheirFields();
+    void statusBarPanels();
+    void memoKeys();
+    void resizeRules();
+    void tabOrder_data();
+    void tabOrder();
+    void shadowGroupGatesOffsets();
+    void menus_data();
+    void menus();
+    void menuItemsRunTheirHandlers_data();
+    void menuItemsRunTheirHandlers();
+    void gridAndExitItems();
+    void previewPopup();
+    void sizeItemsRunTheirHandlers_data();
+    void sizeItemsRunTheirHandlers();
+    void dialogs_data();
+    void dialogs();
+    void pictureFilterOffersReadableFormats();
+    void toolkitDialogFollowsRequest_data();
+    void toolkitDialogFollowsRequest();
+};
+
+void LayoutWindowTest::window()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QCOMPARE(w.objectName(), QStringLiteral("fomrMain"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellomar V 0.9"));
+    QCOMPARE(w.centralWidget()->size(), QSize(799, 680));
+    QCOMPARE(w.centralWidget()->y(), w.menuBar()->geometry().bottom() + 1);
+    QCOMPARE(w.frameGeometry().topLeft(), QPoint(100, 100));
+    QVERIFY(w.maximumSize().width() > 799 && w.maximumSize().height() > 680 + w.menuBar()->height());
+    QCOMPARE(w.menuBar()->objectName(), QStringLiteral("MainMenu"));
+    QCOMPARE(w.font().pixelSize(), 11);
+}
+
+void LayoutWindowTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");   // an empty size: the control sizes itself to its caption
+    QTest::addColumn<QString>("caption"); // items joined by "|"
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("enabledWithPalette");
+    QTest::addColumn<bool>("shownWithPalette");
+
+    const auto row = [](const char* name, const char* kind, const char* parent, QRect place, const char* caption,
+                        bool enabled, bool shown, bool enabledWithPalette, bool shownWithPalette) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent)
+                            << place << QString::fromLatin1(caption) << enabled << shown << enabledWithPalette
+                            << shownWithPalette;
+    };
+    const auto at = [](int x, int y) { return QRect(QPoint(x, y), QSize()); };
+
+    row("FontList", "QListWidget", "fomrMain", QRect(0, 0, 233, 680), "", true, true, true, true);
+    row("Panel1", "QFrame", "fomrMain", QRect(236, 0, 563, 680), "", true, true, true, true);
+    row("ImageFont", "TImage", "Panel1", QRect(1, 1, 384, 501), "", true, true, true, true);
+    row("Panel2", "QFrame", "Panel1", QRect(385, 1, 177, 501), "", true, true, true, true);
+    row("StatusBar1", "TStatusBar", "Panel1", QRect(1, 505, 561, 19), "", true, true, true, true);
+    row("Charactersmemo", "QPlainTextEdit", "Panel1", QRect(1, 524, 561, 155), "", true, true, true, true);
+
+    row("ImageColorPalette", "TImage", "Panel2", QRect(6, 9, 160, 160), "", false, true, true, true);
+    row("Label1", "QLabel", "Panel2", at(16, 181), "Font Type", false, false, true, false);
+    row("CBFontType", "TComboBox", "Panel2", QRect(78, 175, 90, 21), "8x8|8x16|16x16", false, false, true, false);
+    row("Label3", "QLabel", "Panel2", at(16, 206), "Align", false, true, true, true);
+    row("CBAlign", "TComboBox", "Panel2", QRect(78, 202, 90, 21), "Top|None", false, true, true, true);
+    row("Label4", "QLabel", "Panel2", at(16, 231), "Color Depth", false, true, true, true);
+    row("CBDepth", "TComboBox", "Panel2", QRect(78, 227, 90, 21), "1Bpp|2Bpp|4Bpp", false, true, true, true);
+    row("Label9", "QLabel", "Panel2", at(16, 258), "Color", false, true, true, true);
+    row("LblColor", "TColorSwatch", "Panel2", QRect(111, 256, 60, 17), "", true, true, true, true);
+    row("LblPalNr", "QLabel", "Panel2", at(16, 282), "Palette Nr", false, true, true, true);
+    row("CBShadow", "QCheckBox", "Panel2", QRect(6, 333, 97, 17), "Add Shadow", false, true, true, true);
+    row("GroupBox1", "QGroupBox", "Panel2", QRect(14, 356, 145, 138), "Shadow", false, true, false, true);
+
+    row("Label5", "QLabel", "GroupBox1", at(11, 21), "X Offset", false, true, true, true);
+    row("SPEX", "TSpinEdit", "GroupBox1", QRect(72, 16, 60, 22), "", false, true, true, true);
+    row("Label6", "QLabel", "GroupBox1", at(11, 49), "Y Offset", false, true, true, true);
+    row("SPEY", "TSpinEdit", "GroupBox1", QRect(72, 44, 60, 22), "", false, true, true, true);
+    row("Label8", "QLabel", "GroupBox1", at(11, 74), "Color", false, true, true, true);
+    row("LblShdawColor", "TColorSwatch", "GroupBox1", QRect(64, 72, 60, 17), "", false, true, false, true);
+}
+
+void LayoutWindowTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    QFETCH(bool, shown);
+    QFETCH(bool, enabledWithPalette);
+    QFETCH(bool, shownWithPalette);
+
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    auto* c = w.findChild<QWidget*>(name);
+    QVERIFY2(c, qPrintable(name));
+    QCOMPARE(QString::fromLatin1(c->metaObject()->className()), kind);
+    QWidget* p = designParent(c);
+    QVERIFY(p);
+    QCOMPARE(p->objectName(), parent);
+    QCOMPARE(placeIn(c, p, w), place.topLeft());
+    if (!place.size().isEmpty())
+        QCOMPARE(c->size(), place.size());
+    else
+        QCOMPARE(c->size(), c->sizeHint()); // a label as large as its caption
+    QCOMPARE(captionOf(c), caption);
+    QCOMPARE(ownEnabled(c), enabled);
+    QCOMPARE(!c->isHidden(), shown);
+
+    givePalette(w);
+    QCOMPARE(ownEnabled(c), enabledWithPalette);
+    QCOMPARE(!c->isHidden(), shownWithPalette);
+    // Ticking the shadow changes the group box only.
+    w.CBShadow->setChecked(true);
+    QCOMPARE(ownEnabled(c), name == QLatin1String("GroupBox1") ? true : enabledWithPalette);
+    QCOMPARE(!c->isHidden(), shownWithPalette);
+}
+
+void LayoutWindowTest::labelsFitBesideTheirFields()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    // Each label ends before the field to its right begins, so no caption is cut off.
+    const std::pair<QLabel*, QWidget*> pairs[] = {
+        {w.Label1, w.CBFontType}, {w.Label3, w.CBAlign}, {w.Label4, w.CBDepth}, {w.Label9, w.LblColor},
+        {w.Label5, w.SPEX},       {w.Label6, w.SPEY},    {w.Label8, w.LblShdawColor},
+    };
+    for (const auto& [label, field] : pairs)
+        QVERIFY2(label->geometry().right() < field->x(),
+                 qPrintable(QStringLiteral("%1 ends at %2 in the font %3").arg(label->objectName())
+                                .arg(label->geometry().right()).arg(w.font().family())));
+
+    // A label keeps its place and grows with a longer caption.
+    const QPoint at = w.LblPalNr->pos();
+    w.LblPalNr->setText(QStringLiteral("Palette Number : 15"));
+    QTRY_COMPARE(w.LblPalNr->size(), w.LblPalNr->sizeHint());
+    QVERIFY(w.LblPalNr->width() > w.LblPalNr->fontMetrics().horizontalAdvance(QStringLiteral("Palette Number")));
+    QCOMPARE(w.LblPalNr->pos(), at);
+    QCOMPARE(w.LblColor->size(), QSize(60, 17)); // the swatches keep their fixed size
+}
+
+void LayoutWindowTest::statusBarPanels()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QCOMPARE(w.StatusBar1->PanelCount(), 4);
+    const int widths[] = {100, 100, 200, 50};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(w.StatusBar1->PanelWidth(i), widths[i]);
+        QCOMPARE(w.StatusBar1->PanelText(i), QString());
+    }
+    // The splitter lies directly on top of the status bar: its 3-pixel bar at 1, 502 in Panel1.
+    QSplitterHandle* bar = w.Splitter2->handle(1);
+    QVERIFY(bar);
+    QCOMPARE(w.Splitter2->handleWidth(), 3);
+    const QRect barRect = bar->contentsRect().translated(placeIn(bar, w.Panel1, w));
+    QCOMPARE(barRect, QRect(1, 502, 561, 3));
+    QSplitterHandle* bar1 = w.Splitter1->handle(1);
+    QCOMPARE(w.Splitter1->handleWidth(), 3);
+    QCOMPARE(bar1->contentsRect().translated(placeIn(bar1, &w, w)), QRect(233, 0, 3, 680));
+
+    // The conversion surface: hidden, 558 x 25.
+    QCOMPARE(w.FImageTest->parentWidget(), &w);
+    QVERIFY(w.FImageTest->isHidden());
+    QCOMPARE(w.FImageTest->size(), QSize(558, 25));
+    QCOMPARE(w.FImageTest->Canvas()->image().size(), QSize(558, 25));
+}
+
+void LayoutWindowTest::memoKeys()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QPlainTextEdit* memo = w.Charactersmemo;
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("c"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("c")}));
+    QTest::keyClick(memo, Qt::Key_Tab); // moves the focus, types nothing
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
+}
+
+void LayoutWindowTest::resizeRules()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const QPoint shadowAt = w.CBShadow->pos();
+    w.resize(w.width() + 200, w.height() + 150);
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(999, 830));
+
+    QCOMPARE(w.FontList->size(), QSize(233, 830));
+    QCOMPARE(placeIn(w.Panel1, &w, w), QPoint(236, 0));
+    QCOMPARE(w.Panel1->size(), QSize(763, 830));
+    QCOMPARE(placeIn(w.ImageFont, w.Panel1, w), QPoint(1, 1));
+    QCOMPARE(w.ImageFont->size(), QSize(384, 651));
+    QCOMPARE(placeIn(w.Panel2, w.Panel1, w), QPoint(385, 1));
+    QCOMPARE(w.Panel2->size(), QSize(377, 651));
+    QCOMPARE(placeIn(w.StatusBar1, w.Panel1, w), QPoint(1, 655));
+    QCOMPARE(w.StatusBar1->size(), QSize(761, 19));
+    QCOMPARE(placeIn(w.Charactersmemo, w.Panel1, w), QPoint(1, 674));
+    QCOMPARE(w.Charactersmemo->size(), QSize(761, 155));
+    QCOMPARE(w.CBShadow->pos(), shadowAt);
+    QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
+
+    // Dragging the lower splitter gives the status bar more height; the memo keeps its own.
+    w.Splitter2->setSizes({w.Splitter2->sizes().at(0) - 30, w.Splitter2->sizes().at(1) + 30});
+    QCOMPARE(w.StatusBar1->height(), 49);
+    QCOMPARE(w.Charactersmemo->height(), 155);
+    // Dragging the left splitter changes the font list's width.
+    w.Splitter1->setSizes({300, w.Splitter1->sizes().at(1) - 67});
+    QCOMPARE(w.FontList->width(), 300);
+}
+
+void LayoutWindowTest::tabOrder_data()
+{
+    QTest::addColumn<bool>("palette");
+    QTest::addColumn<bool>("shadow");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("no palette") << false << false
+                                << QStringList{QStringLiteral("Charactersmemo"), QStringLiteral("FontList")};
+    QTest::newRow("palette") << true << false
+                             << QStringList{QStringLiteral("Charactersmemo"), QStringLiteral("CBAlign"),
+                                            QStringLiteral("CBDepth"), QStringLiteral("CBShadow"),
+                                            QStringLiteral("FontList")};
+    QTest::newRow("palette and shadow")
+        << true << true
+        << QStringList{QStringLiteral("Charactersmemo"), QStringLiteral("CBAlign"), QStringLiteral("CBDepth"),
+                       QStringLiteral("CBShadow"), QStringLiteral("SPEX"), QStringLiteral("SPEY"),
+                       QStringLiteral("FontList")};
+}
+
+void LayoutWindowTest::tabOrder()
+{
+    QFETCH(bool, palette);
+    QFETCH(bool, shadow);
+    QFETCH(QStringList, order);
+
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    if (palette)
+        givePalette(w);
+    w.CBShadow->setChecked(shadow);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.FontList->setFocus();
+    QTRY_VERIFY(hasFocus(w.FontList));
+    for (const QString& name : order) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        auto* expected = w.findChild<QWidget*>(name);
+        QVERIFY2(hasFocus(expected), qPrintable(QStringLiteral("expected %1, focus on %2")
+                                                    .arg(name, focused() ? focused()->objectName() : QString())));
+    }
+}
+
+void LayoutWindowTest::shadowGroupGatesOffsets()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    givePalette(w);
+    // The offsets' own flags are on, but the group box keeps them from input until the shadow is ticked.
+    QVERIFY(!w.SPEX->isEnabled());
+    QVERIFY(!w.SPEY->isEnabled());
+    w.CBShadow->setChecked(true);
+    QVERIFY(w.SPEX->isEnabled());
+    QVERIFY(w.SPEY->isEnabled());
+    QVERIFY(!w.LblShdawColor->isEnabled());
+    w.CBShadow->setChecked(false);
+    QVERIFY(!w.SPEX->isEnabled());
+}
+
+void LayoutWindowTest::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("File") << QStringLiteral("File1") << QStringLiteral("File")
+                          << QStringList{QStringLiteral("Open1=Open Alphabeth File"),
+                                         QStringLiteral("OpenPaletteFile1=Open Palette File"), QStringLiteral("N3=-"),
+                                         QStringLiteral("SaveAlphabettoFile1=Save Alphabeth"),
+                                         QStringLiteral("SaveConversiontoFile1=Save Conversion"),
+                                         QStringLiteral("N2=-"), QStringLiteral("Exit1=Exit")};
+    QTest::newRow("Action") << QStringLiteral("Actioan1") << QStringLiteral("Action")
+                            << QStringList{QStringLiteral("Convert1=Convert"),
+                                           QStringLiteral("SaveToBitMap=Save Preview To Bitmap"),
+                                           QStringLiteral("LoadDatafromBMPfile1=Load Data from BMP file"),
+                                           QStringLiteral("N1=-"),
+                                           QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format")};
+    QTest::newRow("Options") << QStringLiteral("Options1") << QStringLiteral("Options")
+                             << QStringList{QStringLiteral("ShowGrid1=ShowGrid")};
+}
+
+void LayoutWindowTest::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    QFETCH(QStringList, entries);
+
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QStringList bar;
+    for (QAction* a : w.menuBar()->actions())
+        bar.append(a->menu() ? a->menu()->objectName() : a->text());
+    QCOMPARE(bar, (QStringList{QStringLiteral("File1"), QStringLiteral("Actioan1"), QStringLiteral("Options1")}));
+
+    auto* m = w.findChild<QMenu*>(menu);
+    QVERIFY(m);
+    QCOMPARE(m->title(), title);
+    QCOMPARE(menuEntries(m), entries);
+    for (QAction* a : m->actions()) {
+        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+        QVERIFY2(a->isEnabled() && a->isVisible(), qPrintable(a->objectName()));
+    }
+}
+
+void LayoutWindowTest::menuItemsRunTheirHandlers_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    const auto row = [](const char* item, Kind kind, const char* title) {
+        QTest::newRow(item) << QString::fromLatin1(item) << int(kind) << QString::fromLatin1(title);
+    };
+    row("Open1", Kind::Open, "Open Alphabet File");
+    row("OpenPaletteFile1", Kind::Open, "Open Palette file");
+    row("SaveAlphabettoFile1", Kind::Save, "Save Alphabet");
+    row("SaveConversiontoFile1", Kind::Save, "Save Font Data to File");
+    row("SaveToBitMap", Kind::SavePicture, "Save Preview");
+    row("LoadDatafromBMPfile1", Kind::OpenPicture, "");
+    row("ConvertPaletteToTLPformat1", Kind::Open, "Open Palette file");
+}
+
+void LayoutWindowTest::menuItemsRunTheirHandlers()
+{
+    QFETCH(QString, item);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+
+    testsupport::WindowFixture f;
+    auto* a = f.w().findChild<QAction*>(item);
+    QVERIFY(a);
+    f.chooser.cancel();
+    a->trigger();
+    QCOMPARE(f.chooser.requests().size(), 1);
+    QCOMPARE(int(f.chooser.requests().constFirst().kind), kind);
+    QCOMPARE(f.chooser.requests().constFirst().title, title);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void LayoutWindowTest::gridAndExitItems()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.ShowGrid1->trigger();
+    QVERIFY(w.ShowGrid1->isChecked());
+    QCOMPARE(w.RefreshCount(), 1);
+    w.ShowGrid1->trigger();
+    QVERIFY(!w.ShowGrid1->isChecked());
+    QCOMPARE(w.RefreshCount(), 2);
+
+    // "Convert" shows no dialog; it is wired to its handler.
+    QVERIFY(QObject::disconnect(w.Convert1, &QAction::triggered, nullptr, nullptr));
+    QVERIFY(f.chooser.requests().isEmpty());
+
+    w.Exit1->trigger();
+    QTRY_VERIFY(!w.isVisible());
+}
+
+void LayoutWindowTest::previewPopup()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    givePalette(w);
+    const QPoint at(40, 30);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.ImageFont->mapToGlobal(at));
+    QApplication::sendEvent(w.ImageFont, &event);
+    QTRY_VERIFY(w.PMGraphPreview->isVisible());
+
+    const QList<QAction*> top = w.PMGraphPreview->actions();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top.constFirst()->text(), QStringLiteral("Size..."));
+    QCOMPARE(top.constFirst()->menu(), w.Font1);
+    QStringList shown;
+    for (QAction* a : w.Font1->actions()) {
+        QVERIFY(a->isCheckable());
+        QCOMPARE(a->actionGroup(), w.FontSizeGroup);
+        if (a->isVisible())
+            shown.append(a->text());
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("13")}));
+    QVERIFY(w.N131->isChecked());
+    QVERIFY(w.FontSizeGroup->isExclusive());
+    w.PMGraphPreview->close();
+}
+
+void LayoutWindowTest::sizeItemsRunTheirHandlers_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("size");
+    QTest::newRow("9") << QStringLiteral("N91") << 9;
+    QTest::newRow("10") << QStringLiteral("N101") << 10;
+    QTest::newRow("13 again") << QStringLiteral("N131") << 13;
+    QTest::newRow("14, hidden") << QStringLiteral("N141") << 14;
+    QTest::newRow("16, hidden") << QStringLiteral("N171") << 16;
+    QTest::newRow("20, hidden") << QStringLiteral("N2091") << 20;
+}
+
+void LayoutWindowTest::sizeItemsRunTheirHandlers()
+{
+    QFETCH(QString, item);
+    QFETCH(int, size);
+
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    auto* a = w.findChild<QAction*>(item);
+    QVERIFY(a);
+    QVERIFY(w.Font1->actions().contains(a));
+    a->trigger();
+    QCOMPARE(int(w.FFontSize), size);
+    QCOMPARE(w.RefreshCount(), 1);
+    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+}
+
+void LayoutWindowTest::dialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter"); // empty: checked on its own
+    QTest::addColumn<QString>("defaultExt");
+    QTest::addColumn<bool>("mustExist");
+    const auto row = [](const char* dialog, Kind kind, const char* title, const char* filter, const char* ext,
+                        bool mustExist) {
+        QTest::newRow(dialog) << QString::fromLatin1(dialog) << int(kind) << QString::fromLatin1(title)
+                              << QString::fromLatin1(filter) << QString::fromLatin1(ext) << mustExist;
+    };
+    row("OpenTextFile", Kind::Open, "Open Alphabet File", "Alphabet File (*.xfc)|*.xfc", "xfc", false);
+    row("SaveTextFile", Kind::Save, "Save Alphabet", "Alphabet File (*.xfc)|*.xfc", "xfc", false);
+    row("SaveConversion", Kind::Save, "Save Font Data to File", "Binaries|*.bin", "bin", false);
+    row("ODPaletteFile", Kind::Open, "Open Palette file", "Orvex Palettes|*.pal|Any File|*.*", "", true);
+    row("SavePreview", Kind::SavePicture, "Save Preview", "Bitmaps (*.bmp)|*.bmp", "", false);
+    row("OPDImage", Kind::OpenPicture, "", "", "", false);
+}
+
+namespace {
+platform::FileDialog& dialogNamed(TfomrMain& w, const QString& name)
+{
+    if (name == QLatin1String("OpenTextFile"))
+        return w.OpenTextFile;
+    if (name == QLatin1String("SaveTextFile"))
+        return w.SaveTextFile;
+    if (name == QLatin1String("SaveConversion"))
+        return w.SaveConversion;
+    if (name == QLatin1String("ODPaletteFile"))
+        return w.ODPaletteFile;
+    if (name == QLatin1String("SavePreview"))
+        return w.SavePreview;
+    return w.OPDImage;
+}
+} // namespace
+
+void LayoutWindowTest::dialogs()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, defaultExt);
+    QFETCH(bool, mustExist);
+
+    testsupport::WindowFixture f;
+    platform::FileDialog& d = dialogNamed(f.w(), dialog);
+    QCOMPARE(int(d.kind()), kind);
+    QCOMPARE(d.Title(), title);
+    if (!filter.isEmpty())
+        QCOMPARE(d.Filter(), filter);
+    QCOMPARE(d.DefaultExt(), defaultExt);
+    QCOMPARE(d.FileMustExist(), mustExist);
+
+    // A name typed without an extension gets the default one, or stays exactly as typed.
+    const QString typed = QStringLiteral("/tmp/vellomar-dialog/name");
+    f.chooser.answer(typed);
+    QVERIFY(d.Execute());
+    const QString chosen = defaultExt.isEmpty() ? typed : typed + u'.' + defaultExt;
+    QCOMPARE(d.FileName(), chosen);
+    // Opened again, it offers the file chosen last; a cancel keeps it.
+    f.chooser.cancel();
+    QVERIFY(!d.Execute());
+    QCOMPARE(f.chooser.requests().at(1).initialFile, chosen);
+    QCOMPARE(d.FileName(), chosen);
+}
+
+void LayoutWindowTest::pictureFilterOffersReadableFormats()
+{
+    testsupport::WindowFixture f;
+    const QStringList parts = f.w().OPDImage.Filter().split(u'|');
+    QVERIFY(parts.size() >= 4);
+    QCOMPARE(parts.size() % 2, 0);
+
+    QStringList singles;
+    for (qsizetype i = 2; i < parts.size(); i += 2) {
+        QVERIFY2(parts[i].contains(u'('), qPrintable(parts[i]));
+        singles += parts[i + 1].split(u';');
+    }
+    // All together first, then each alone: the first pair's patterns are the others' together.
+    QStringList all = parts[1].split(u';');
+    QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
+    all.sort();
+    singles.sort();
+    singles.removeDuplicates();
+    QCOMPARE(all, singles);
+    QVERIFY(all.contains(QStringLiteral("*.bmp")));
+    QVERIFY(all.contains(QStringLiteral("*.png")));
+
+    // Every format the readers support is offered under its own name.
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        if (format == "cur")
+            continue; // cursors are read as icons and have no picture type of their own
+        QVERIFY2(all.contains(QStringLiteral("*.") + QString::fromLatin1(format)), format.constData());
+    }
+}
+
+void LayoutWindowTest::toolkitDialogFollowsRequest_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("defaultExt");
+    QTest::addColumn<bool>("mustExist");
+    QTest::addColumn<QStringList>("nameFilters");
+    QTest::newRow("alphabet open") << int(Kind::Open) << QStringLiteral("Alphabet File (*.xfc)|*.xfc")
+                                   << QStringLiteral("xfc") << false
+                                   << QStringList{QStringLiteral("Alphabet File (*.xfc)")};
+    QTest::newRow("conversion save") << int(Kind::Save) << QStringLiteral("Binaries|*.bin") << QStringLiteral("bin")
+                                     << false << QStringList{QStringLiteral("Binaries (*.bin)")};
+    QTest::newRow("palette open") << int(Kind::Open) << QStringLiteral("Orvex Palettes|*.pal|Any File|*.*")
+                                  << QString() << true
+                                  << QStringList{QStringLiteral("Orvex Palettes (*.pal)"), QStringLiteral("Any File (*)")};
+    QTest::newRow("picture open") << int(Kind::OpenPicture) << QStringLiteral("All (*.bmp *.png)|*.bmp;*.png|PNG|*.png")
+                                  << QString() << false
+                                  << QStringList{QStringLiteral("All (*.bmp *.png)"), QStringLiteral("PNG (*.png)")};
+    QTest::newRow("picture save") << int(Kind::SavePicture) << QStringLiteral("Bitmaps (*.bmp)|*.bmp") << QString()
+                                  << false << QStringList{QStringLiteral("Bitmaps (*.bmp)")};
+}
+
+void LayoutWindowTest::toolkitDialogFollowsRequest()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, filter);
+    QFETCH(QString, defaultExt);
+    QFETCH(bool, mustExist);
+    QFETCH(QStringList, nameFilters);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString last = dir.filePath(QStringLiteral("last.png"));
+    QImage lastPicture(3, 3, QImage::Format_RGB32);
+    lastPicture.fill(Qt::red);
+    QVERIFY(lastPicture.save(last, "PNG"));
+
+    platform::FileDialogRequest request;
+    request.kind = Kind(kind);
+    request.title = request.kind == Kind::OpenPicture ? QString() : QStringLiteral("A title");
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    request.fileMustExist = mustExist;
+    request.initialFile = last;
+    const auto dialog = platform::makeFileDialog(request, nullptr);
+
+    const bool save = request.kind == Kind::Save || request.kind == Kind::SavePicture;
+    const bool picture = request.kind == Kind::OpenPicture || request.kind == Kind::SavePicture;
+    if (request.title.isEmpty())
+        QVERIFY(!dialog->windowTitle().isEmpty()); // the toolkit's own title
+    else
+        QCOMPARE(dialog->windowTitle(), request.title);
+    QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QCOMPARE(dialog->nameFilters(), nameFilters);
+    QCOMPARE(dialog->selectedNameFilter(), nameFilters.constFirst());
+    QCOMPARE(dialog->defaultSuffix(), defaultExt);
+    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
+    QVERIFY(dialog->isSizeGripEnabled());
+    QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    // The picture dialogs show the offered file beside the list.
+    auto* preview = dialog->findChild<QLabel*>(QStringLiteral("picturePreview"));
+    QCOMPARE(preview != nullptr, picture);
+    if (preview)
+        QCOMPARE(preview->pixmap().size(), QSize(3, 3));
+}
+
+QTEST_MAIN(LayoutWindowTest)
+#include "tst_layout_window.moc"
