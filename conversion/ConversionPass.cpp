@@ -42,6 +42,16 @@ private:
 
 } // namespace
 
+void ClearTileArea(TSNESFontObject& store)
+{
+    // One call for every 16-bit index; the store keeps indexes up to 32768 and ignores the rest.
+    // Split at that bound so the compiler sees each half's test settled and clears like memset.
+    for (std::uint32_t i = 0; i <= std::uint32_t(TSNESFontObject::kTileAreaSize); ++i)
+        store.SetTileByte(std::uint16_t(i), 0);
+    for (std::uint32_t i = TSNESFontObject::kTileAreaSize + 1; i <= 0xFFFF; ++i)
+        store.SetTileByte(std::uint16_t(i), 0);
+}
+
 ConversionPass::ConversionPass() : m_surface(kMinSurfaceWidth, kMinSurfaceHeight)
 {
     m_surface.setBrushClear();
@@ -61,10 +71,10 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
         return m_result;
     }
 
-    for (std::uint32_t i = 0; i <= 0xFFFF; ++i)
-        store.SetTileByte(std::uint16_t(i), 0);
+    ClearTileArea(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
+    m_advances.clear(); // the installed fonts may have changed since the last pass
     const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);
@@ -72,8 +82,12 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     try {
         for (int line = 0; line < lineCount; ++line) {
             const QString text = inputs.LineText(line);
-            m_surface.setFontName(inputs.FontName());
-            m_surface.setFontSize(std::clamp(inputs.FontSize(), 0, 255));
+            const QString fontName = inputs.FontName();
+            const int fontSize = std::clamp(inputs.FontSize(), 0, 255);
+            if (fontName != m_surface.fontName() || fontSize != m_surface.fontSize())
+                m_advances.clear();
+            m_surface.setFontName(fontName);
+            m_surface.setFontSize(fontSize);
             if (text.isEmpty())
                 continue;
             for (const char32_t character : text.toUcs4()) {
@@ -133,7 +147,10 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
     d.textColor = inputs.TextColor();
     Draw(text, d);
 
-    std::int32_t w = m_surface.textWidth(text);
+    auto advance = m_advances.constFind(character);
+    if (advance == m_advances.constEnd())
+        advance = m_advances.insert(character, m_surface.textWidth(text));
+    std::int32_t w = *advance;
     std::int32_t h = m_surface.textHeight(text);
     if (inputs.ShadowOn()) {
         w = wrappingAdd(w, clampOffset(inputs.ShadowX()));

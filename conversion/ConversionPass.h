@@ -8,6 +8,8 @@
 #include "conversion/TileEncoder.h"
 #include "platform/Canvas.h"
 
+#include <QHash>
+
 #include <cstdint>
 
 namespace conversion {
@@ -23,6 +25,9 @@ struct PassResult {
     std::int32_t lastWidth = 0;  // the last glyph's measured width and height, shadow included
     std::int32_t lastHeight = 0;
 };
+
+// Sets every tile byte to 0 the way a pass starts: SetTileByte(i, 0) for every i from 0 to 65535.
+void ClearTileArea(TSNESFontObject& store);
 
 class ConversionPass {
 public:
@@ -69,6 +74,7 @@ private:
     PassResult m_result;
     std::uint16_t m_glyphNumber = 0;
     std::int64_t m_glyphSequence = 0;
+    QHash<char32_t, std::int32_t> m_advances; // advances in the surface's current font
 };
 
 } // namespace conversion

@@ -11,6 +11,21 @@ namespace {
 constexpr std::uint32_t kWhiteRgb32 = 0xFFFFFFFFu; // white as the surface's image stores it
 constexpr std::uint32_t kSavedArea = TSNESFontObject::kTileAreaSize;
 
+// Direct access to a surface's pixels, taken once per scan rather than once per pixel.
+struct PixelView {
+    explicit PixelView(const QImage& image)
+        : bits(reinterpret_cast<const std::uint32_t*>(image.constBits())),
+          stride(image.bytesPerLine() / 4), width(image.width()), height(image.height())
+    {
+    }
+    const std::uint32_t* line(int y) const { return bits + std::ptrdiff_t(y) * stride; }
+
+    const std::uint32_t* bits;
+    qsizetype stride;
+    int width;
+    int height;
+};
+
 } // namespace
 
 std::uint8_t bitsPerPixelForDepth(std::uint8_t depthCode)
@@ -27,21 +42,27 @@ std::uint8_t bitsPerPixelForDepth(std::uint8_t depthCode)
 
 bool ColumnIsEmpty(const platform::Canvas& surface, std::uint8_t x, std::int32_t height)
 {
-    for (std::int32_t y = 0; y < height; ++y) {
-        if (surface.pixel(x, y) != platform::kWhite)
+    if (height <= 0)
+        return true;
+    const PixelView view(surface.image());
+    if (x >= view.width)
+        return false; // a pixel beyond the surface is never white
+    const std::int32_t inside = std::min<std::int32_t>(height, view.height);
+    for (std::int32_t y = 0; y < inside; ++y) {
+        if (view.line(y)[x] != kWhiteRgb32)
             return false;
     }
-    return true;
+    return inside == height;
 }
 
 bool RowIsEmpty(const platform::Canvas& surface, std::uint8_t y, std::int32_t width)
 {
     if (width <= 0)
         return true;
-    const QImage& image = surface.image();
-    if (y < image.height()) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        const std::int32_t inside = std::min<std::int32_t>(width, image.width());
+    const PixelView view(surface.image());
+    if (y < view.height) {
+        const std::uint32_t* line = view.line(y);
+        const std::int32_t inside = std::min<std::int32_t>(width, view.width);
         for (std::int32_t x = 0; x < inside; ++x) {
             if (line[x] != kWhiteRgb32)
                 return false;
@@ -126,13 +147,27 @@ std::uint8_t TileEncoder::ColorIndex(platform::Color color)
     return index;
 }
 
+void TileEncoder::TakeSurface()
+{
+    const QImage& image = m_surface.image();
+    m_bits = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    m_stride = image.bytesPerLine() / 4;
+    m_width = image.width();
+    m_height = image.height();
+}
+
 std::uint32_t TileEncoder::EncodeRow(int x0, int y, std::uint8_t left, std::uint8_t right)
+{
+    TakeSurface();
+    return RowBits(x0, y, left, right);
+}
+
+std::uint32_t TileEncoder::RowBits(int x0, int y, std::uint8_t left, std::uint8_t right)
 {
     if (right < left)
         return 0;
-    const QImage& image = m_surface.image();
-    const bool rowInside = y >= 0 && y < image.height() && x0 + left >= 0 && x0 + right < image.width();
-    const auto* line = rowInside ? reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) : nullptr;
+    const bool rowInside = y >= 0 && y < m_height && x0 + left >= 0 && x0 + right < m_width;
+    const std::uint32_t* line = rowInside ? m_bits + std::ptrdiff_t(y) * m_stride : nullptr;
     std::uint32_t row = 0;
     for (int c = left; c <= right; ++c) {
         platform::Color color;
@@ -155,17 +190,11 @@ std::uint32_t TileEncoder::EncodeRow(int x0, int y, std::uint8_t left, std::uint
     return row;
 }
 
-void TileEncoder::EmitRowBytes(EncodedTile& tile, std::uint32_t value, std::uint8_t count)
-{
-    for (std::uint8_t i = 0; i < count && tile.size < tile.bytes.size(); ++i) {
-        tile.bytes[tile.size++] = std::uint8_t(value >> (8 * i));
-    }
-}
-
 EncodedTile TileEncoder::EncodeTile(int x0, int y0, std::uint8_t left, std::uint8_t right, std::uint8_t top,
                                     std::uint8_t bottom)
 {
     EncodedTile tile;
+    TakeSurface();
     bool topAligned = false;
     for (std::uint8_t i = 0; i < 8; ++i) {
         const std::uint8_t mode = m_inputs.AlignMode();
@@ -173,9 +202,9 @@ EncodedTile TileEncoder::EncodeTile(int x0, int y0, std::uint8_t left, std::uint
         if (mode == 1) {
             topAligned = true;
             if (within)
-                EmitRowBytes(tile, EncodeRow(x0, y0 + i, left, right), m_bpp);
+                EmitRowBytes(tile, RowBits(x0, y0 + i, left, right), m_bpp);
         } else if (mode == 2) {
-            EmitRowBytes(tile, within ? EncodeRow(x0, y0 + i, left, right) : 0u, m_bpp);
+            EmitRowBytes(tile, within ? RowBits(x0, y0 + i, left, right) : 0u, m_bpp);
         }
     }
     if (topAligned) {

@@ -75,7 +75,11 @@ public:
     // in bits 8p to 8p + 7, the leftmost pixel in bit 7 of each. 0 when right < left.
     std::uint32_t EncodeRow(int x0, int y, std::uint8_t left, std::uint8_t right);
     // Appends the count lowest bytes of value to the tile, least significant first.
-    static void EmitRowBytes(EncodedTile& tile, std::uint32_t value, std::uint8_t count);
+    static void EmitRowBytes(EncodedTile& tile, std::uint32_t value, std::uint8_t count)
+    {
+        for (std::uint8_t i = 0; i < count && tile.size < tile.bytes.size(); ++i)
+            tile.bytes[tile.size++] = std::uint8_t(value >> (8 * i));
+    }
     // The tile whose top-left pixel is (x0, y0), rows top to bottom and columns left to right taken
     // from the surface. "None" (2) writes every row, zero outside the limits; "Top" (1) writes the
     // rows within the limits first and pads with zeros to the full tile size; any other code
@@ -96,7 +100,14 @@ private:
         std::uint8_t index;
     };
 
+    void TakeSurface();
+    std::uint32_t RowBits(int x0, int y, std::uint8_t left, std::uint8_t right);
+
     const platform::Canvas& m_surface;
+    const std::uint32_t* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
     PassInputs& m_inputs;
     std::uint8_t m_bpp;
     TileByteOrder m_order;
