@@ -99,6 +99,7 @@ private slots:
     void tallGlyphsLeaveNoPhantomInk_data();
     void tallGlyphsLeaveNoPhantomInk();
     void zeroWidthAndMissingCharacters();
+    void drawsLikeTheCanvas();
 };
 
 void PassTest::convertingTwiceGivesTheSameBytes()
@@ -416,6 +417,36 @@ void PassTest::zeroWidthAndMissingCharacters()
     QVERIFY(r.finished);
     QCOMPARE(r.glyphs, 4);
     QCOMPARE(store.FWidthCount, 4);
+}
+
+void PassTest::drawsLikeTheCanvas()
+{
+    // The pass draws the shadow and the character exactly as the drawing surface's own text
+    // drawing does, so the preview shows what the conversion encodes.
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("&")}, 2, true);
+    in.shadowX = 3;
+    in.shadowY = 2;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    pass.Convert(in, host, store);
+
+    platform::Canvas canvas(558, 25);
+    canvas.setFontName(in.fontName);
+    canvas.setFontSize(in.fontSize);
+    canvas.setBrushColor(platform::kWhite);
+    canvas.fillRect(canvas.clientRect());
+    canvas.setBrushClear();
+    canvas.setFontColor(in.shadowColor);
+    canvas.textOut(3, 2, QStringLiteral("&"));
+    canvas.setFontColor(in.textColor);
+    canvas.textOut(0, 0, QStringLiteral("&"));
+    QCOMPARE(pass.Surface().image(), canvas.image());
+    int shadowPixels = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            shadowPixels += canvas.pixel(x, y) == in.shadowColor;
+    QVERIFY(shadowPixels > 0);
 }
 
 QTEST_MAIN(PassTest)
