@@ -396,12 +396,18 @@ void PassTest::tallGlyphsLeaveNoPhantomInk()
     QCOMPARE(int(store.Width(0)), int(std::uint8_t(r.lastWidth - 7)));
     QCOMPARE(int(store.FMaxHeight), r.lastHeight);
 
-    // Tall inked glyphs: every tile row is written and nothing lands outside the store.
+    // Tall inked glyphs on a fresh pass, whose surface grows at the first of them, give the same
+    // bytes as on a surface grown already; nothing lands outside the store.
     in.lines = {QStringLiteral("ÅgjÇ|")};
-    const PassResult inked = pass.Convert(in, host, store);
+    ConversionPass fresh;
+    TSNESFontObject grown(QStringLiteral("test"), 16, 1);
+    const PassResult inked = fresh.Convert(in, host, grown);
     QVERIFY(inked.finished);
     QCOMPARE(inked.incompleteGlyphs, 0);
-    QVERIFY(store.TileBytes() != QByteArray(32768, 0));
+    QVERIFY(grown.TileBytes() != QByteArray(32768, 0));
+    pass.Convert(in, host, store);
+    QCOMPARE(store.TileBytes(), grown.TileBytes());
+    QCOMPARE(store.WidthBytes(), grown.WidthBytes());
 }
 
 void PassTest::zeroWidthAndMissingCharacters()
