@@ -19,7 +19,7 @@ struct PassResult {
     bool ran = false;            // false when the request was ignored because a pass was running
     bool finished = false;       // the pass reached its end without an error
     int glyphs = 0;              // width entries made (one per character)
-    int tilesWritten = 0;        // tiles placed within the saved tile area
+    int tilesWritten = 0;        // tile writes into the saved tile area (a slot written twice counts twice)
     int tilesLost = 0;           // tiles with ink that did not survive
     int incompleteGlyphs = 0;    // glyphs with such a tile
     std::int32_t lastWidth = 0;  // the last glyph's measured width and height, shadow included

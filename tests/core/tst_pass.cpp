@@ -100,6 +100,7 @@ private slots:
     void tallGlyphsLeaveNoPhantomInk();
     void zeroWidthAndMissingCharacters();
     void drawsLikeTheCanvas();
+    void planePairsReordersEvery4bppTile();
 };
 
 void PassTest::convertingTwiceGivesTheSameBytes()
@@ -453,6 +454,33 @@ void PassTest::drawsLikeTheCanvas()
         for (int x = 0; x < canvas.width(); ++x)
             shadowPixels += canvas.pixel(x, y) == in.shadowColor;
     QVERIFY(shadowPixels > 0);
+}
+
+void PassTest::planePairsReordersEvery4bppTile()
+{
+    const TPalette palette(paletteLines(), 2);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("Qa%")}, 2, true);
+    in.palette = &palette;
+    TSNESFontObject rows(QStringLiteral("test"), 16, 1);
+    TSNESFontObject pairs(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    QCOMPARE(pass.ByteOrder(), TileByteOrder::RowInterleaved);
+    pass.Convert(in, host, rows);
+    pass.SetByteOrder(TileByteOrder::PlanePairs);
+    pass.Convert(in, host, pairs);
+    const QByteArray a = rows.TileBytes();
+    const QByteArray b = pairs.TileBytes();
+    QVERIFY(a != b);
+    for (int tile = 0; tile < 1024; ++tile) {
+        const int at = 32 * tile;
+        for (int r = 0; r < 8; ++r) {
+            QCOMPARE(b[at + 2 * r], a[at + 4 * r]);
+            QCOMPARE(b[at + 2 * r + 1], a[at + 4 * r + 1]);
+            QCOMPARE(b[at + 16 + 2 * r], a[at + 4 * r + 2]);
+            QCOMPARE(b[at + 16 + 2 * r + 1], a[at + 4 * r + 3]);
+        }
+    }
 }
 
 QTEST_MAIN(PassTest)
