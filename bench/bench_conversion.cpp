@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,33 @@ void BM_Pass1bppNoShadow(benchmark::State& state)
     runPass(state, 0, false);
 }
 BENCHMARK(BM_Pass1bppNoShadow)->Unit(benchmark::kMillisecond);
+
+// For comparison: only what Qt does per glyph in that pass (fill, shadow, character), no encoding.
+void BM_DrawOnly4bppShadow(benchmark::State& state)
+{
+    platform::Canvas surface(558, 25);
+    surface.setFontName(family);
+    surface.setFontSize(13);
+    const QString text = printableAscii(kGlyphs);
+    const QFont font = surface.font();
+    const int ascent = surface.fontMetrics().ascent();
+    for (auto _ : state) {
+        for (const QChar c : text) {
+            surface.image().fill(Qt::white);
+            QPainter painter(&surface.image());
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setFont(font);
+            painter.setPen(QColor(248, 0, 0));
+            painter.drawText(1, 1 + ascent, QString(c));
+            painter.setPen(Qt::black);
+            painter.drawText(0, ascent, QString(c));
+        }
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+    state.counters["per_glyph"] = benchmark::Counter(double(state.iterations()) * kGlyphs,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawOnly4bppShadow)->Unit(benchmark::kMillisecond);
 
 // The pass clears the tile area with one store call per 16-bit index.
 void BM_ClearTileAreaByCalls(benchmark::State& state)

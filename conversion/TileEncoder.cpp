@@ -125,6 +125,15 @@ TileEncoder::TileEncoder(const platform::Canvas& surface, PassInputs& inputs, st
                          TileByteOrder order)
     : m_surface(surface), m_inputs(inputs), m_bpp(bitsPerPixel), m_order(order)
 {
+    // Bit 7 of plane byte p set where bit p of the index is set, for the planes of this depth.
+    for (std::uint32_t n = 0; n < 16; ++n) {
+        std::uint32_t bits = 0;
+        for (int p = 0; p < m_bpp && p < 4; ++p) {
+            if ((n >> p) & 1u)
+                bits |= 1u << (8 * p + 7);
+        }
+        m_planeBits[n] = bits;
+    }
 }
 
 std::uint8_t TileEncoder::ColorIndex(platform::Color color)
@@ -181,11 +190,7 @@ std::uint32_t TileEncoder::RowBits(int x0, int y, std::uint8_t left, std::uint8_
             if (color == platform::kWhite)
                 continue;
         }
-        const std::uint8_t n = ColorIndex(color);
-        for (int p = 0; p < m_bpp; ++p) {
-            if ((n >> p) & 1u)
-                row |= 1u << (8 * p + 7 - c);
-        }
+        row |= m_planeBits[ColorIndex(color) & 0x0F] >> c;
     }
     return row;
 }

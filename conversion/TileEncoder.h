@@ -111,6 +111,7 @@ private:
     PassInputs& m_inputs;
     std::uint8_t m_bpp;
     TileByteOrder m_order;
+    std::array<std::uint32_t, 16> m_planeBits{}; // a pixel's plane bits at column 0, by index
     std::array<Lookup, 8> m_lookups{};
     int m_lookupCount = 0;
     int m_lookupNext = 0;
