@@ -25,7 +25,12 @@ public:
     void SetWidth(std::uint16_t index, std::uint8_t value);
     // Stores value at index when index <= 32768 (index 32768 is kept but never saved); larger
     // indexes are ignored.
-    void SetTileByte(std::uint16_t index, std::uint8_t value);
+    // Inline: a conversion clears the area with one call per 16-bit index.
+    void SetTileByte(std::uint16_t index, std::uint8_t value)
+    {
+        if (index <= kTileAreaSize)
+            FTiles[index] = value;
+    }
 
     // Writes the 32768 bytes of the tile area (nothing when the name is empty).
     void SaveTiles(const QString& fileName) const;

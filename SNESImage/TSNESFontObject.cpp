@@ -16,12 +16,6 @@ void TSNESFontObject::SetWidth(std::uint16_t index, std::uint8_t value)
     FWidths[index] = value;
 }
 
-void TSNESFontObject::SetTileByte(std::uint16_t index, std::uint8_t value)
-{
-    if (index <= kTileAreaSize)
-        FTiles[index] = value;
-}
-
 std::uint8_t TSNESFontObject::Width(int index) const
 {
     if (index < 0 || std::size_t(index) >= FWidths.size())

@@ -1,7 +1,77 @@
 // The window's "Convert" command.
 
+#include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+// Answers the pass from the window's live controls, so a change made between two characters takes
+// effect at the pass's next read.
+class WindowPassInputs final : public conversion::PassInputs, public conversion::PassHost {
+public:
+    explicit WindowPassInputs(TfomrMain& w) : m_w(w) {}
+
+    int LineCount() override { return int(m_w.MemoLines().size()); }
+    QString LineText(int line) override { return m_w.MemoLines().value(line); }
+    QString FontName() override { return m_w.PreviewCanvas().fontName(); }
+    int FontSize() override { return m_w.FFontSize; }
+    bool ShadowOn() override { return m_w.CBShadow->isChecked(); }
+    int ShadowX() override { return m_w.SPEX->Value(); }
+    int ShadowY() override { return m_w.SPEY->Value(); }
+    platform::Color ShadowColor() override { return m_w.LblShdawColor->Color(); }
+    platform::Color TextColor() override { return m_w.LblColor->Color(); }
+    std::uint8_t DepthCode() override
+    {
+        if (m_w.FPalette)
+            return m_w.FPalette->Depth();
+        // Without a palette the depth list's selection counts; 1 bpp when nothing is selected.
+        const int index = m_w.CBDepth->ItemIndex();
+        return index >= 0 && index <= 2 ? std::uint8_t(index) : 0;
+    }
+    const TPalette* Palette() override { return m_w.FPalette.get(); }
+    std::uint16_t PaletteNumber() override { return m_w.FPaletteNumber; }
+    std::uint8_t AlignMode() override { return m_w.FAlignMode; }
+
+    void DispatchPendingEvents() override { QCoreApplication::processEvents(); }
+    void SetBusyCursor() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    void RestoreCursor() override { QGuiApplication::restoreOverrideCursor(); }
+
+private:
+    TfomrMain& m_w;
+};
+
+} // namespace
 
 void TfomrMain::Convert1Click(QObject*)
 {
+    if (!FConversion)
+        FConversion = std::make_shared<conversion::ConversionPass>();
+    const std::shared_ptr<conversion::ConversionPass> pass = FConversion;
+    if (pass->Running())
+        return; // "Convert" chosen while a pass runs is ignored
+
+    WindowPassInputs inputs(*this);
+    const auto report = [&] {
+        const conversion::PassResult& r = pass->LastResult();
+        if (r.glyphs > 0) {
+            FGlyphWidth = r.lastWidth;
+            FGlyphHeight = r.lastHeight;
+        }
+        StatusBar1->SetPanelText(1, r.incompleteGlyphs > 0
+                                        ? QStringLiteral("%1 of %2 glyphs are incomplete in the tile area")
+                                              .arg(r.incompleteGlyphs)
+                                              .arg(r.glyphs)
+                                        : QString());
+    };
+    try {
+        pass->Convert(inputs, inputs, *FFontData);
+    } catch (...) {
+        report();
+        throw;
+    }
+    report();
 }

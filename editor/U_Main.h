@@ -20,6 +20,10 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 
+namespace conversion {
+class ConversionPass;
+}
+
 // The main window: the editor state, its controls, menus and dialogs, and one handler per control
 // event. Handlers live in the folder of their subsystem.
 class TfomrMain : public QMainWindow {
@@ -132,6 +136,8 @@ public:
 
     // ---- Conversion ----
     void Convert1Click(QObject* Sender);
+    // The pass "Convert" runs, with its conversion surface; made at the first conversion.
+    std::shared_ptr<conversion::ConversionPass> FConversion;
 
     // ---- Preview ----
     void RefreshPreview();

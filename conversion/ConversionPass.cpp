@@ -1,0 +1,185 @@
+#include "conversion/ConversionPass.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace conversion {
+
+namespace {
+
+int clampOffset(int value)
+{
+    return std::clamp(value, -ConversionPass::kMaxShadowOffset, ConversionPass::kMaxShadowOffset);
+}
+
+// 32-bit signed addition that wraps instead of overflowing.
+std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)
+{
+    return std::int32_t(std::uint32_t(a) + std::uint32_t(b));
+}
+
+// Restores the cursor and clears the running flag however the pass ends.
+class PassScope {
+public:
+    PassScope(PassHost& host, bool& running) : m_host(host), m_running(running)
+    {
+        m_running = true;
+        m_host.SetBusyCursor();
+    }
+    ~PassScope()
+    {
+        m_running = false;
+        m_host.RestoreCursor();
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    PassHost& m_host;
+    bool& m_running;
+};
+
+} // namespace
+
+void ClearTileArea(TSNESFontObject& store)
+{
+    // One call for every 16-bit index; the store keeps indexes up to 32768 and ignores the rest.
+    // Split at that bound so the compiler sees each half's test settled and clears like memset.
+    for (std::uint32_t i = 0; i <= std::uint32_t(TSNESFontObject::kTileAreaSize); ++i)
+        store.SetTileByte(std::uint16_t(i), 0);
+    for (std::uint32_t i = TSNESFontObject::kTileAreaSize + 1; i <= 0xFFFF; ++i)
+        store.SetTileByte(std::uint16_t(i), 0);
+}
+
+ConversionPass::ConversionPass() : m_surface(kMinSurfaceWidth, kMinSurfaceHeight)
+{
+    m_surface.setBrushClear();
+}
+
+PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFontObject& store)
+{
+    if (m_running)
+        return PassResult{};
+    PassScope scope(host, m_running);
+    m_result = PassResult{};
+    m_result.ran = true;
+
+    const int lineCount = inputs.LineCount();
+    if (lineCount <= 0) {
+        m_result.finished = true;
+        return m_result;
+    }
+
+    ClearTileArea(store);
+    m_glyphNumber = 0;
+    m_glyphSequence = 0;
+    m_advances.clear(); // the installed fonts may have changed since the last pass
+    const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
+    TileEncoder encoder(m_surface, inputs, bpp, m_order);
+    TileSheet sheet(store, bpp);
+
+    try {
+        for (int line = 0; line < lineCount; ++line) {
+            const QString text = inputs.LineText(line);
+            const QString fontName = inputs.FontName();
+            const int fontSize = std::clamp(inputs.FontSize(), 0, 255);
+            if (fontName != m_surface.fontName() || fontSize != m_surface.fontSize())
+                m_advances.clear();
+            m_surface.setFontName(fontName);
+            m_surface.setFontSize(fontSize);
+            if (text.isEmpty())
+                continue;
+            for (const char32_t character : text.toUcs4()) {
+                host.DispatchPendingEvents();
+                ConvertCharacter(character, inputs, store, encoder, sheet);
+            }
+        }
+    } catch (...) {
+        UpdateResult(sheet);
+        throw;
+    }
+    UpdateResult(sheet);
+    m_result.finished = true;
+    return m_result;
+}
+
+void ConversionPass::UpdateResult(const TileSheet& sheet)
+{
+    m_result.tilesWritten = sheet.TilesStored();
+    m_result.tilesLost = sheet.TilesLost();
+    m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
+}
+
+void ConversionPass::Draw(const QString& text, const Drawing& d)
+{
+    m_surface.setBrushColor(platform::kWhite);
+    m_surface.image().fill(Qt::white);
+    m_surface.setBrushClear();
+
+    QPainter painter(&m_surface.image());
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(m_surface.font());
+    const int ascent = m_surface.fontMetrics().ascent();
+    if (d.shadow) {
+        m_surface.setFontColor(d.shadowColor);
+        painter.setPen(platform::toQColor(d.shadowColor));
+        painter.drawText(d.shadowX, d.shadowY + ascent, text);
+    }
+    m_surface.setFontColor(d.textColor);
+    painter.setPen(platform::toQColor(d.textColor));
+    painter.drawText(0, ascent, text);
+}
+
+void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store,
+                                      TileEncoder& encoder, TileSheet& sheet)
+{
+    const QString text = QString::fromUcs4(&character, 1);
+    encoder.ForgetLookups();
+
+    Drawing d;
+    d.shadow = inputs.ShadowOn();
+    if (d.shadow) {
+        d.shadowColor = inputs.ShadowColor();
+        d.shadowX = clampOffset(inputs.ShadowX());
+        d.shadowY = clampOffset(inputs.ShadowY());
+    }
+    d.textColor = inputs.TextColor();
+    Draw(text, d);
+
+    auto advance = m_advances.constFind(character);
+    if (advance == m_advances.constEnd())
+        advance = m_advances.insert(character, m_surface.textWidth(text));
+    std::int32_t w = *advance;
+    std::int32_t h = m_surface.textHeight(text);
+    if (inputs.ShadowOn()) {
+        w = wrappingAdd(w, clampOffset(inputs.ShadowX()));
+        h = wrappingAdd(h, clampOffset(inputs.ShadowY()));
+    }
+
+    // The surface covers every pixel the trim scans and the tiles read; a glyph that does not fit
+    // grows it and is drawn again.
+    const int needWidth = std::max({m_surface.width(), 8 * tileCount(w), rightLimitStart(w) + 1});
+    const int needHeight = std::max({m_surface.height(), 8 * tileCount(h), bottomLimitStart(h) + 1});
+    if (needWidth > m_surface.width() || needHeight > m_surface.height()) {
+        m_surface.resize(needWidth, needHeight);
+        Draw(text, d);
+    }
+
+    const GlyphTrim trim = TrimGlyph(m_surface, w, h);
+
+    const std::uint16_t g = m_glyphNumber;
+    store.FWidthCount = std::int32_t(g) + 1;
+    store.SetWidth(g, trim.widthByte);
+    ++m_glyphNumber;
+    if (std::int32_t(store.FMaxHeight) < h)
+        store.FMaxHeight = std::uint8_t(h);
+    ++m_result.glyphs;
+    m_result.lastWidth = w;
+    m_result.lastHeight = h;
+
+    EncodeGlyphTiles(encoder, sheet, w, h, trim, m_glyphSequence++);
+    UpdateResult(sheet);
+}
+
+} // namespace conversion

@@ -1,0 +1,80 @@
+#pragma once
+
+// The glyph conversion pass: every character of the text lines drawn alone on the conversion
+// surface, measured, trimmed, given a width entry and encoded into tiles of the tile area.
+
+#include "SNESImage/SNESImage.h"
+#include "conversion/PassInputs.h"
+#include "conversion/TileEncoder.h"
+#include "platform/Canvas.h"
+
+#include <QHash>
+
+#include <cstdint>
+
+namespace conversion {
+
+// What a pass did. A pass stopped by an error keeps what it had counted until then.
+struct PassResult {
+    bool ran = false;            // false when the request was ignored because a pass was running
+    bool finished = false;       // the pass reached its end without an error
+    int glyphs = 0;              // width entries made (one per character)
+    int tilesWritten = 0;        // tile writes into the saved tile area (a slot written twice counts twice)
+    int tilesLost = 0;           // tiles with ink that did not survive
+    int incompleteGlyphs = 0;    // glyphs with such a tile
+    std::int32_t lastWidth = 0;  // the last glyph's measured width and height, shadow included
+    std::int32_t lastHeight = 0;
+};
+
+// Sets every tile byte to 0 the way a pass starts: SetTileByte(i, 0) for every i from 0 to 65535.
+void ClearTileArea(TSNESFontObject& store);
+
+class ConversionPass {
+public:
+    static constexpr int kMinSurfaceWidth = 558;
+    static constexpr int kMinSurfaceHeight = 25;
+    // Shadow offsets are taken within -255 to 255, font sizes within 0 to 255 points.
+    static constexpr int kMaxShadowOffset = 255;
+
+    ConversionPass();
+
+    // Runs a pass over the inputs' lines into store. A request made while a pass runs (from an
+    // event dispatched by the pass) is ignored and returns a result with ran false. An error (a
+    // palette line that does not convert) leaves the pass where it was and propagates; what was
+    // written stays, LastResult() tells how far it came, and the cursor is restored either way.
+    PassResult Convert(PassInputs& inputs, PassHost& host, TSNESFontObject& store);
+
+    bool Running() const { return m_running; }
+    const PassResult& LastResult() const { return m_result; }
+
+    // The conversion surface: at least 558 x 25, grown to cover every glyph's tile grid.
+    const platform::Canvas& Surface() const { return m_surface; }
+
+    // The byte order of 4 bpp tiles; row-interleaved unless set otherwise.
+    TileByteOrder ByteOrder() const { return m_order; }
+    void SetByteOrder(TileByteOrder order) { m_order = order; }
+
+private:
+    struct Drawing {
+        bool shadow = false;
+        platform::Color shadowColor = 0;
+        int shadowX = 0;
+        int shadowY = 0;
+        platform::Color textColor = 0;
+    };
+
+    void ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
+                          TileSheet& sheet);
+    void Draw(const QString& text, const Drawing& d);
+    void UpdateResult(const TileSheet& sheet);
+
+    platform::Canvas m_surface;
+    TileByteOrder m_order = TileByteOrder::RowInterleaved;
+    bool m_running = false;
+    PassResult m_result;
+    std::uint16_t m_glyphNumber = 0;
+    std::int64_t m_glyphSequence = 0;
+    QHash<char32_t, std::int32_t> m_advances; // advances in the surface's current font
+};
+
+} // namespace conversion

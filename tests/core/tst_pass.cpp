@@ -1,0 +1,487 @@
+// The conversion pass with a real font (DejaVu Sans) and fixed settings.
+
+#include "conversion/ConversionPass.h"
+#include "platform/Error.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace conversion;
+
+namespace {
+
+// Sixteen entries per sub-palette: white, black, red, then grey levels.
+QStringList paletteLines(int subPalettes = 1)
+{
+    QStringList lines;
+    for (int s = 0; s < subPalettes; ++s) {
+        lines << QStringLiteral("248 248 248") << QStringLiteral("000 000 000") << QStringLiteral("248 000 000");
+        for (int i = 3; i < 16; ++i)
+            lines << QStringLiteral("%1 %1 %1").arg(8 * i, 3, 10, QLatin1Char('0'));
+    }
+    return lines;
+}
+
+QString printableAscii(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text.append(QChar(u' ' + i % 95));
+    return text;
+}
+
+// Counts every read and can act before a chosen character.
+struct RecordingInputs : FixedPassInputs {
+    std::map<QString, int> reads;
+    int LineCount() override { ++reads[QStringLiteral("LineCount")]; return FixedPassInputs::LineCount(); }
+    QString LineText(int l) override { ++reads[QStringLiteral("LineText")]; return FixedPassInputs::LineText(l); }
+    QString FontName() override { ++reads[QStringLiteral("FontName")]; return FixedPassInputs::FontName(); }
+    int FontSize() override { ++reads[QStringLiteral("FontSize")]; return FixedPassInputs::FontSize(); }
+    bool ShadowOn() override { ++reads[QStringLiteral("ShadowOn")]; return FixedPassInputs::ShadowOn(); }
+    int ShadowX() override { ++reads[QStringLiteral("ShadowX")]; return FixedPassInputs::ShadowX(); }
+    int ShadowY() override { ++reads[QStringLiteral("ShadowY")]; return FixedPassInputs::ShadowY(); }
+    platform::Color ShadowColor() override { ++reads[QStringLiteral("ShadowColor")]; return FixedPassInputs::ShadowColor(); }
+    platform::Color TextColor() override { ++reads[QStringLiteral("TextColor")]; return FixedPassInputs::TextColor(); }
+    std::uint8_t DepthCode() override { ++reads[QStringLiteral("DepthCode")]; return FixedPassInputs::DepthCode(); }
+    std::uint8_t AlignMode() override { ++reads[QStringLiteral("AlignMode")]; return FixedPassInputs::AlignMode(); }
+};
+
+struct RecordingHost : PassHost {
+    QStringList calls;
+    int dispatched = 0;
+    std::function<void(int)> beforeCharacter; // gets the number of the character about to be converted
+    void DispatchPendingEvents() override
+    {
+        if (beforeCharacter)
+            beforeCharacter(dispatched);
+        ++dispatched;
+    }
+    void SetBusyCursor() override { calls << QStringLiteral("busy"); }
+    void RestoreCursor() override { calls << QStringLiteral("arrow"); }
+};
+
+FixedPassInputs dejaVuInputs(const QStringList& lines, std::uint8_t depthCode, bool shadow)
+{
+    FixedPassInputs in;
+    in.lines = lines;
+    in.fontName = testsupport::dejaVuSans();
+    in.fontSize = 13;
+    in.depthCode = depthCode;
+    in.shadowOn = shadow;
+    in.shadowX = 2;
+    in.shadowY = 1;
+    in.textColor = platform::kBlack;
+    in.shadowColor = 0x0000F8u; // red
+    return in;
+}
+
+} // namespace
+
+class PassTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::dejaVuSans(); }
+    void convertingTwiceGivesTheSameBytes();
+    void oneWidthEntryPerCharacter();
+    void emptyMemoChangesNothing();
+    void allEmptyLinesClearTilesAndKeepWidths();
+    void readsEachValueAtItsMoment_data();
+    void readsEachValueAtItsMoment();
+    void missingLineCountsAsEmpty();
+    void shadowAddsOffsetsToTheMeasuredSize();
+    void withoutPaletteOnlyPlaneZero();
+    void paletteLineFailingMidPass();
+    void requestDuringPassIsIgnored();
+    void manyCharactersBeyondTheSheet();
+    void tallGlyphsLeaveNoPhantomInk_data();
+    void tallGlyphsLeaveNoPhantomInk();
+    void zeroWidthAndMissingCharacters();
+    void drawsLikeTheCanvas();
+    void planePairsReordersEvery4bppTile();
+};
+
+void PassTest::convertingTwiceGivesTheSameBytes()
+{
+    const TPalette palette(paletteLines(), 2);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("Hello, World!"), QStringLiteral("gjpqy ÄÖÜ 0123")}, 2, true);
+    in.palette = &palette;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult first = pass.Convert(in, host, store);
+    const QByteArray tiles = store.TileBytes();
+    const QByteArray widths = store.WidthBytes();
+    QVERIFY(first.finished);
+    QVERIFY(tiles.count(char(0)) < tiles.size());
+    const PassResult second = pass.Convert(in, host, store);
+    QCOMPARE(store.TileBytes(), tiles);
+    QCOMPARE(store.WidthBytes(), widths);
+    QCOMPARE(second.tilesWritten, first.tilesWritten);
+    // A fresh pass object gives the same bytes too.
+    TSNESFontObject other(QStringLiteral("test"), 16, 1);
+    ConversionPass fresh;
+    fresh.Convert(in, host, other);
+    QCOMPARE(other.TileBytes(), tiles);
+    QCOMPARE(other.WidthBytes(), widths);
+}
+
+void PassTest::oneWidthEntryPerCharacter()
+{
+    // Spaces, a character beyond 16 bits and empty lines between: glyph numbers run on.
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("AB"), QString(), QStringLiteral("C D") + emoji}, 1, false);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QCOMPARE(r.glyphs, 6);
+    QCOMPARE(store.FWidthCount, 6);
+    QCOMPARE(store.WidthBytes().size(), 6);
+    QCOMPARE(int(store.Width(3)), 0); // the space leaves no ink
+    QVERIFY(store.Width(0) > 0);
+}
+
+void PassTest::emptyMemoChangesNothing()
+{
+    FixedPassInputs in = dejaVuInputs({}, 2, false);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    store.SetTileByte(7, 0x5A);
+    store.FWidthCount = 2;
+    store.SetWidth(1, 9);
+    store.FMaxHeight = 40;
+    ConversionPass pass;
+    RecordingHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QVERIFY(r.ran && r.finished);
+    QCOMPARE(r.glyphs, 0);
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
+    QCOMPARE(int(store.TileByte(7)), 0x5A);
+    QCOMPARE(store.FWidthCount, 2);
+    QCOMPARE(int(store.Width(1)), 9);
+    QCOMPARE(int(store.FMaxHeight), 40);
+}
+
+void PassTest::allEmptyLinesClearTilesAndKeepWidths()
+{
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    RecordingHost host;
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("Wg")}, 1, true);
+    pass.Convert(in, host, store);
+    const QByteArray widths = store.WidthBytes();
+    const int maxHeight = store.FMaxHeight;
+    QVERIFY(store.TileBytes() != QByteArray(32768, 0));
+    store.SetTileByte(32768, 3);
+
+    in.lines = {QString(), QString(), QString()};
+    host.calls.clear();
+    host.dispatched = 0;
+    const PassResult r = pass.Convert(in, host, store);
+    QCOMPARE(r.glyphs, 0);
+    QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
+    QCOMPARE(int(store.TileByte(32768)), 0);
+    QCOMPARE(store.WidthBytes(), widths);
+    QCOMPARE(int(store.FMaxHeight), maxHeight);
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
+    QCOMPARE(host.dispatched, 0);
+}
+
+void PassTest::readsEachValueAtItsMoment_data()
+{
+    QTest::addColumn<bool>("shadow");
+    QTest::newRow("shadow off") << false;
+    QTest::newRow("shadow on") << true;
+}
+
+void PassTest::readsEachValueAtItsMoment()
+{
+    QFETCH(bool, shadow);
+    RecordingInputs in;
+    static_cast<FixedPassInputs&>(in) = dejaVuInputs({QStringLiteral("ab"), QString(), QStringLiteral("c")}, 0, shadow);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    RecordingHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    const int characters = 3;
+    QCOMPARE(r.glyphs, characters);
+    QCOMPARE(in.reads[QStringLiteral("LineCount")], 1);
+    QCOMPARE(in.reads[QStringLiteral("DepthCode")], 1);
+    QCOMPARE(in.reads[QStringLiteral("LineText")], 3);
+    QCOMPARE(in.reads[QStringLiteral("FontName")], 3);
+    QCOMPARE(in.reads[QStringLiteral("FontSize")], 3);
+    QCOMPARE(in.reads[QStringLiteral("ShadowOn")], 2 * characters);
+    QCOMPARE(in.reads[QStringLiteral("ShadowX")], shadow ? 2 * characters : 0);
+    QCOMPARE(in.reads[QStringLiteral("ShadowY")], shadow ? 2 * characters : 0);
+    QCOMPARE(in.reads[QStringLiteral("ShadowColor")], shadow ? characters : 0);
+    QCOMPARE(in.reads[QStringLiteral("TextColor")], characters);
+    QCOMPARE(host.dispatched, characters);
+    // Eight alignment reads per tile: each glyph here is one tile column of two or three rows.
+    QVERIFY(in.reads[QStringLiteral("AlignMode")] > 0);
+    QCOMPARE(in.reads[QStringLiteral("AlignMode")] % 8, 0);
+}
+
+void PassTest::missingLineCountsAsEmpty()
+{
+    // The line count is taken once; lines that vanish later read as empty.
+    struct Shrinking : FixedPassInputs {
+        int LineCount() override { return 3; }
+    } in;
+    static_cast<FixedPassInputs&>(in) = dejaVuInputs({QStringLiteral("xyz")}, 0, false);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QVERIFY(r.finished);
+    QCOMPARE(store.FWidthCount, 3);
+}
+
+void PassTest::shadowAddsOffsetsToTheMeasuredSize()
+{
+    FixedPassInputs plain = dejaVuInputs({QStringLiteral("M")}, 1, false);
+    FixedPassInputs shadowed = dejaVuInputs({QStringLiteral("M")}, 1, true);
+    shadowed.shadowX = 3;
+    shadowed.shadowY = 4;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult a = pass.Convert(plain, host, store);
+    const PassResult b = pass.Convert(shadowed, host, store);
+    QCOMPARE(b.lastWidth, a.lastWidth + 3);
+    QCOMPARE(b.lastHeight, a.lastHeight + 4);
+    QCOMPARE(int(store.FMaxHeight), b.lastHeight);
+    // Offsets far outside the field's range are taken within -255 to 255.
+    shadowed.shadowX = 100000;
+    shadowed.shadowY = -100000;
+    const PassResult c = pass.Convert(shadowed, host, store);
+    QCOMPARE(c.lastWidth, a.lastWidth + 255);
+    QCOMPARE(c.lastHeight, a.lastHeight - 255);
+}
+
+void PassTest::withoutPaletteOnlyPlaneZero()
+{
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("Hg#")}, 2, true);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    pass.Convert(in, host, store);
+    const QByteArray tiles = store.TileBytes();
+    bool plane0 = false;
+    for (int i = 0; i < tiles.size(); i += 4) {
+        plane0 = plane0 || tiles[i] != 0;
+        QCOMPARE(tiles[i + 1], char(0));
+        QCOMPARE(tiles[i + 2], char(0));
+        QCOMPARE(tiles[i + 3], char(0));
+    }
+    QVERIFY(plane0);
+}
+
+void PassTest::paletteLineFailingMidPass()
+{
+    // Sub-palette 1 starts with a line that does not convert; the sub-palette changes to it
+    // before the fourth character.
+    QStringList lines = paletteLines(2);
+    lines[16] = QStringLiteral("2x8 000 000");
+    const TPalette palette(lines, 2);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("ABCDEF")}, 2, false);
+    in.palette = &palette;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    RecordingHost host;
+    host.beforeCharacter = [&](int n) {
+        if (n == 3)
+            in.paletteNumber = 1;
+    };
+    QString error;
+    try {
+        pass.Convert(in, host, store);
+    } catch (const platform::Error& e) {
+        error = e.text();
+    }
+    QCOMPARE(error, platform::notAValidIntegerText(QStringLiteral("2x8")));
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
+    QVERIFY(!pass.Running());
+    QVERIFY(!pass.LastResult().finished);
+    QCOMPARE(pass.LastResult().glyphs, 4);
+    QCOMPARE(store.FWidthCount, 4); // the failing glyph's width entry is stored
+    // The first three glyphs' tiles stay as a pass over them alone writes them.
+    FixedPassInputs first = in;
+    first.lines = {QStringLiteral("ABC")};
+    first.paletteNumber = 0;
+    TSNESFontObject reference(QStringLiteral("test"), 16, 1);
+    ConversionPass referencePass;
+    PassHost quiet;
+    referencePass.Convert(first, quiet, reference);
+    QVERIFY(reference.TileBytes() != QByteArray(32768, 0));
+    QCOMPARE(store.TileBytes(), reference.TileBytes());
+    // The pass can run again once the palette is fine.
+    in.paletteNumber = 0;
+    host.beforeCharacter = nullptr;
+    QVERIFY(pass.Convert(in, host, store).finished);
+}
+
+void PassTest::requestDuringPassIsIgnored()
+{
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("abc"), QStringLiteral("de")}, 1, true);
+    TSNESFontObject expected(QStringLiteral("test"), 16, 1);
+    ConversionPass reference;
+    PassHost quiet;
+    reference.Convert(in, quiet, expected);
+
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    RecordingHost host;
+    QList<bool> inner;
+    host.beforeCharacter = [&](int) {
+        TSNESFontObject scratch(QStringLiteral("x"), 16, 1);
+        inner << pass.Convert(in, host, scratch).ran;
+    };
+    const PassResult r = pass.Convert(in, host, store);
+    QVERIFY(r.finished);
+    QCOMPARE(inner, QList<bool>(5, false));
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
+    QCOMPARE(store.TileBytes(), expected.TileBytes());
+    QCOMPARE(store.WidthBytes(), expected.WidthBytes());
+}
+
+void PassTest::manyCharactersBeyondTheSheet()
+{
+    // 20,000 characters: beyond the 1540 width entries and beyond the sheet at every depth.
+    const QString text = printableAscii(20000);
+    for (std::uint8_t depth : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2)}) {
+        FixedPassInputs in = dejaVuInputs({text}, depth, true);
+        TSNESFontObject store(QStringLiteral("test"), 16, 1);
+        ConversionPass pass;
+        PassHost host;
+        const PassResult r = pass.Convert(in, host, store);
+        QVERIFY(r.finished);
+        QCOMPARE(r.glyphs, 20000);
+        QCOMPARE(store.WidthBytes().size(), 20000);
+        QCOMPARE(store.Width(19999), store.Width(19999 - 95));
+        QVERIFY(r.incompleteGlyphs > 0);
+        QVERIFY(r.incompleteGlyphs < 20000);
+        QVERIFY(r.tilesWritten >= 32768 / (8 << (depth == 2 ? 2 : depth))); // every slot written
+    }
+}
+
+void PassTest::tallGlyphsLeaveNoPhantomInk_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("align");
+    for (int depth = 0; depth <= 2; ++depth) {
+        QTest::newRow(qPrintable(QStringLiteral("depth %1 None").arg(depth))) << depth << 2;
+        QTest::newRow(qPrintable(QStringLiteral("depth %1 Top").arg(depth))) << depth << 1;
+    }
+}
+
+void PassTest::tallGlyphsLeaveNoPhantomInk()
+{
+    // At 20 points with a shadow 5 down, a glyph is taller than 25 pixels. Spaces leave no ink:
+    // every tile stays blank and the trim finds every column empty.
+    QFETCH(int, depth);
+    QFETCH(int, align);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("   ")}, std::uint8_t(depth), true);
+    in.fontSize = 20;
+    in.shadowX = 5;
+    in.shadowY = 5;
+    in.alignMode = std::uint8_t(align);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QVERIFY(r.lastHeight > 25);
+    QVERIFY(pass.Surface().height() >= 8 * tileCount(r.lastHeight));
+    QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
+    QCOMPARE(int(store.Width(0)), int(std::uint8_t(r.lastWidth - 7)));
+    QCOMPARE(int(store.FMaxHeight), r.lastHeight);
+
+    // Tall inked glyphs on a fresh pass, whose surface grows at the first of them, give the same
+    // bytes as on a surface grown already; nothing lands outside the store.
+    in.lines = {QStringLiteral("ÅgjÇ|")};
+    ConversionPass fresh;
+    TSNESFontObject grown(QStringLiteral("test"), 16, 1);
+    const PassResult inked = fresh.Convert(in, host, grown);
+    QVERIFY(inked.finished);
+    QCOMPARE(inked.incompleteGlyphs, 0);
+    QVERIFY(grown.TileBytes() != QByteArray(32768, 0));
+    pass.Convert(in, host, store);
+    QCOMPARE(store.TileBytes(), grown.TileBytes());
+    QCOMPARE(store.WidthBytes(), grown.WidthBytes());
+}
+
+void PassTest::zeroWidthAndMissingCharacters()
+{
+    // A zero-width space, a control character, a character the font lacks, a combining mark.
+    const QString text = QString::fromUcs4(U"\u200B\u0007\U00013000\u0301", 4);
+    FixedPassInputs in = dejaVuInputs({text}, 1, false);
+    in.fontName = QStringLiteral("No Such Font Family");
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QVERIFY(r.finished);
+    QCOMPARE(r.glyphs, 4);
+    QCOMPARE(store.FWidthCount, 4);
+}
+
+void PassTest::drawsLikeTheCanvas()
+{
+    // The pass draws the shadow and the character exactly as the drawing surface's own text
+    // drawing does, so the preview shows what the conversion encodes.
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("&")}, 2, true);
+    in.shadowX = 3;
+    in.shadowY = 2;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    pass.Convert(in, host, store);
+
+    platform::Canvas canvas(558, 25);
+    canvas.setFontName(in.fontName);
+    canvas.setFontSize(in.fontSize);
+    canvas.setBrushColor(platform::kWhite);
+    canvas.fillRect(canvas.clientRect());
+    canvas.setBrushClear();
+    canvas.setFontColor(in.shadowColor);
+    canvas.textOut(3, 2, QStringLiteral("&"));
+    canvas.setFontColor(in.textColor);
+    canvas.textOut(0, 0, QStringLiteral("&"));
+    QCOMPARE(pass.Surface().image(), canvas.image());
+    int shadowPixels = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            shadowPixels += canvas.pixel(x, y) == in.shadowColor;
+    QVERIFY(shadowPixels > 0);
+}
+
+void PassTest::planePairsReordersEvery4bppTile()
+{
+    const TPalette palette(paletteLines(), 2);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("Qa%")}, 2, true);
+    in.palette = &palette;
+    TSNESFontObject rows(QStringLiteral("test"), 16, 1);
+    TSNESFontObject pairs(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    QCOMPARE(pass.ByteOrder(), TileByteOrder::RowInterleaved);
+    pass.Convert(in, host, rows);
+    pass.SetByteOrder(TileByteOrder::PlanePairs);
+    pass.Convert(in, host, pairs);
+    const QByteArray a = rows.TileBytes();
+    const QByteArray b = pairs.TileBytes();
+    QVERIFY(a != b);
+    for (int tile = 0; tile < 1024; ++tile) {
+        const int at = 32 * tile;
+        for (int r = 0; r < 8; ++r) {
+            QCOMPARE(b[at + 2 * r], a[at + 4 * r]);
+            QCOMPARE(b[at + 2 * r + 1], a[at + 4 * r + 1]);
+            QCOMPARE(b[at + 16 + 2 * r], a[at + 4 * r + 2]);
+            QCOMPARE(b[at + 16 + 2 * r + 1], a[at + 4 * r + 3]);
+        }
+    }
+}
+
+QTEST_MAIN(PassTest)
+#include "tst_pass.moc"

@@ -1,0 +1,209 @@
+// "Convert" in the real window: the pass answered from the live controls.
+
+#include "conversion/ConversionPass.h"
+#include "support/WindowSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+QStringList paletteLines()
+{
+    QStringList lines{QStringLiteral("248 248 248"), QStringLiteral("000 000 000"), QStringLiteral("248 000 000")};
+    for (int i = 3; i < 16; ++i)
+        lines << QStringLiteral("%1 %1 %1").arg(8 * i, 3, 10, QLatin1Char('0'));
+    return lines;
+}
+
+QString printableAscii(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text.append(QChar(u' ' + i % 95));
+    return text;
+}
+
+// The same settings as the window holds, fixed, for a reference pass.
+conversion::FixedPassInputs settingsOf(TfomrMain& w)
+{
+    conversion::FixedPassInputs in;
+    in.lines = w.MemoLines();
+    in.fontName = w.PreviewCanvas().fontName();
+    in.fontSize = w.FFontSize;
+    in.shadowOn = w.CBShadow->isChecked();
+    in.shadowX = w.SPEX->Value();
+    in.shadowY = w.SPEY->Value();
+    in.shadowColor = w.LblShdawColor->Color();
+    in.textColor = w.LblColor->Color();
+    in.depthCode = w.FPalette ? w.FPalette->Depth() : std::uint8_t(std::max(0, w.CBDepth->ItemIndex()));
+    in.palette = w.FPalette.get();
+    in.paletteNumber = w.FPaletteNumber;
+    in.alignMode = w.FAlignMode;
+    return in;
+}
+
+TSNESFontObject referenceConversion(conversion::FixedPassInputs in, conversion::PassResult* result = nullptr)
+{
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    conversion::PassHost host;
+    const conversion::PassResult r = pass.Convert(in, host, store);
+    if (result)
+        *result = r;
+    return store;
+}
+
+void setUpPalette(TfomrMain& w, std::uint8_t depth)
+{
+    w.FPalette = std::make_unique<TPalette>(paletteLines(), depth);
+    w.LblColor->SetColor(platform::kBlack);
+    w.LblShdawColor->SetColor(0x0000F8u);
+}
+
+} // namespace
+
+class ConvertWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void convertsFromTheLiveControls();
+    void withoutPaletteTheDepthListCounts_data();
+    void withoutPaletteTheDepthListCounts();
+    void emptyMemoChangesNothing();
+    void reportsIncompleteGlyphs();
+    void paletteErrorStopsThePass();
+    void convertDuringAPassIsIgnored();
+};
+
+void ConvertWindowTest::convertsFromTheLiveControls()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpPalette(w, 1);
+    w.CBShadow->setChecked(true);
+    w.SPEX->SetValue(2);
+    w.SPEY->SetValue(3);
+    w.Charactersmemo->setPlainText(QStringLiteral("Wig\n\nÄ 1"));
+    w.Convert1->trigger();
+
+    QVERIFY(f.errors.texts().isEmpty());
+    conversion::PassResult expected;
+    const TSNESFontObject reference = referenceConversion(settingsOf(w), &expected);
+    QCOMPARE(w.FFontData->TileBytes(), reference.TileBytes());
+    QCOMPARE(w.FFontData->WidthBytes(), reference.WidthBytes());
+    QCOMPARE(w.FFontData->FWidthCount, 6);
+    QCOMPARE(w.FGlyphWidth, expected.lastWidth);
+    QCOMPARE(w.FGlyphHeight, expected.lastHeight);
+    QVERIFY(w.FGlyphHeight > w.SPEY->Value());
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void ConvertWindowTest::withoutPaletteTheDepthListCounts_data()
+{
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<int>("depthCode");
+    QTest::newRow("4Bpp") << 2 << 2;
+    QTest::newRow("2Bpp") << 1 << 1;
+    QTest::newRow("none selected") << -1 << 0;
+}
+
+void ConvertWindowTest::withoutPaletteTheDepthListCounts()
+{
+    QFETCH(int, selection);
+    QFETCH(int, depthCode);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.LblColor->SetColor(platform::kBlack);
+    w.CBDepth->SetItemIndex(selection);
+    w.Charactersmemo->setPlainText(QStringLiteral("Hg"));
+    w.Convert1->trigger();
+    conversion::FixedPassInputs in = settingsOf(w);
+    in.depthCode = std::uint8_t(depthCode);
+    QCOMPARE(w.FFontData->TileBytes(), referenceConversion(in).TileBytes());
+    QVERIFY(w.FFontData->TileBytes() != QByteArray(32768, 0));
+}
+
+void ConvertWindowTest::emptyMemoChangesNothing()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.FFontData->SetTileByte(10, 0x77);
+    w.StatusBar1->SetPanelText(1, QStringLiteral("old"));
+    w.Convert1->trigger();
+    QCOMPARE(int(w.FFontData->TileByte(10)), 0x77);
+    QCOMPARE(w.FFontData->FWidthCount, 0);
+    QCOMPARE(w.FGlyphWidth, 0);
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void ConvertWindowTest::reportsIncompleteGlyphs()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpPalette(w, 1);
+    w.Charactersmemo->setPlainText(printableAscii(2500));
+    w.Convert1->trigger();
+    const conversion::PassResult& r = w.FConversion->LastResult();
+    QCOMPARE(r.glyphs, 2500);
+    QVERIFY(r.incompleteGlyphs > 0);
+    QCOMPARE(w.StatusBar1->PanelText(1),
+             QStringLiteral("%1 of 2500 glyphs are incomplete in the tile area").arg(r.incompleteGlyphs));
+
+    w.Charactersmemo->setPlainText(QStringLiteral("ok"));
+    w.Convert1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+}
+
+void ConvertWindowTest::paletteErrorStopsThePass()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpPalette(w, 2);
+    QStringList lines = paletteLines();
+    lines[0] = QStringLiteral("24  248 248");
+    w.FPalette = std::make_unique<TPalette>(lines, 2);
+    w.Charactersmemo->setPlainText(QStringLiteral("AB"));
+    w.Convert1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("'24 ' is not a valid integer value")});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(w.FFontData->FWidthCount, 1);
+    QVERIFY(w.FGlyphWidth > 0);
+    QVERIFY(!w.FConversion->Running());
+    // The next "Convert" runs again.
+    w.FPalette = std::make_unique<TPalette>(paletteLines(), 2);
+    w.Convert1->trigger();
+    QCOMPARE(w.FFontData->FWidthCount, 2);
+    QCOMPARE(f.errors.texts().size(), 1);
+}
+
+void ConvertWindowTest::convertDuringAPassIsIgnored()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpPalette(w, 1);
+    w.Charactersmemo->setPlainText(QStringLiteral("abcdef"));
+    const TSNESFontObject reference = referenceConversion(settingsOf(w));
+
+    bool busy = false;
+    int dispatched = 0;
+    QTimer::singleShot(0, &w, [&] {
+        ++dispatched;
+        busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        w.Convert1->trigger();
+    });
+    w.Convert1->trigger();
+    QCOMPARE(dispatched, 1);
+    QVERIFY(busy);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(w.FFontData->TileBytes(), reference.TileBytes());
+    QCOMPARE(w.FFontData->WidthBytes(), reference.WidthBytes());
+    QVERIFY(f.errors.texts().isEmpty());
+}
+
+QTEST_MAIN(ConvertWindowTest)
+#include "tst_convert_window.moc"
