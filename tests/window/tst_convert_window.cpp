@@ -165,11 +165,11 @@ void ConvertWindowTest::paletteErrorStopsThePass()
     TfomrMain& w = f.w();
     setUpPalette(w, 2);
     QStringList lines = paletteLines();
-    lines[0] = QStringLiteral("24  248 248");
+    lines[0] = QStringLiteral("24x 248 248");
     w.FPalette = std::make_unique<TPalette>(lines, 2);
     w.Charactersmemo->setPlainText(QStringLiteral("AB"));
     w.Convert1->trigger();
-    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("'24 ' is not a valid integer value")});
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("'24x' is not a valid integer value")});
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(w.FFontData->FWidthCount, 1);
     QVERIFY(w.FGlyphWidth > 0);
