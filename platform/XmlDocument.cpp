@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -322,8 +323,26 @@ XmlDocument XmlDocument::parse(const QByteArray& bytes, const QString& sourceNam
     XmlDocument document;
     const pugi::xml_parse_result result = document.d->doc.load_buffer(
         bytes.constData(), std::size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
-    if (!result) {
-        const qsizetype offset = std::min<qsizetype>(qsizetype(result.offset), bytes.size());
+    QString reason = result ? QString() : QString::fromUtf8(result.description());
+    std::ptrdiff_t errorOffset = result.offset;
+    if (result) {
+        // The parser takes a document of several elements, or with a declaration further down, as
+        // it stands; XML does not.
+        int elements = 0;
+        for (pugi::xml_node node = document.d->doc.first_child(); node && reason.isEmpty(); node = node.next_sibling()) {
+            if (node.type() == pugi::node_element && ++elements > 1)
+                reason = QStringLiteral("More than one root element");
+            else if (node.type() == pugi::node_cdata)
+                reason = QStringLiteral("CDATA section outside the root element");
+            else if (node.type() == pugi::node_declaration && node != document.d->doc.first_child())
+                reason = QStringLiteral("XML declaration not at the start of the document");
+            // The parser gives where the node's name or value starts; the error points at its "<".
+            const int markup = node.type() == pugi::node_element ? 1 : node.type() == pugi::node_declaration ? 2 : 9;
+            errorOffset = node.offset_debug() - markup;
+        }
+    }
+    if (!reason.isEmpty()) {
+        const qsizetype offset = std::clamp<qsizetype>(qsizetype(errorOffset), 0, bytes.size());
         qsizetype lineStart = 0;
         for (qsizetype i = offset - 1; i >= 0; --i) {
             if (bytes[i] == '\n' || bytes[i] == '\r') {
@@ -332,7 +351,7 @@ XmlDocument XmlDocument::parse(const QByteArray& bytes, const QString& sourceNam
             }
         }
         throw Error(QStringLiteral("\"%1\" is not a well-formed XML file: %2 (line %3, column %4)")
-                        .arg(sourceName, QString::fromUtf8(result.description()))
+                        .arg(sourceName, reason)
                         .arg(lineAt(bytes, offset))
                         .arg(offset - lineStart + 1));
     }
