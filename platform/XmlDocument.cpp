@@ -96,17 +96,16 @@ QString decodeText(const char* s, std::size_t n, const QString& what, int line)
 {
     QByteArray out;
     out.reserve(qsizetype(n));
-    int lineHere = line;
     std::size_t i = 0;
     while (i < n) {
-        const char c = s[i];
-        if (c != '&') {
-            if (c == '\n' && lineHere > 0)
-                ++lineHere;
-            out.append(c);
-            ++i;
-            continue;
-        }
+        const void* amp = std::memchr(s + i, '&', n - i);
+        const std::size_t next = amp ? std::size_t(static_cast<const char*>(amp) - s) : n;
+        out.append(s + i, qsizetype(next - i));
+        i = next;
+        if (i == n)
+            break;
+        // Line breaks in parsed text are line feeds by now.
+        const auto lineHere = [&] { return line > 0 ? line + int(std::count(s, s + i, '\n')) : 0; };
         const void* semi = std::memchr(s + i + 1, ';', std::min<std::size_t>(n - i - 1, 64));
         const std::size_t end = semi ? std::size_t(static_cast<const char*>(semi) - s) : n;
         const QByteArray name(s + i + 1, qsizetype(semi ? end - i - 1 : 0));
@@ -141,20 +140,23 @@ QString decodeText(const char* s, std::size_t n, const QString& what, int line)
             if (ok && (!isXmlChar(code) || code > 0x10FFFF)) {
                 throw Error(QStringLiteral("The character reference \"&%1;\"%2 of %3 stands for a character "
                                            "XML does not allow")
-                                .arg(QString::fromLatin1(name), onLine(lineHere), what));
+                                .arg(QString::fromLatin1(name), onLine(lineHere()), what));
             }
         } else {
             ok = false;
         }
         if (!ok) {
             if (!semi) {
-                throw Error(QStringLiteral("The \"&\"%1 of %2 begins no reference").arg(onLine(lineHere), what));
+                throw Error(QStringLiteral("The \"&\"%1 of %2 begins no reference").arg(onLine(lineHere()), what));
             }
             throw Error(QStringLiteral("The reference \"&%1;\"%2 of %3 is not supported: only &lt; &gt; &amp; "
                                        "&apos; &quot; and character references are")
-                            .arg(QString::fromUtf8(name), onLine(lineHere), what));
+                            .arg(QString::fromUtf8(name), onLine(lineHere()), what));
         }
-        out.append(QStringView(QChar::fromUcs4(code)).toUtf8());
+        if (code < 0x80)
+            out.append(char(code));
+        else
+            out.append(QStringView(QChar::fromUcs4(code)).toUtf8());
         i = end + 1;
     }
     const QString text = QString::fromUtf8(out);

@@ -108,7 +108,7 @@ void XmlTest::elementText_data()
     QTest::newRow("cdata") << utf8("<r><![CDATA[<b>&amp;</b>]]></r>") << QStringLiteral("<b>&amp;</b>");
     QTest::newRow("line breaks") << utf8("<r>a\r\nb\rc\nd</r>") << QStringLiteral("a\nb\nc\nd");
     QTest::newRow("utf-8") << utf8("<r>\xc3\xa4\xe2\x82\xac</r>") << QStringLiteral("\u00e4\u20ac");
-    QTest::newRow("utf-16 with BOM") << QByteArray("\xff\xfe<\0r\0>\0\xe4\0<\0/\0r\0>\0", 20)
+    QTest::newRow("utf-16 with BOM") << QByteArray("\xff\xfe<\0r\0>\0\xe4\0<\0/\0r\0>\0", 18)
                                      << QStringLiteral("\u00e4");
 }
 
