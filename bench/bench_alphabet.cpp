@@ -1,0 +1,46 @@
+// Reading and writing alphabet files of growing text size.
+
+#include "settings/AlphabetFile.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+settings::AlphabetSettings withText(qsizetype bytes)
+{
+    settings::AlphabetSettings s;
+    const QString line = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 <&>\n");
+    s.text = line.repeated(bytes / line.size() + 1);
+    s.fontType = 1;
+    s.align = 1;
+    s.depth = 0;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    s.shadow = true;
+    s.xDiff = 2;
+    s.yDiff = 3;
+    return s;
+}
+
+void BM_WriteAlphabet(benchmark::State& state)
+{
+    const settings::AlphabetSettings s = withText(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings::alphabetFileBytes(s));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteAlphabet)->Arg(1 << 10)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAlphabet(benchmark::State& state)
+{
+    const QByteArray bytes = settings::alphabetFileBytes(withText(state.range(0)));
+    for (auto _ : state) {
+        const settings::AlphabetReader reader(bytes, QStringLiteral("bench"));
+        benchmark::DoNotOptimize(reader.settings());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadAlphabet)->Arg(1 << 10)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

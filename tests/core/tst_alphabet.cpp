@@ -1,0 +1,288 @@
+#include "platform/Error.h"
+#include "settings/AlphabetFile.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using settings::AlphabetReader;
+using settings::AlphabetSettings;
+
+Q_DECLARE_METATYPE(AlphabetSettings)
+
+namespace {
+
+template <class F>
+QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const platform::Error& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+QString data(const char* name)
+{
+    return testsupport::dataPath(QStringLiteral("alphabet/") + QString::fromUtf8(name));
+}
+
+AlphabetSettings knownState()
+{
+    AlphabetSettings s;
+    s.text = QStringLiteral("ABC abc <&> \"quoted\"\n\u00c4\u00d6\u00dc \u20ac\n\u65e5\u672c ")
+        + QString::fromUcs4(U"\U0001F600", 1) + u'\n';
+    s.fontType = 0;
+    s.align = 0;
+    s.depth = 2;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    s.shadow = true;
+    s.xDiff = 3;
+    s.yDiff = 4;
+    return s;
+}
+
+AlphabetSettings plainState()
+{
+    AlphabetSettings s;
+    s.fontType = -1;
+    s.align = 1;
+    s.depth = 0;
+    s.xDiff = 5; // not written without the shadow
+    return s;
+}
+
+} // namespace
+
+class AlphabetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesExpectedBytes_data();
+    void writesExpectedBytes();
+    void roundTrip_data();
+    void roundTrip();
+    void readerAcceptsOtherRootsAndForms();
+    void lineBreaksReadAsLineFeeds();
+    void failsBeforeAnyValue_data();
+    void failsBeforeAnyValue();
+    void stopsAtTheFailingValue_data();
+    void stopsAtTheFailingValue();
+    void deepNestingHasNoAlphabet();
+    void saveReplacesExistingFile();
+    void saveOverNonXmlKeepsFile();
+    void unstorableTextWritesNothing();
+    void devices();
+};
+
+void AlphabetTest::writesExpectedBytes_data()
+{
+    QTest::addColumn<AlphabetSettings>("state");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("shadow and unicode") << knownState() << data("known.xfc");
+    QTest::newRow("empty memo, no font, no shadow") << plainState() << data("known-plain.xfc");
+}
+
+void AlphabetTest::writesExpectedBytes()
+{
+    QFETCH(AlphabetSettings, state);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xfc"));
+    settings::writeAlphabetFile(path, state);
+    QCOMPARE(testsupport::readAll(path), testsupport::readAll(expected));
+}
+
+void AlphabetTest::roundTrip_data()
+{
+    QTest::addColumn<AlphabetSettings>("state");
+    QTest::newRow("known") << knownState();
+    QTest::newRow("plain") << plainState();
+
+    AlphabetSettings s = knownState();
+    s.text = QString(3000, u'W') + QStringLiteral("\n\n  \ttabs and blanks  \nlast line without break");
+    QTest::newRow("long line, empty line, blanks") << s;
+
+    s = knownState();
+    s.text = QStringLiteral("   ");
+    s.fontName = QString(10000, u'n');
+    QTest::newRow("blank text, name of 10000 characters") << s;
+
+    s = knownState();
+    s.text = QStringLiteral("]]> &amp; \u00a0nbsp \u2028sep \u0301combining");
+    s.fontName = QStringLiteral("Font \"with\" <markup> & 'quotes'");
+    s.fontType = 7;
+    s.xDiff = -2147483647 - 1;
+    s.yDiff = 2147483647;
+    QTest::newRow("markup, odd values") << s;
+}
+
+void AlphabetTest::roundTrip()
+{
+    QFETCH(AlphabetSettings, state);
+    const AlphabetReader reader(settings::alphabetFileBytes(state), QStringLiteral("t"));
+    AlphabetSettings expected = state;
+    if (!expected.shadow) {
+        expected.xDiff = 1; // offsets are written only with the shadow
+        expected.yDiff = 1;
+    }
+    QVERIFY(reader.settings() == expected);
+    QCOMPARE(reader.text(), expected.text);
+    QCOMPARE(reader.fontName(), expected.fontName);
+}
+
+void AlphabetTest::readerAcceptsOtherRootsAndForms()
+{
+    const AlphabetReader other(data("other-root.xfc"));
+    QCOMPARE(other.text(), QStringLiteral("first"));
+    QCOMPARE(other.fontType(), 2);
+    QCOMPARE(other.depth(), 1);
+    QVERIFY(other.hasShadow());
+    QCOMPARE(other.xDiff(), 2);
+    QCOMPARE(other.yDiff(), 5);
+
+    const AlphabetReader cdata(data("cdata.xfc"));
+    QCOMPARE(cdata.text(), QStringLiteral("<b>&amp;</b>"));
+    QCOMPARE(cdata.fontType(), 1);
+    QCOMPARE(cdata.align(), 0);
+    QCOMPARE(cdata.depth(), 2);
+    QVERIFY(!cdata.hasShadow());
+}
+
+void AlphabetTest::lineBreaksReadAsLineFeeds()
+{
+    const QByteArray bytes = "<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\">"
+                             "a\r\nb\rc\nd&#13;&#10;e&#13;f&#10;</alphabet></v>";
+    QCOMPARE(AlphabetReader(bytes, QStringLiteral("t")).text(), QStringLiteral("a\nb\nc\nd\ne\nf\n"));
+}
+
+void AlphabetTest::failsBeforeAnyValue_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing") << data("bad/absent.xfc") << QStringLiteral("Cannot open file \"%1\".").arg(data("bad/absent.xfc"));
+    QTest::newRow("empty") << data("bad/empty.xfc") << QStringLiteral("No document element found");
+    QTest::newRow("not XML") << data("bad/not-xml.xfc") << QStringLiteral("is not a well-formed XML file");
+    QTest::newRow("truncated") << data("bad/truncated.xfc") << QStringLiteral("(line 2, column");
+    QTest::newRow("no alphabet") << data("bad/no-alphabet.xfc") << QStringLiteral("The file has no \"alphabet\" element");
+    QTest::newRow("child element") << data("bad/alphabet-child.xfc") << QStringLiteral("may hold only text");
+    QTest::newRow("comment") << data("bad/alphabet-comment.xfc") << QStringLiteral("more than one node");
+    QTest::newRow("processing instruction") << data("bad/alphabet-pi.xfc")
+                                            << QStringLiteral("holds a processing instruction");
+    QTest::newRow("billion laughs") << data("bad/billion-laughs.xfc") << QStringLiteral("\"&lol9;\" on line 15");
+}
+
+void AlphabetTest::failsBeforeAnyValue()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    const QString text = errorOf([&] { AlphabetReader reader(file); });
+    QVERIFY2(text.contains(error), qPrintable(text));
+}
+
+void AlphabetTest::stopsAtTheFailingValue_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("failingStep"); // 0 fonttype, 1 align, 2 bitd, 3 name, 4 XDiff, 5 YDiff
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing fonttype") << data("partial/missing-fonttype.xfc") << 0
+                                      << "The \"alphabet\" element has no \"fonttype\" attribute to convert to an integer";
+    QTest::newRow("letters in align") << data("partial/letters-align.xfc") << 1 << "'top' is not a valid integer value";
+    QTest::newRow("huge bitd") << data("partial/huge-bitd.xfc") << 2 << "'99999999999' is not a valid integer value";
+    QTest::newRow("missing name") << data("partial/missing-name.xfc") << 3
+                                  << "The \"alphabet\" element has no \"name\" attribute to convert to text";
+    QTest::newRow("missing XDiff") << data("partial/missing-xdiff.xfc") << 4
+                                   << "The \"shadow\" element has no \"XDiff\" attribute to convert to an integer";
+    QTest::newRow("empty YDiff") << data("partial/empty-ydiff.xfc") << 5 << "'' is not a valid integer value";
+}
+
+void AlphabetTest::stopsAtTheFailingValue()
+{
+    QFETCH(QString, file);
+    QFETCH(int, failingStep);
+    QFETCH(QString, error);
+    const AlphabetReader reader(file);
+    QCOMPARE(reader.text(), QStringLiteral("loaded"));
+    QVERIFY(reader.hasShadow());
+    const std::function<void()> steps[] = {
+        [&] { QCOMPARE(reader.fontType(), 0); }, [&] { QCOMPARE(reader.align(), 0); },
+        [&] { QCOMPARE(reader.depth(), 2); },    [&] { QCOMPARE(reader.fontName(), QStringLiteral("dejavu sans")); },
+        [&] { QCOMPARE(reader.xDiff(), 3); },    [&] { QCOMPARE(reader.yDiff(), 4); },
+    };
+    for (int i = 0; i < failingStep; ++i) {
+        QCOMPARE(errorOf(steps[i]), QString());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(errorOf(steps[failingStep]), error);
+    QCOMPARE(errorOf([&] { reader.settings(); }), error);
+}
+
+void AlphabetTest::deepNestingHasNoAlphabet()
+{
+    QByteArray bytes = "<v>";
+    for (int i = 0; i < 10000; ++i)
+        bytes += "<alphabetx>";
+    bytes += "<alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\"/>";
+    for (int i = 0; i < 10000; ++i)
+        bytes += "</alphabetx>";
+    bytes += "</v>";
+    QCOMPARE(errorOf([&] { AlphabetReader(bytes, QStringLiteral("t")); }),
+             QStringLiteral("The file has no \"alphabet\" element"));
+}
+
+void AlphabetTest::saveReplacesExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.xfc"));
+    QFile::copy(data("other-root.xfc"), path);
+    settings::writeAlphabetFile(path, knownState());
+    QCOMPARE(testsupport::readAll(path), testsupport::readAll(data("known.xfc")));
+}
+
+void AlphabetTest::saveOverNonXmlKeepsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.xfc"));
+    const QByteArray notes = "These are my notes, <not> XML.\n";
+    testsupport::writeAll(path, notes);
+    const QString text = errorOf([&] { settings::writeAlphabetFile(path, knownState()); });
+    QVERIFY2(text.startsWith(QStringLiteral("\"%1\" is not a well-formed XML file").arg(path)), qPrintable(text));
+    QCOMPARE(testsupport::readAll(path), notes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("notes.xfc")});
+}
+
+void AlphabetTest::unstorableTextWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xfc"));
+    const QString existing = dir.filePath(QStringLiteral("existing.xfc"));
+    QFile::copy(data("known-plain.xfc"), existing);
+
+    AlphabetSettings s = knownState();
+    s.text = QStringLiteral("fine\nalso fine\nbell \u0007 here");
+    for (const QString& path : {fresh, existing}) {
+        QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, s); }),
+                 QStringLiteral("The character U+0007 on line 3 of the text of \"alphabet\" cannot be stored in an XML file"));
+    }
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(testsupport::readAll(existing), testsupport::readAll(data("known-plain.xfc")));
+}
+
+void AlphabetTest::devices()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    settings::writeAlphabetFile(buffer, knownState());
+    QCOMPARE(buffer.data(), testsupport::readAll(data("known.xfc")));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(AlphabetReader::fromDevice(buffer, QStringLiteral("buffer")).settings(), knownState());
+}
+
+QTEST_GUILESS_MAIN(AlphabetTest)
+#include "tst_alphabet.moc"

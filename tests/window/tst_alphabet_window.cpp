@@ -1,0 +1,485 @@
+#include "support/WindowSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+QString data(const char* name)
+{
+    return testsupport::dataPath(QStringLiteral("alphabet/") + QString::fromUtf8(name));
+}
+
+void save(testsupport::WindowFixture& f, const QString& path)
+{
+    f.chooser.answer(path);
+    f.w().SaveAlphabettoFile1->trigger();
+}
+
+void load(testsupport::WindowFixture& f, const QString& path)
+{
+    f.chooser.answer(path);
+    f.w().Open1->trigger();
+}
+
+// An alphabet file of the given "alphabet" attributes and text, with a "shadow" element when
+// shadow is not null.
+QByteArray alphabetXml(const QByteArray& attributes, const QByteArray& text, const QByteArray& shadow = {})
+{
+    QByteArray xml = "<vellomarconfig><alphabet " + attributes + ">" + text + "</alphabet>";
+    if (!shadow.isNull())
+        xml += "<shadow " + shadow + "/>";
+    return xml + "</vellomarconfig>";
+}
+
+QString writeTemp(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    static int n = 0;
+    const QString path = dir.filePath(QStringLiteral("f%1.xfc").arg(++n));
+    testsupport::writeAll(path, bytes);
+    return path;
+}
+
+// A value set, readable from the window, that a load may change.
+struct Loaded {
+    QString memo;
+    int fontType, align, depth, font;
+    std::uint8_t fFontType, fAlignMode;
+    bool shadow, groupEnabled;
+    QString x, y;
+
+    static Loaded of(TfomrMain& w)
+    {
+        return {w.Charactersmemo->toPlainText(), w.CBFontType->ItemIndex(), w.CBAlign->ItemIndex(),
+                w.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode,
+                w.CBShadow->isChecked(), w.GroupBox1->isEnabled(), w.SPEX->Text(), w.SPEY->Text()};
+    }
+};
+
+void compareLoaded(const Loaded& a, const Loaded& b)
+{
+    QCOMPARE(a.memo, b.memo);
+    QCOMPARE(a.fontType, b.fontType);
+    QCOMPARE(a.align, b.align);
+    QCOMPARE(a.depth, b.depth);
+    QCOMPARE(a.font, b.font);
+    QCOMPARE(a.fFontType, b.fFontType);
+    QCOMPARE(a.fAlignMode, b.fAlignMode);
+    QCOMPARE(a.shadow, b.shadow);
+    QCOMPARE(a.groupEnabled, b.groupEnabled);
+    QCOMPARE(a.x, b.x);
+    QCOMPARE(a.y, b.y);
+}
+
+} // namespace
+
+class AlphabetWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogs();
+    void saveWritesTheState();
+    void saveThenLoadRestores();
+    void loadRunsHandlersOnlyOnChange();
+    void emptyMemoAndNoFont();
+    void fontNameIgnoresCase();
+    void otherRootAndExtraElements();
+    void offsetsClamp_data();
+    void offsetsClamp();
+    void fileWithoutShadowTurnsItOff();
+    void listPositionOutsideTheList();
+    void depthWithoutAndWithPalette();
+    void failingValueStopsAtItsStep_data();
+    void failingValueStopsAtItsStep();
+    void badFileChangesNothing_data();
+    void badFileChangesNothing();
+    void saveFailuresWriteNothing();
+};
+
+void AlphabetWindowTest::dialogs()
+{
+    testsupport::WindowFixture f;
+    f.chooser.cancel();
+    f.w().SaveAlphabettoFile1->trigger();
+    f.chooser.cancel();
+    f.w().Open1->trigger();
+    QCOMPARE(f.chooser.requests().size(), 2);
+    QCOMPARE(f.chooser.requests()[0].title, QStringLiteral("Save Alphabet"));
+    QCOMPARE(f.chooser.requests()[1].title, QStringLiteral("Open Alphabet File"));
+    for (const auto& request : f.chooser.requests()) {
+        QCOMPARE(request.filter, QStringLiteral("Alphabet File (*.xfc)|*.xfc"));
+        QCOMPARE(request.defaultExt, QStringLiteral("xfc"));
+        QVERIFY(!request.fileMustExist);
+    }
+    QCOMPARE(f.w().RefreshCount(), 0);
+    QVERIFY(f.errors.texts().isEmpty());
+}
+
+void AlphabetWindowTest::saveWritesTheState()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.Charactersmemo->setPlainText(QStringLiteral("ABC abc <&> \"quoted\"\n\u00c4\u00d6\u00dc \u20ac\n\u65e5\u672c ")
+                                   + QString::fromUcs4(U"\U0001F600", 1) + u'\n');
+    w.CBFontType->SetItemIndex(0);
+    w.CBAlign->SetItemIndex(0);
+    w.CBDepth->SetItemIndex(2);
+    w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
+    w.CBShadow->setChecked(true);
+    w.SPEX->SetValue(3);
+    w.SPEY->SetValue(4);
+    QTemporaryDir dir;
+    save(f, dir.filePath(QStringLiteral("state"))); // the extension is added
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("state.xfc"))), testsupport::readAll(data("known.xfc")));
+}
+
+void AlphabetWindowTest::saveThenLoadRestores()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const QString longLine = QStringLiteral("The quick brown fox jumps over the lazy dog ").repeated(8);
+    const QString text = QStringLiteral("\u00e5\u00e4\u00f6 \u0416 \u03a9 ") + QString::fromUcs4(U"\U0001F600", 1)
+        + u'\n' + longLine + QStringLiteral("\n\n\tlast");
+    w.Charactersmemo->setPlainText(text);
+    const int displayed = int(w.MemoLines().size());
+    QVERIFY(displayed > 4); // the long line wraps
+    w.FPalette = std::make_unique<TPalette>(QStringList(16, QStringLiteral("  0   0   0")), 0);
+    w.CBFontType->SetItemIndex(2);
+    w.CBFontTypeChange(w.CBFontType);
+    w.CBAlign->SetItemIndex(0);
+    w.CBAlignChange(w.CBAlign);
+    w.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(w.CBDepth);
+    const int font = f.fontIndex(testsupport::dejaVuSans());
+    w.SetFontListIndex(font);
+    w.CBShadow->setChecked(true);
+    w.SPEX->SetValue(2);
+    w.SPEY->SetValue(5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round.xfc"));
+    save(f, path);
+    const Loaded saved = Loaded::of(w);
+
+    // Change everything the file holds, and what it does not hold.
+    w.Charactersmemo->setPlainText(QStringLiteral("other"));
+    w.CBFontType->SetItemIndex(0);
+    w.CBFontTypeChange(w.CBFontType);
+    w.CBAlign->SetItemIndex(1);
+    w.CBAlignChange(w.CBAlign);
+    w.CBDepth->SetItemIndex(0);
+    w.CBDepthChange(w.CBDepth);
+    w.SetFontListIndex(0);
+    w.SPEX->SetValue(4);
+    w.SPEY->SetValue(1);
+    w.CBShadow->setChecked(false);
+    w.LblColor->SetColor(0x123456);
+    w.LblShdawColor->SetColor(0x654321);
+    w.N91->trigger();
+    w.ShowGrid1->trigger();
+    const bool grid = w.ShowGrid1->isChecked();
+
+    load(f, path);
+    QCOMPARE(f.errors.texts(), QStringList());
+    compareLoaded(Loaded::of(w), saved);
+    QCOMPARE(w.Charactersmemo->toPlainText(), text);
+    QCOMPARE(int(w.MemoLines().size()), displayed);
+    QCOMPARE(w.FontListIndex(), font);
+    QCOMPARE(w.FFontType, 1);
+    QCOMPARE(w.FAlignMode, 1);
+    QCOMPARE(w.FPalette->Depth(), 1);
+    QCOMPARE(w.LblColor->Color(), 0x123456u);
+    QCOMPARE(w.LblShdawColor->Color(), 0x654321u);
+    QCOMPARE(w.FFontSize, 9);
+    QVERIFY(w.N91->isChecked());
+    QCOMPARE(w.ShowGrid1->isChecked(), grid);
+}
+
+void AlphabetWindowTest::loadRunsHandlersOnlyOnChange()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    w.Charactersmemo->setPlainText(QStringLiteral("same"));
+    w.CBShadow->setChecked(true);
+    w.SPEX->SetValue(2);
+    w.SPEY->SetValue(3);
+    const QString path = dir.filePath(QStringLiteral("same.xfc"));
+    save(f, path);
+
+    int memoChanges = 0;
+    connect(w.Charactersmemo, &QPlainTextEdit::textChanged, this, [&] { ++memoChanges; });
+    const int before = w.RefreshCount();
+    load(f, path); // nothing differs: only the font step redraws
+    QCOMPARE(memoChanges, 0);
+    QCOMPARE(w.RefreshCount(), before + 1);
+
+    // A new text (a font is selected), a new tick and two new offsets each redraw once more.
+    testsupport::writeAll(path, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="dejavu sans")", "new",
+                                            R"(XDiff="4" YDiff="1")"));
+    w.CBShadow->setChecked(false);
+    const int second = w.RefreshCount();
+    load(f, path);
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(memoChanges, 1);
+    QCOMPARE(w.RefreshCount(), second + 5);
+    QVERIFY(w.GroupBox1->isEnabled());
+    QCOMPARE(w.SPEX->Text(), QStringLiteral("4"));
+    QCOMPARE(w.SPEY->Text(), QStringLiteral("1"));
+}
+
+void AlphabetWindowTest::emptyMemoAndNoFont()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.SetFontListIndex(-1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.xfc"));
+    save(f, path);
+    const QByteArray bytes = testsupport::readAll(path);
+    QVERIFY2(bytes.contains(R"(name=""></alphabet>)"), bytes.constData());
+
+    w.Charactersmemo->setPlainText(QStringLiteral("text\nto clear"));
+    w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
+    const int before = w.RefreshCount();
+    load(f, path);
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.Charactersmemo->toPlainText(), QString());
+    QCOMPARE(w.FontListIndex(), -1);
+    QCOMPARE(w.RefreshCount(), before + 2); // the cleared memo while a font was selected, then the font step
+}
+
+void AlphabetWindowTest::fontNameIgnoresCase()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.SetFontListIndex(0);
+    QTemporaryDir dir;
+    load(f, writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="DEJAVU sans")", "")));
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.FontListIndex(), f.fontIndex(testsupport::dejaVuSans()));
+
+    load(f, writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="DejaVu Sans Nonexistent")", "")));
+    QCOMPARE(w.FontListIndex(), -1);
+    load(f, writeTemp(dir, alphabetXml("fonttype=\"1\" align=\"1\" bitd=\"0\" name=\"" + QByteArray(10000, 'n') + "\"", "")));
+    QCOMPARE(w.FontListIndex(), -1);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void AlphabetWindowTest::otherRootAndExtraElements()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    load(f, data("other-root.xfc"));
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.Charactersmemo->toPlainText(), QStringLiteral("first"));
+    QCOMPARE(w.CBFontType->ItemIndex(), 2);
+    QCOMPARE(w.FFontType, 1);
+    QCOMPARE(w.CBDepth->ItemIndex(), 1);
+    QVERIFY(w.CBShadow->isChecked());
+    QCOMPARE(w.SPEX->Value(), 2);
+    QCOMPARE(w.SPEY->Value(), 5);
+}
+
+void AlphabetWindowTest::offsetsClamp_data()
+{
+    QTest::addColumn<QByteArray>("xDiff");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("redraws"); // by the X offset
+
+    QTest::newRow("9 -> 5") << QByteArray("9") << QStringLiteral("5") << 1;
+    QTest::newRow("0 -> 1") << QByteArray("0") << QStringLiteral("1") << 1;
+    QTest::newRow("-7 -> 1") << QByteArray("-7") << QStringLiteral("1") << 1;
+    QTest::newRow("hex 4") << QByteArray("$4") << QStringLiteral("4") << 1;
+    QTest::newRow("2 is the value already") << QByteArray("2") << QStringLiteral("2") << 0;
+}
+
+void AlphabetWindowTest::offsetsClamp()
+{
+    QFETCH(QByteArray, xDiff);
+    QFETCH(QString, text);
+    QFETCH(int, redraws);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.CBShadow->setChecked(true);
+    w.SPEX->SetValue(2);
+    w.SPEY->SetValue(3);
+    w.Charactersmemo->setPlainText(QStringLiteral("a"));
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="")", "a",
+                                                    "XDiff=\"" + xDiff + "\" YDiff=\"3\""));
+    const int before = w.RefreshCount();
+    load(f, path);
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.SPEX->Text(), text);
+    QCOMPARE(w.SPEY->Text(), QStringLiteral("3"));
+    QCOMPARE(w.RefreshCount(), before + 1 + redraws);
+}
+
+void AlphabetWindowTest::fileWithoutShadowTurnsItOff()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.CBShadow->setChecked(true);
+    QVERIFY(w.GroupBox1->isEnabled());
+    w.SPEX->SetValue(3);
+    w.SPEY->SetValue(4);
+    const int before = w.RefreshCount();
+    load(f, data("known-plain.xfc"));
+    QCOMPARE(f.errors.texts(), QStringList());
+    QVERIFY(!w.CBShadow->isChecked());
+    QVERIFY(!w.GroupBox1->isEnabled());
+    QCOMPARE(w.SPEX->Text(), QStringLiteral("3"));
+    QCOMPARE(w.SPEY->Text(), QStringLiteral("4"));
+    QCOMPARE(w.RefreshCount(), before + 2); // the font step and the shadow tick
+}
+
+void AlphabetWindowTest::listPositionOutsideTheList()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.CBAlign->SetItemIndex(0);
+    w.CBAlignChange(w.CBAlign);
+    QTemporaryDir dir;
+    load(f, writeTemp(dir, alphabetXml(R"(fonttype="7" align="-1" bitd="3" name="")", "")));
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.CBFontType->ItemIndex(), -1);
+    QCOMPARE(w.FFontType, 1);
+    QCOMPARE(w.CBAlign->ItemIndex(), -1);
+    QCOMPARE(w.FAlignMode, 1);
+    QCOMPARE(w.CBDepth->ItemIndex(), -1);
+
+    const QString path = dir.filePath(QStringLiteral("again.xfc"));
+    save(f, path);
+    QCOMPARE(testsupport::readAll(path),
+             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"-1\" align=\"-1\" bitd=\"-1\" name=\"\"></alphabet>\n"
+                        "</vellomarconfig>\n"));
+}
+
+void AlphabetWindowTest::depthWithoutAndWithPalette()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="2" name="")", ""));
+    load(f, path);
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.CBDepth->currentText(), QStringLiteral("4Bpp"));
+    QVERIFY(!w.FPalette);
+
+    w.CBDepth->SetItemIndex(0);
+    w.FPalette = std::make_unique<TPalette>(QStringList(16, QStringLiteral("  0   0   0")), 0);
+    load(f, path);
+    QCOMPARE(w.CBDepth->ItemIndex(), 2);
+    QCOMPARE(w.FPalette->Depth(), 2);
+}
+
+void AlphabetWindowTest::failingValueStopsAtItsStep_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("applied"); // steps applied: 1 memo, 2 font type, 3 align, 4 depth, 5 font, 6 tick, 7 X
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing fonttype") << data("partial/missing-fonttype.xfc") << 1
+                                      << "The \"alphabet\" element has no \"fonttype\" attribute to convert to an integer";
+    QTest::newRow("letters in align") << data("partial/letters-align.xfc") << 2 << "'top' is not a valid integer value";
+    QTest::newRow("huge bitd") << data("partial/huge-bitd.xfc") << 3 << "'99999999999' is not a valid integer value";
+    QTest::newRow("missing name") << data("partial/missing-name.xfc") << 4
+                                  << "The \"alphabet\" element has no \"name\" attribute to convert to text";
+    QTest::newRow("missing XDiff") << data("partial/missing-xdiff.xfc") << 6
+                                   << "The \"shadow\" element has no \"XDiff\" attribute to convert to an integer";
+    QTest::newRow("empty YDiff") << data("partial/empty-ydiff.xfc") << 7 << "'' is not a valid integer value";
+}
+
+void AlphabetWindowTest::failingValueStopsAtItsStep()
+{
+    QFETCH(QString, file);
+    QFETCH(int, applied);
+    QFETCH(QString, error);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.FPalette = std::make_unique<TPalette>(QStringList(16, QStringLiteral("  0   0   0")), 0);
+    w.SetFontListIndex(0);
+    const Loaded start = Loaded::of(w);
+    const int refreshes = w.RefreshCount();
+
+    load(f, file);
+    QCOMPARE(f.errors.texts(), QStringList{error});
+    // The file's values: memo "loaded", fonttype 0, align 0, bitd 2, name "dejavu sans", shadow 3 and 4.
+    Loaded expected = start;
+    if (applied >= 1)
+        expected.memo = QStringLiteral("loaded");
+    if (applied >= 2)
+        expected.fontType = 0, expected.fFontType = 0;
+    if (applied >= 3)
+        expected.align = 0, expected.fAlignMode = 1;
+    if (applied >= 4)
+        expected.depth = 2;
+    if (applied >= 5)
+        expected.font = f.fontIndex(testsupport::dejaVuSans());
+    if (applied >= 6)
+        expected.shadow = true, expected.groupEnabled = true;
+    if (applied >= 7)
+        expected.x = QStringLiteral("3");
+    compareLoaded(Loaded::of(w), expected);
+    QCOMPARE(w.FPalette->Depth(), applied >= 4 ? 2 : 0);
+    const int expectedRefreshes = 1 + (applied >= 5) + (applied >= 6) + (applied >= 7);
+    QCOMPARE(w.RefreshCount(), refreshes + expectedRefreshes);
+}
+
+void AlphabetWindowTest::badFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing") << data("bad/absent.xfc") << QStringLiteral("Cannot open file");
+    QTest::newRow("empty") << data("bad/empty.xfc") << QStringLiteral("No document element found");
+    QTest::newRow("not XML") << data("bad/not-xml.xfc") << QStringLiteral("is not a well-formed XML file");
+    QTest::newRow("truncated") << data("bad/truncated.xfc") << QStringLiteral("is not a well-formed XML file");
+    QTest::newRow("no alphabet") << data("bad/no-alphabet.xfc") << QStringLiteral("The file has no \"alphabet\" element");
+    QTest::newRow("child element") << data("bad/alphabet-child.xfc") << QStringLiteral("may hold only text");
+    QTest::newRow("comment") << data("bad/alphabet-comment.xfc") << QStringLiteral("may hold only text");
+    QTest::newRow("billion laughs") << data("bad/billion-laughs.xfc") << QStringLiteral("&lol9;");
+}
+
+void AlphabetWindowTest::badFileChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.Charactersmemo->setPlainText(QStringLiteral("kept"));
+    const Loaded start = Loaded::of(w);
+    const int refreshes = w.RefreshCount();
+    load(f, file);
+    QCOMPARE(f.errors.texts().size(), 1);
+    QVERIFY2(f.errors.last().contains(error), qPrintable(f.errors.last()));
+    compareLoaded(Loaded::of(w), start);
+    QCOMPARE(w.RefreshCount(), refreshes);
+}
+
+void AlphabetWindowTest::saveFailuresWriteNothing()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    const QString notes = writeTemp(dir, "my notes, not XML\n");
+    save(f, notes);
+    QCOMPARE(f.errors.texts().size(), 1);
+    QVERIFY(f.errors.last().contains(QStringLiteral("is not a well-formed XML file")));
+    QCOMPARE(testsupport::readAll(notes), QByteArray("my notes, not XML\n"));
+
+    f.errors.clear();
+    w.Charactersmemo->setPlainText(QStringLiteral("one\ntwo \u0002"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xfc"));
+    save(f, fresh);
+    QCOMPARE(f.errors.texts(),
+             QStringList{QStringLiteral(
+                 "The character U+0002 on line 2 of the text of \"alphabet\" cannot be stored in an XML file")});
+    QVERIFY(!QFile::exists(fresh));
+}
+
+QTEST_MAIN(AlphabetWindowTest)
+#include "tst_alphabet_window.moc"
