@@ -107,9 +107,8 @@ GlyphTrim TrimGlyph(const platform::Canvas& surface, std::int32_t width, std::in
 
 std::int32_t tileCount(std::int32_t size)
 {
-    if (size <= 0)
-        return 0;
-    return size / 8 + (size % 8 != 0 ? 1 : 0);
+    // Division and remainder truncate toward 0, so a size from -7 to -1 still gives one tile.
+    return std::max<std::int32_t>(0, size / 8 + (size % 8 != 0 ? 1 : 0));
 }
 
 bool EncodedTile::HasInk() const
@@ -190,7 +189,11 @@ std::uint32_t TileEncoder::RowBits(int x0, int y, std::uint8_t left, std::uint8_
             if (color == platform::kWhite)
                 continue;
         }
-        row |= m_planeBits[ColorIndex(color) & 0x0F] >> c;
+        const std::uint32_t bits = m_planeBits[ColorIndex(color) & 0x0F];
+        // Bit 8p + 7 - c; a column past 7 (possible only for a glyph of negative width, whose right
+        // limit starts at its low 8 bits) reaches a lower plane, or below bit 0, where it is lost.
+        if (c < 32)
+            row |= bits >> c;
     }
     return row;
 }

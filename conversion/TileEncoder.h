@@ -42,8 +42,8 @@ std::uint8_t bottomLimitStart(std::int32_t height);
 // empty columns found, all in 8-bit arithmetic.
 GlyphTrim TrimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height);
 
-// Tile columns and rows of a glyph's grid: the size divided by 8, rounded up; none for a size of 0
-// or less.
+// Tile columns and rows of a glyph's grid: size div 8, plus 1 when size mod 8 is not 0, both
+// truncated toward 0; none when that is below 1 (a size of 0, or -8 and below; -7 to -1 give one).
 std::int32_t tileCount(std::int32_t size);
 
 // The order of a 4 bpp tile's 32 bytes. RowInterleaved: each row's planes 0 to 3, row after row.

@@ -72,6 +72,8 @@ private slots:
     void trim_data();
     void trim();
     void emptyScans();
+    void tileGrid_data();
+    void tileGrid();
     void slotPosition_data();
     void slotPosition();
     void glyphsFillBandsColumnByColumn();
@@ -136,6 +138,11 @@ void EncoderTest::encodeTile_data()
     QTest::newRow("tile origin away from 0")
         << 1 << false << Pixels{{17, 3}} << uint(kInk) << 16 << full << 2
         << QByteArray::fromHex("00000040") + QByteArray(4, 0);
+    // Limits past column 7 (a negative measured width keeps R at its low 8 bits): column c still goes
+    // to bit 8p + 7 - c, which for c > 7 lies in a lower plane's byte or below bit 0 (dropped).
+    QTest::newRow("right limit past column 7")
+        << 2 << true << Pixels{{9, 0}, {35, 0}} << uint(kInk) << 0 << QList<int>{0, 40, 0, 0} << 2
+        << QByteArray::fromHex("4000") + QByteArray(14, 0);
     QTest::newRow("pixels outside the surface are inked")
         << 1 << false << Pixels{} << uint(kInk) << 554 << QList<int>{0, 7, 0, 0} << 2
         << QByteArray::fromHex("0F") + QByteArray(7, 0);
@@ -260,6 +267,33 @@ void EncoderTest::emptyScans()
     // Beyond the surface nothing is white.
     QVERIFY(!ColumnIsEmpty(surface, 0, 26));
     QVERIFY(!RowIsEmpty(surface, 1, 559));
+}
+
+void EncoderTest::tileGrid_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("tiles");
+    // size div 8, plus 1 when size mod 8 is not 0, with division and remainder truncated toward 0;
+    // a count below 1 gives no tiles.
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("7") << 7 << 1;
+    QTest::newRow("8") << 8 << 1;
+    QTest::newRow("9") << 9 << 2;
+    QTest::newRow("16") << 16 << 2;
+    QTest::newRow("17") << 17 << 3;
+    QTest::newRow("-1") << -1 << 1;
+    QTest::newRow("-7") << -7 << 1;
+    QTest::newRow("-8") << -8 << 0;
+    QTest::newRow("-9") << -9 << 0;
+    QTest::newRow("-17") << -17 << 0;
+}
+
+void EncoderTest::tileGrid()
+{
+    QFETCH(int, size);
+    QFETCH(int, tiles);
+    QCOMPARE(tileCount(size), tiles);
 }
 
 void EncoderTest::slotPosition_data()

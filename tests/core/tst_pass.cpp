@@ -92,6 +92,7 @@ private slots:
     void readsEachValueAtItsMoment();
     void missingLineCountsAsEmpty();
     void shadowAddsOffsetsToTheMeasuredSize();
+    void negativeWidthStillTakesATileColumn();
     void withoutPaletteOnlyPlaneZero();
     void paletteLineFailingMidPass();
     void requestDuringPassIsIgnored();
@@ -258,6 +259,34 @@ void PassTest::shadowAddsOffsetsToTheMeasuredSize()
     const PassResult c = pass.Convert(shadowed, host, store);
     QCOMPARE(c.lastWidth, a.lastWidth + 255);
     QCOMPARE(c.lastHeight, a.lastHeight - 255);
+}
+
+void PassTest::negativeWidthStillTakesATileColumn()
+{
+    // An offset typed into the field can be negative. With W from -7 to -1 the grid still has one
+    // tile column (W div 8 is 0, W mod 8 is not), so each glyph is encoded and takes its slots.
+    platform::Canvas measure(8, 8);
+    measure.setFontName(testsupport::dejaVuSans());
+    measure.setFontSize(13);
+    const int advance = measure.textWidth(QStringLiteral("i"));
+    const int lineHeight = measure.textHeight(QStringLiteral("i"));
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("ii")}, 1, true);
+    in.alignMode = 2;
+    in.shadowX = -(advance + 3);
+    in.shadowY = 0;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QCOMPARE(r.lastWidth, -3);
+    const int rows = tileCount(lineHeight);
+    QVERIFY(rows >= 2);
+    QCOMPARE(r.tilesWritten, 2 * rows);
+    // Sub-row 1 holds the stem: glyph 0 in sheet column 0, glyph 1 in column 1, the same bytes.
+    const QByteArray first = store.TileBytes().mid(16 * 16, 16);
+    const QByteArray second = store.TileBytes().mid(16 * 17, 16);
+    QVERIFY(first != QByteArray(16, 0));
+    QCOMPARE(second.toHex(), first.toHex());
 }
 
 void PassTest::withoutPaletteOnlyPlaneZero()
