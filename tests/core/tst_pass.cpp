@@ -97,6 +97,7 @@ private slots:
     void paletteLineFailingMidPass();
     void requestDuringPassIsIgnored();
     void manyCharactersBeyondTheSheet();
+    void glyphNumberWrapsAfter65535();
     void tallGlyphsLeaveNoPhantomInk_data();
     void tallGlyphsLeaveNoPhantomInk();
     void zeroWidthAndMissingCharacters();
@@ -393,6 +394,26 @@ void PassTest::manyCharactersBeyondTheSheet()
         QVERIFY(r.incompleteGlyphs < 20000);
         QVERIFY(r.tilesWritten >= 32768 / (8 << (depth == 2 ? 2 : depth))); // every slot written
     }
+}
+
+void PassTest::glyphNumberWrapsAfter65535()
+{
+    // The glyph number is 16 bits: glyph 65536 is numbered 0 again, sets the count to 1 and stores
+    // its width in entry 0; the entries beyond the count keep what the earlier glyphs wrote.
+    FixedPassInputs small = dejaVuInputs({QStringLiteral("Mi.")}, 0, false);
+    TSNESFontObject expected(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    pass.Convert(small, host, expected);
+
+    FixedPassInputs in = dejaVuInputs({QString(65536, u'.'), QStringLiteral("Mi")}, 0, false);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    const PassResult r = pass.Convert(in, host, store);
+    QCOMPARE(r.glyphs, 65538);
+    QCOMPARE(store.FWidthCount, 2);
+    QCOMPARE(store.WidthBytes().toHex(), expected.WidthBytes().left(2).toHex());
+    QCOMPARE(store.Width(2), expected.Width(2));
+    QCOMPARE(store.Width(65535), expected.Width(2));
 }
 
 void PassTest::tallGlyphsLeaveNoPhantomInk_data()
