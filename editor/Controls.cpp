@@ -2,7 +2,10 @@
 
 #include "platform/IntParse.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -197,4 +200,35 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 int TStatusBar::PanelWidth(int index) const
 {
     return m_panels.value(index) ? m_panels[index]->width() : 0;
+}
+
+// ---- Memo ----
+
+namespace {
+
+class NewLineOnEnter : public QObject {
+public:
+    explicit NewLineOnEnter(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && key->modifiers().testFlag(Qt::ShiftModifier)) {
+                QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, key->text(),
+                                key->isAutoRepeat(), ushort(key->count()));
+                QCoreApplication::sendEvent(watched, &plain);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void StartNewLineOnEveryEnter(QPlainTextEdit* memo)
+{
+    memo->installEventFilter(new NewLineOnEnter(memo));
 }

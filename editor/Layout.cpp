@@ -157,6 +157,7 @@ void TfomrMain::CreateControls()
     Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Charactersmemo->setFixedHeight(155);
     Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
+    StartNewLineOnEveryEnter(Charactersmemo);
     lowerLayout->addWidget(Charactersmemo);
     Splitter2->addWidget(upper);
     Splitter2->addWidget(lower);

@@ -52,6 +52,10 @@ private slots:
     void gridTwice();
     void sizeItems();
     void memoLinesAreTheDisplayedLines();
+    void memoEnterKeysStartALine_data();
+    void memoEnterKeysStartALine();
+    void fontListKeepsItsSelection_data();
+    void fontListKeepsItsSelection();
     void saveConversionRightAfterStart();
     void saveConversionCancelledWritesNothing();
     void saveConversionFailureKeepsFiles();
@@ -340,6 +344,67 @@ void EditorTest::memoLinesAreTheDisplayedLines()
     w.Charactersmemo->setPlainText(QString(400, u'W'));
     QVERIFY(w.MemoLines().size() >= 2);
     QCOMPARE(w.MemoLines().join(QString()), QString(400, u'W'));
+}
+
+void EditorTest::memoEnterKeysStartALine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
+// Every Enter key starts a new line of the memo; the break is no character of either line.
+void EditorTest::memoEnterKeysStartALine()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    w.Charactersmemo->setFocus();
+    QTest::keyClicks(w.Charactersmemo, QStringLiteral("ab"));
+    QTest::keyClick(w.Charactersmemo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(w.Charactersmemo, QStringLiteral("cd"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+    QCOMPARE(w.Charactersmemo->document()->blockCount(), 2);
+
+    // A line separator that comes in as text breaks the displayed line the same way.
+    w.Charactersmemo->setPlainText(QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+}
+
+void EditorTest::fontListKeepsItsSelection_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("Ctrl+click") << false;
+    QTest::newRow("Ctrl+Space") << true;
+}
+
+// In the single-selection font list the user picks another font but cannot leave none selected,
+// so what the list shows is always the font the preview and the settings file use.
+void EditorTest::fontListKeepsItsSelection()
+{
+    QFETCH(bool, byKeyboard);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    QListWidgetItem* item = w.FontList->item(1);
+    QVERIFY(item->isSelected());
+    if (byKeyboard) {
+        w.FontList->setFocus();
+        QTest::keyClick(w.FontList, Qt::Key_Space, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          w.FontList->visualItemRect(item).center());
+    }
+    QCOMPARE(w.FontListIndex(), 1);
+    QVERIFY(item->isSelected());
+    QCOMPARE(w.FontList->selectedItems().size(), 1);
+
+    // Selecting none in code still works.
+    w.SetFontListIndex(-1);
+    QCOMPARE(w.FontListIndex(), -1);
+    QVERIFY(w.FontList->selectedItems().isEmpty());
 }
 
 void EditorTest::saveConversionRightAfterStart()
