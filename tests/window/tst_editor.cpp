@@ -376,27 +376,36 @@ void EditorTest::memoEnterKeysStartALine()
 
 void EditorTest::fontListKeepsItsSelection_data()
 {
-    QTest::addColumn<bool>("byKeyboard");
-    QTest::newRow("Ctrl+click") << false;
-    QTest::newRow("Ctrl+Space") << true;
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Ctrl+click") << QStringLiteral("ctrl-click");
+    QTest::newRow("Ctrl+Space") << QStringLiteral("ctrl-space");
+    QTest::newRow("click below the last font") << QStringLiteral("click-below");
 }
 
 // In the single-selection font list the user picks another font but cannot leave none selected,
 // so what the list shows is always the font the preview and the settings file use.
 void EditorTest::fontListKeepsItsSelection()
 {
-    QFETCH(bool, byKeyboard);
+    QFETCH(QString, action);
     WindowFixture f;
     TfomrMain& w = f.w();
     QListWidgetItem* item = w.FontList->item(1);
     QVERIFY(item->isSelected());
-    if (byKeyboard) {
+    if (action == QLatin1String("ctrl-space")) {
         w.FontList->setFocus();
         QTest::keyClick(w.FontList, Qt::Key_Space, Qt::ControlModifier);
-    } else {
+    } else if (action == QLatin1String("ctrl-click")) {
         QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           w.FontList->visualItemRect(item).center());
+    } else {
+        // Few enough fonts that the list has room below its last one.
+        while (w.FontList->count() > 3)
+            delete w.FontList->takeItem(w.FontList->count() - 1);
+        const QRect last = w.FontList->visualItemRect(w.FontList->item(2));
+        QVERIFY(last.bottom() + 20 < w.FontList->viewport()->height());
+        QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
     }
+    QCOMPARE(w.RefreshCount(), 0);
     QCOMPARE(w.FontListIndex(), 1);
     QVERIFY(item->isSelected());
     QCOMPARE(w.FontList->selectedItems().size(), 1);
