@@ -121,8 +121,12 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
+    // A menu opening or the window going to the background leaves the input focus in the field;
+    // only moving it to another control of the window does leave it.
+    const bool focusStays =
+        event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
     const int value = Value();
-    if (Clamp(value) != value)
+    if (!focusStays && Clamp(value) != value)
         SetValue(value);
     QAbstractSpinBox::focusOutEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -48,6 +49,8 @@ private slots:
     void fontTypeList();
     void memoRedrawsOnlyWithAFont();
     void offsets();
+    void offsetKeepsTypedValueWhileFocusStays_data();
+    void offsetKeepsTypedValueWhileFocusStays();
     void shadowTick();
     void gridTwice();
     void sizeItems();
@@ -253,6 +256,50 @@ void EditorTest::offsets()
     QCOMPARE(w.RefreshCount(), before + 1);
     w.SPEY->stepBy(-10);
     QCOMPARE(w.SPEY->Value(), 1);
+}
+
+void EditorTest::offsetKeepsTypedValueWhileFocusStays_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("textAfter");
+    // A menu opening or the window going to the background leaves the input focus where it is.
+    QTest::newRow("popup menu opens") << QStringLiteral("popup") << QStringLiteral("9");
+    QTest::newRow("window deactivated") << QStringLiteral("deactivate") << QStringLiteral("9");
+    QTest::newRow("Tab to the next field") << QStringLiteral("tab") << QStringLiteral("5");
+    QTest::newRow("focus set elsewhere") << QStringLiteral("other") << QStringLiteral("5");
+}
+
+void EditorTest::offsetKeepsTypedValueWhileFocusStays()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, textAfter);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    w.CBShadow->setChecked(true);
+    w.activateWindow();
+    w.SPEX->setFocus();
+    QTRY_VERIFY(w.SPEX->hasFocus());
+    typeInto(w.SPEX, QStringLiteral("9"));
+    const int redraws = w.RefreshCount();
+
+    if (how == QLatin1String("popup")) {
+        w.PMGraphPreview->popup(w.ImageFont->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(w.PMGraphPreview->isVisible());
+        QCOMPARE(w.SPEX->Text(), textAfter);
+        w.PMGraphPreview->close();
+        QTRY_VERIFY(!w.PMGraphPreview->isVisible());
+    } else if (how == QLatin1String("deactivate")) {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(w.SPEX, &out);
+    } else if (how == QLatin1String("tab")) {
+        QTest::keyClick(w.SPEX, Qt::Key_Tab);
+    } else {
+        w.Charactersmemo->setFocus();
+    }
+    QCOMPARE(w.SPEX->Text(), textAfter);
+    QCOMPARE(w.SPEX->Value(), textAfter.toInt());
+    QCOMPARE(w.RefreshCount(), redraws + (textAfter == QLatin1String("9") ? 0 : 1));
 }
 
 void EditorTest::shadowTick()
