@@ -424,9 +424,13 @@ void EditorTest::memoEnterKeysStartALine()
 void EditorTest::fontListKeepsItsSelection_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("Ctrl+click") << QStringLiteral("ctrl-click");
-    QTest::newRow("Ctrl+Space") << QStringLiteral("ctrl-space");
-    QTest::newRow("click below the last font") << QStringLiteral("click-below");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("redraws");
+    QTest::newRow("Ctrl+click") << QStringLiteral("ctrl-click") << 1 << 0;
+    QTest::newRow("Ctrl+Space") << QStringLiteral("ctrl-space") << 1 << 0;
+    QTest::newRow("click below the last font") << QStringLiteral("click-below") << 1 << 0;
+    // Moving with Ctrl held picks the font moved to, as a plain arrow key does.
+    QTest::newRow("Ctrl+Down") << QStringLiteral("ctrl-down") << 2 << 1;
 }
 
 // In the single-selection font list the user picks another font but cannot leave none selected,
@@ -434,13 +438,19 @@ void EditorTest::fontListKeepsItsSelection_data()
 void EditorTest::fontListKeepsItsSelection()
 {
     QFETCH(QString, action);
+    QFETCH(int, index);
+    QFETCH(int, redraws);
     WindowFixture f;
     TfomrMain& w = f.w();
     QListWidgetItem* item = w.FontList->item(1);
     QVERIFY(item->isSelected());
+    QVERIFY(w.FontList->count() >= 3);
     if (action == QLatin1String("ctrl-space")) {
         w.FontList->setFocus();
         QTest::keyClick(w.FontList, Qt::Key_Space, Qt::ControlModifier);
+    } else if (action == QLatin1String("ctrl-down")) {
+        w.FontList->setFocus();
+        QTest::keyClick(w.FontList, Qt::Key_Down, Qt::ControlModifier);
     } else if (action == QLatin1String("ctrl-click")) {
         QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           w.FontList->visualItemRect(item).center());
@@ -452,10 +462,9 @@ void EditorTest::fontListKeepsItsSelection()
         QVERIFY(last.bottom() + 20 < w.FontList->viewport()->height());
         QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
     }
-    QCOMPARE(w.RefreshCount(), 0);
-    QCOMPARE(w.FontListIndex(), 1);
-    QVERIFY(item->isSelected());
-    QCOMPARE(w.FontList->selectedItems().size(), 1);
+    QCOMPARE(w.RefreshCount(), redraws);
+    QCOMPARE(w.FontListIndex(), index);
+    QCOMPARE(w.FontList->selectedItems(), QList<QListWidgetItem*>{w.FontList->item(index)});
 
     // Selecting none in code still works.
     w.SetFontListIndex(-1);
