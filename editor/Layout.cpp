@@ -128,7 +128,6 @@ void TfomrMain::CreateControls()
     upperLayout->setSpacing(0);
     ImageFont = named(new TImage(upper), "ImageFont");
     ImageFont->setFixedWidth(384);
-    ImageFont->setMinimumHeight(501);
     ImageFont->setMouseTracking(true);
     ImageFont->setContextMenuPolicy(Qt::CustomContextMenu);
     upperLayout->addWidget(ImageFont);
