@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 // ---- TImage ----
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
@@ -140,6 +142,7 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
     setCompleter(nullptr);
     connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
+    lineEdit()->installEventFilter(this);
 }
 
 void TComboBox::SetItemIndex(int index)
@@ -159,18 +162,32 @@ void TComboBox::TextEdited(const QString& text)
             }
         }
     }
+    // Deleting (Backspace, Delete) keeps what is left; only typed text is completed.
+    const bool deleted = std::exchange(m_deleting, false);
     {
         const QSignalBlocker blocker(this);
+        const int cursor = lineEdit()->cursorPosition();
         setCurrentIndex(match);
-        if (match >= 0) {
+        if (match >= 0 && !deleted) {
             const QString item = itemText(match);
             lineEdit()->setText(item);
             lineEdit()->setSelection(int(text.size()), int(item.size() - text.size()));
         } else {
             lineEdit()->setText(text);
+            lineEdit()->setCursorPosition(cursor);
         }
     }
     emit Change();
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_deleting = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+            || key->matches(QKeySequence::Cut);
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 // ---- TStatusBar ----

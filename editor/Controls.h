@@ -107,8 +107,12 @@ public:
 signals:
     void Change();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TextEdited(const QString& text);
+    bool m_deleting = false; // the key being handled deletes text
 };
 
 // A status bar of panels with fixed widths.

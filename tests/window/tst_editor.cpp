@@ -45,6 +45,7 @@ class EditorTest : public QObject {
 private slots:
     void startUpState();
     void alignmentList();
+    void listBackspaceRemovesTheCompletion();
     void fontTypeList_data();
     void fontTypeList();
     void memoRedrawsOnlyWithAFont();
@@ -159,6 +160,36 @@ void EditorTest::alignmentList()
     w.CBAlign->SetItemIndex(1);
     QCOMPARE(w.FAlignMode, 1);
     QCOMPARE(w.RefreshCount(), redraws);
+}
+
+// Backspace takes away the completed part instead of completing it again; what is left selects the
+// first item it begins, and an empty text selects none.
+void EditorTest::listBackspaceRemovesTheCompletion()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    QLineEdit* edit = w.CBAlign->lineEdit();
+    typeInto(w.CBAlign, QStringLiteral("t"));
+    QCOMPARE(edit->text(), QStringLiteral("Top"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("op"));
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("T"));
+    QCOMPARE(edit->cursorPosition(), 1);
+    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(w.FAlignMode, 1);
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(w.CBAlign->ItemIndex(), -1);
+    QCOMPARE(w.FAlignMode, 1);
+
+    // Typing again completes again.
+    QTest::keyClicks(edit, QStringLiteral("n"));
+    QCOMPARE(edit->text(), QStringLiteral("None"));
+    QCOMPARE(w.CBAlign->ItemIndex(), 1);
+    QCOMPARE(w.FAlignMode, 2);
 }
 
 void EditorTest::fontTypeList_data()
