@@ -61,7 +61,8 @@ void TfomrMain::ConnectHandlers()
     };
 
     connect(FontList, &QListWidget::currentRowChanged, this, on(&TfomrMain::FontListClick, FontList));
-    // The user picks another font but cannot leave the list without one (Ctrl+click, Ctrl+Space).
+    // The user picks another font but cannot leave the list without one (a click below the last
+    // font, Ctrl+click, Ctrl+Space).
     connect(FontList, &QListWidget::itemSelectionChanged, this, [this] {
         if (FontList->selectedItems().isEmpty() && FontList->currentItem()) {
             const QSignalBlocker blocker(FontList);
