@@ -2,9 +2,14 @@
 
 #include "platform/IntParse.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+
+#include <utility>
 
 // ---- TImage ----
 
@@ -118,8 +123,12 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
+    // A menu opening or the window going to the background leaves the input focus in the field;
+    // only moving it to another control of the window does leave it.
+    const bool focusStays =
+        event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
     const int value = Value();
-    if (Clamp(value) != value)
+    if (!focusStays && Clamp(value) != value)
         SetValue(value);
     QAbstractSpinBox::focusOutEvent(event);
 }
@@ -133,6 +142,7 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
     setCompleter(nullptr);
     connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
+    lineEdit()->installEventFilter(this);
 }
 
 void TComboBox::SetItemIndex(int index)
@@ -152,18 +162,32 @@ void TComboBox::TextEdited(const QString& text)
             }
         }
     }
+    // Deleting (Backspace, Delete) keeps what is left; only typed text is completed.
+    const bool deleted = std::exchange(m_deleting, false);
     {
         const QSignalBlocker blocker(this);
+        const int cursor = lineEdit()->cursorPosition();
         setCurrentIndex(match);
-        if (match >= 0) {
+        if (match >= 0 && !deleted) {
             const QString item = itemText(match);
             lineEdit()->setText(item);
             lineEdit()->setSelection(int(text.size()), int(item.size() - text.size()));
         } else {
             lineEdit()->setText(text);
+            lineEdit()->setCursorPosition(cursor);
         }
     }
     emit Change();
+}
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_deleting = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+            || key->matches(QKeySequence::Cut);
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 // ---- TStatusBar ----
@@ -197,4 +221,35 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 int TStatusBar::PanelWidth(int index) const
 {
     return m_panels.value(index) ? m_panels[index]->width() : 0;
+}
+
+// ---- Memo ----
+
+namespace {
+
+class NewLineOnEnter : public QObject {
+public:
+    explicit NewLineOnEnter(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && key->modifiers().testFlag(Qt::ShiftModifier)) {
+                QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, key->text(),
+                                key->isAutoRepeat(), ushort(key->count()));
+                QCoreApplication::sendEvent(watched, &plain);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void StartNewLineOnEveryEnter(QPlainTextEdit* memo)
+{
+    memo->installEventFilter(new NewLineOnEnter(memo));
 }

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QPlainTextEdit;
+
 // Shows a drawing surface at its top-left corner; the rest shows the parent's background. Mouse
 // presses and moves are forwarded with their pixel coordinates.
 class TImage : public QWidget {
@@ -105,8 +107,12 @@ public:
 signals:
     void Change();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TextEdited(const QString& text);
+    bool m_deleting = false; // the key being handled deletes text
 };
 
 // A status bar of panels with fixed widths.
@@ -123,3 +129,7 @@ public:
 private:
     QList<QLabel*> m_panels;
 };
+
+// Makes every Enter key of a memo start a new line, Shift+Enter included (the toolkit would put a
+// line separator inside the line instead).
+void StartNewLineOnEveryEnter(QPlainTextEdit* memo);

@@ -128,7 +128,6 @@ void TfomrMain::CreateControls()
     upperLayout->setSpacing(0);
     ImageFont = named(new TImage(upper), "ImageFont");
     ImageFont->setFixedWidth(384);
-    ImageFont->setMinimumHeight(501);
     ImageFont->setMouseTracking(true);
     ImageFont->setContextMenuPolicy(Qt::CustomContextMenu);
     upperLayout->addWidget(ImageFont);
@@ -157,6 +156,7 @@ void TfomrMain::CreateControls()
     Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Charactersmemo->setFixedHeight(155);
     Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
+    StartNewLineOnEveryEnter(Charactersmemo);
     lowerLayout->addWidget(Charactersmemo);
     Splitter2->addWidget(upper);
     Splitter2->addWidget(lower);

@@ -61,6 +61,14 @@ void TfomrMain::ConnectHandlers()
     };
 
     connect(FontList, &QListWidget::currentRowChanged, this, on(&TfomrMain::FontListClick, FontList));
+    // The user picks another font but cannot leave the list without one (a click below the last
+    // font, Ctrl+click, Ctrl+Space).
+    connect(FontList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (FontList->selectedItems().isEmpty() && FontList->currentItem()) {
+            const QSignalBlocker blocker(FontList);
+            FontList->currentItem()->setSelected(true);
+        }
+    });
     connect(CBAlign, &TComboBox::Change, this, on(&TfomrMain::CBAlignChange, CBAlign));
     connect(CBFontType, &TComboBox::Change, this, on(&TfomrMain::CBFontTypeChange, CBFontType));
     connect(CBDepth, &TComboBox::Change, this, on(&TfomrMain::CBDepthChange, CBDepth));
@@ -164,7 +172,10 @@ QStringList TfomrMain::MemoLines() const
         }
         for (int i = 0; i < textLayout->lineCount(); ++i) {
             const QTextLine line = textLayout->lineAt(i);
-            lines.append(text.mid(line.textStart(), line.textLength()));
+            QString shown = text.mid(line.textStart(), line.textLength());
+            if (shown.endsWith(QChar(QChar::LineSeparator)))
+                shown.chop(1); // a line break inside the block, not a character
+            lines.append(shown);
         }
     }
     return lines;

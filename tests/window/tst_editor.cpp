@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -44,14 +45,21 @@ class EditorTest : public QObject {
 private slots:
     void startUpState();
     void alignmentList();
+    void listBackspaceRemovesTheCompletion();
     void fontTypeList_data();
     void fontTypeList();
     void memoRedrawsOnlyWithAFont();
     void offsets();
+    void offsetKeepsTypedValueWhileFocusStays_data();
+    void offsetKeepsTypedValueWhileFocusStays();
     void shadowTick();
     void gridTwice();
     void sizeItems();
     void memoLinesAreTheDisplayedLines();
+    void memoEnterKeysStartALine_data();
+    void memoEnterKeysStartALine();
+    void fontListKeepsItsSelection_data();
+    void fontListKeepsItsSelection();
     void saveConversionRightAfterStart();
     void saveConversionCancelledWritesNothing();
     void saveConversionFailureKeepsFiles();
@@ -154,6 +162,36 @@ void EditorTest::alignmentList()
     QCOMPARE(w.RefreshCount(), redraws);
 }
 
+// Backspace takes away the completed part instead of completing it again; what is left selects the
+// first item it begins, and an empty text selects none.
+void EditorTest::listBackspaceRemovesTheCompletion()
+{
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    QLineEdit* edit = w.CBAlign->lineEdit();
+    typeInto(w.CBAlign, QStringLiteral("t"));
+    QCOMPARE(edit->text(), QStringLiteral("Top"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("op"));
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("T"));
+    QCOMPARE(edit->cursorPosition(), 1);
+    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(w.FAlignMode, 1);
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(w.CBAlign->ItemIndex(), -1);
+    QCOMPARE(w.FAlignMode, 1);
+
+    // Typing again completes again.
+    QTest::keyClicks(edit, QStringLiteral("n"));
+    QCOMPARE(edit->text(), QStringLiteral("None"));
+    QCOMPARE(w.CBAlign->ItemIndex(), 1);
+    QCOMPARE(w.FAlignMode, 2);
+}
+
 void EditorTest::fontTypeList_data()
 {
     QTest::addColumn<QString>("typed");
@@ -251,6 +289,50 @@ void EditorTest::offsets()
     QCOMPARE(w.SPEY->Value(), 1);
 }
 
+void EditorTest::offsetKeepsTypedValueWhileFocusStays_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("textAfter");
+    // A menu opening or the window going to the background leaves the input focus where it is.
+    QTest::newRow("popup menu opens") << QStringLiteral("popup") << QStringLiteral("9");
+    QTest::newRow("window deactivated") << QStringLiteral("deactivate") << QStringLiteral("9");
+    QTest::newRow("Tab to the next field") << QStringLiteral("tab") << QStringLiteral("5");
+    QTest::newRow("focus set elsewhere") << QStringLiteral("other") << QStringLiteral("5");
+}
+
+void EditorTest::offsetKeepsTypedValueWhileFocusStays()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, textAfter);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    enablePaletteControls(w);
+    w.CBShadow->setChecked(true);
+    w.activateWindow();
+    w.SPEX->setFocus();
+    QTRY_VERIFY(w.SPEX->hasFocus());
+    typeInto(w.SPEX, QStringLiteral("9"));
+    const int redraws = w.RefreshCount();
+
+    if (how == QLatin1String("popup")) {
+        w.PMGraphPreview->popup(w.ImageFont->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(w.PMGraphPreview->isVisible());
+        QCOMPARE(w.SPEX->Text(), textAfter);
+        w.PMGraphPreview->close();
+        QTRY_VERIFY(!w.PMGraphPreview->isVisible());
+    } else if (how == QLatin1String("deactivate")) {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(w.SPEX, &out);
+    } else if (how == QLatin1String("tab")) {
+        QTest::keyClick(w.SPEX, Qt::Key_Tab);
+    } else {
+        w.Charactersmemo->setFocus();
+    }
+    QCOMPARE(w.SPEX->Text(), textAfter);
+    QCOMPARE(w.SPEX->Value(), textAfter.toInt());
+    QCOMPARE(w.RefreshCount(), redraws + (textAfter == QLatin1String("9") ? 0 : 1));
+}
+
 void EditorTest::shadowTick()
 {
     WindowFixture f;
@@ -340,6 +422,85 @@ void EditorTest::memoLinesAreTheDisplayedLines()
     w.Charactersmemo->setPlainText(QString(400, u'W'));
     QVERIFY(w.MemoLines().size() >= 2);
     QCOMPARE(w.MemoLines().join(QString()), QString(400, u'W'));
+}
+
+void EditorTest::memoEnterKeysStartALine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
+// Every Enter key starts a new line of the memo; the break is no character of either line.
+void EditorTest::memoEnterKeysStartALine()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    w.Charactersmemo->setFocus();
+    QTest::keyClicks(w.Charactersmemo, QStringLiteral("ab"));
+    QTest::keyClick(w.Charactersmemo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(w.Charactersmemo, QStringLiteral("cd"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+    QCOMPARE(w.Charactersmemo->document()->blockCount(), 2);
+
+    // A line separator that comes in as text breaks the displayed line the same way.
+    w.Charactersmemo->setPlainText(QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"));
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+}
+
+void EditorTest::fontListKeepsItsSelection_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("redraws");
+    QTest::newRow("Ctrl+click") << QStringLiteral("ctrl-click") << 1 << 0;
+    QTest::newRow("Ctrl+Space") << QStringLiteral("ctrl-space") << 1 << 0;
+    QTest::newRow("click below the last font") << QStringLiteral("click-below") << 1 << 0;
+    // Moving with Ctrl held picks the font moved to, as a plain arrow key does.
+    QTest::newRow("Ctrl+Down") << QStringLiteral("ctrl-down") << 2 << 1;
+}
+
+// In the single-selection font list the user picks another font but cannot leave none selected,
+// so what the list shows is always the font the preview and the settings file use.
+void EditorTest::fontListKeepsItsSelection()
+{
+    QFETCH(QString, action);
+    QFETCH(int, index);
+    QFETCH(int, redraws);
+    WindowFixture f;
+    TfomrMain& w = f.w();
+    QListWidgetItem* item = w.FontList->item(1);
+    QVERIFY(item->isSelected());
+    QVERIFY(w.FontList->count() >= 3);
+    if (action == QLatin1String("ctrl-space")) {
+        w.FontList->setFocus();
+        QTest::keyClick(w.FontList, Qt::Key_Space, Qt::ControlModifier);
+    } else if (action == QLatin1String("ctrl-down")) {
+        w.FontList->setFocus();
+        QTest::keyClick(w.FontList, Qt::Key_Down, Qt::ControlModifier);
+    } else if (action == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          w.FontList->visualItemRect(item).center());
+    } else {
+        // Few enough fonts that the list has room below its last one.
+        while (w.FontList->count() > 3)
+            delete w.FontList->takeItem(w.FontList->count() - 1);
+        const QRect last = w.FontList->visualItemRect(w.FontList->item(2));
+        QVERIFY(last.bottom() + 20 < w.FontList->viewport()->height());
+        QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+    }
+    QCOMPARE(w.RefreshCount(), redraws);
+    QCOMPARE(w.FontListIndex(), index);
+    QCOMPARE(w.FontList->selectedItems(), QList<QListWidgetItem*>{w.FontList->item(index)});
+
+    // Selecting none in code still works.
+    w.SetFontListIndex(-1);
+    QCOMPARE(w.FontListIndex(), -1);
+    QVERIFY(w.FontList->selectedItems().isEmpty());
 }
 
 void EditorTest::saveConversionRightAfterStart()

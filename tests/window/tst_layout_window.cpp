@@ -106,6 +106,7 @@ private slots:
     void statusBarPanels();
     void memoKeys();
     void resizeRules();
+    void shrinkingTakesHeightFromTheUpperArea();
     void tabOrder_data();
     void tabOrder();
     void shadowGroupGatesOffsets();
@@ -320,6 +321,27 @@ void LayoutWindowTest::resizeRules()
     // Dragging the left splitter changes the font list's width.
     w.Splitter1->setSizes({300, w.Splitter1->sizes().at(1) - 67});
     QCOMPARE(w.FontList->width(), 300);
+}
+
+// A smaller window takes its height from the preview and the settings panel alone; the preview's
+// surface keeps its size, and a redraw fills and grids only what the image shows.
+void LayoutWindowTest::shrinkingTakesHeightFromTheUpperArea()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.resize(w.width(), w.height() - 200);
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 480));
+    QCOMPARE(w.FontList->size(), QSize(233, 480));
+    QCOMPARE(w.ImageFont->size(), QSize(384, 301));
+    QCOMPARE(w.Panel2->height(), 301);
+    QCOMPARE(w.StatusBar1->height(), 19);
+    QCOMPARE(w.Charactersmemo->height(), 155);
+    QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
+
+    w.ShowGrid1->trigger();
+    const platform::Canvas& canvas = w.PreviewCanvas();
+    QCOMPARE(canvas.pixel(3, 296), platform::Color(0xC0C0C0u)); // the last line the image shows
+    QCOMPARE(canvas.pixel(3, 304), platform::kWhite);           // below it nothing is drawn
 }
 
 void LayoutWindowTest::tabOrder_data()
