@@ -133,10 +133,12 @@ struct Options {
                    "\n"
                    "Exit codes:\n"
                    "  0  success; one summary line on stdout unless -q\n"
-                   "  1  an error with a file or a font (nothing is written)\n"
+                   "  1  a file or a font cannot be read, holds something wrong or cannot be written\n"
                    "  2  bad usage: an unknown option, a missing or wrong value, a colour index past the\n"
-                   "     palette, a font family that is not installed (nothing is written)\n"
-                   "  3  some glyphs are incomplete in the tile area (the files are written)\n");
+                   "     palette, a family given with -f that is not installed\n"
+                   "  3  some glyphs are incomplete in the tile area (the files are written)\n"
+                   "Errors in the settings or in the files read come before anything is written; every\n"
+                   "file written is replaced whole or not at all.\n");
     }
 };
 
