@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
