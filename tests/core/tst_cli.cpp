@@ -21,14 +21,6 @@ QString palette16()
     return testsupport::dataPath(QStringLiteral("palette/fixed16.pal"));
 }
 
-QByteArray repeated(const QByteArray& pattern, int times)
-{
-    QByteArray bytes;
-    for (int i = 0; i < times; ++i)
-        bytes += pattern;
-    return bytes;
-}
-
 } // namespace
 
 class CliTest : public QObject {
@@ -235,41 +227,68 @@ void CliTest::incompleteGlyphsExitThreeWithFilesWritten()
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("bigw.bin"))).size(), 400);
 }
 
+// The rows of the glyph "B" of the bitmap font fixture: ink in every row and column, so nothing
+// is trimmed and its one tile holds the rows as they stand.
+static const QByteArray kRows = QByteArray::fromHex("ff80c0a0908884ff");
+
+// The tile of those rows in colour index 11 (binary 1011) at 4 bpp: planes 0, 1 and 3 carry the
+// rows, plane 2 is empty.
+static QByteArray rowInterleavedTile()
+{
+    QByteArray tile;
+    for (const char row : kRows)
+        tile.append(row).append(row).append('\0').append(row);
+    return tile;
+}
+
+static QByteArray planePairsTile()
+{
+    QByteArray low;
+    QByteArray high;
+    for (const char row : kRows) {
+        low.append(row).append(row);
+        high.append('\0').append(row);
+    }
+    return low + high;
+}
+
 void CliTest::snesPlaneOrder_data()
 {
     QTest::addColumn<QString>("depth");
+    QTest::addColumn<QString>("align");
     QTest::addColumn<bool>("snes");
-    QTest::addColumn<QByteArray>("firstTile");
-    // A full block in colour index 11 (binary 1011): every pixel sets planes 0, 1 and 3.
-    QTest::newRow("4 bpp, rows interleaved") << QStringLiteral("4") << false
-                                             << repeated(QByteArray::fromHex("ffff00ff"), 8);
-    QTest::newRow("4 bpp, SNES plane pairs")
-        << QStringLiteral("4") << true << repeated(QByteArray::fromHex("ffff"), 8) + repeated(QByteArray::fromHex("00ff"), 8);
-    // Index 11 in sub-palette 2 of four colours is 3: planes 0 and 1, the same in both orders.
-    QTest::newRow("2 bpp unchanged") << QStringLiteral("2") << true << repeated(QByteArray::fromHex("ffff"), 8);
+    QTest::addColumn<QByteArray>("tile");
+    QTest::newRow("4 bpp, rows interleaved") << QStringLiteral("4") << QStringLiteral("none") << false
+                                             << rowInterleavedTile();
+    QTest::newRow("4 bpp, SNES plane pairs") << QStringLiteral("4") << QStringLiteral("none") << true
+                                             << planePairsTile();
+    QTest::newRow("4 bpp, SNES plane pairs, top") << QStringLiteral("4") << QStringLiteral("top") << true
+                                                  << planePairsTile();
+    // Entry 11 is colour 3 of sub-palette 2 at 2 bpp: planes 0 and 1, the same in both orders.
+    QByteArray twoBpp;
+    for (const char row : kRows)
+        twoBpp.append(row).append(row);
+    QTest::newRow("2 bpp unchanged") << QStringLiteral("2") << QStringLiteral("none") << true << twoBpp;
 }
 
 void CliTest::snesPlaneOrder()
 {
     QFETCH(QString, depth);
+    QFETCH(QString, align);
     QFETCH(bool, snes);
-    QFETCH(QByteArray, firstTile);
+    QFETCH(QByteArray, tile);
     QTemporaryDir dir;
-    QStringList args{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("\u2588"),
-                     QStringLiteral("-p"), palette16(), QStringLiteral("-c"), QStringLiteral("11"),
-                     QStringLiteral("-d"), depth, QStringLiteral("-o"), QStringLiteral("f.bin")};
-    const auto plain = runConvert(args, dir.path());
-    QCOMPARE(plain.exitCode, 0);
-    const QByteArray plainTiles = testsupport::readAll(dir.filePath(QStringLiteral("f.bin")));
+    QStringList args{QStringLiteral("--font-file"), testsupport::dataPath(QStringLiteral("cli/block8.bdf")),
+                     QStringLiteral("-t"), QStringLiteral("B"), QStringLiteral("-p"), palette16(),
+                     QStringLiteral("-c"), QStringLiteral("11"), QStringLiteral("-d"), depth,
+                     QStringLiteral("--align"), align, QStringLiteral("-o"), QStringLiteral("f.bin")};
     if (snes)
         args << QStringLiteral("--snes-4bpp");
     const auto run = runConvert(args, dir.path());
     QCOMPARE(run.exitCode, 0);
-    const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("f.bin")));
-    QCOMPARE(tiles.left(firstTile.size()), firstTile);
-    if (depth == u"2")
-        QCOMPARE(tiles, plainTiles);
-    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fw.bin"))).size(), 1);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("f.bin"))),
+             tile + QByteArray(32768 - int(tile.size()), 0));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fw.bin"))), QByteArray("\x08"));
 }
 
 void CliTest::sheetDecodesTheTileArea_data()

@@ -46,6 +46,7 @@ private slots:
     void windowAndProgramAgree();
     void paletteToTplAsTheWindowDoes();
     void openFontFile();
+    void openBitmapFontFile();
     void openFontFileErrorsChangeNothing_data();
     void openFontFileErrorsChangeNothing();
     void planeOrderItem();
@@ -190,6 +191,25 @@ void CliWindowTest::openFontFile()
     QCOMPARE(w.FontListIndex(), place);
 }
 
+void CliWindowTest::openBitmapFontFile()
+{
+    // A family no system folder holds: it is added, in the order the font list is made in.
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QVERIFY(!listed(w).contains(QStringLiteral("Block Eight")));
+    f.chooser.answer(testsupport::dataPath(QStringLiteral("cli/block8.bdf")));
+    w.OpenFontFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(listed(w), platform::installedFontFamilies());
+    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("Block Eight"));
+    QCOMPARE(w.PreviewCanvas().fontName(), QStringLiteral("Block Eight"));
+    // The preview draws with it: the glyph's top row is a full line of 8 pixels at (2, 0).
+    w.Charactersmemo->setPlainText(QStringLiteral("B"));
+    for (int x = 2; x < 10; ++x)
+        QCOMPARE(w.PreviewCanvas().pixel(x, 0), w.PreviewCanvas().fontColor());
+    QVERIFY(w.PreviewCanvas().pixel(10, 0) != w.PreviewCanvas().fontColor());
+}
+
 void CliWindowTest::openFontFileErrorsChangeNothing_data()
 {
     QTest::addColumn<QString>("path");
@@ -229,21 +249,35 @@ void CliWindowTest::planeOrderItem()
     QVERIFY(w.SNES4BppPlaneOrder1->isCheckable());
     QVERIFY(!w.SNES4BppPlaneOrder1->isChecked());
 
-    // A full block in colour 11 (binary 1011) at 4 bpp: the first tile in either order.
-    f.chooser.answer(kDejaVu);
+    // The bitmap font's "B" (rows FF 80 C0 A0 90 88 84 FF, nothing trimmed) in colour 11, binary
+    // 1011, at 4 bpp: planes 0, 1 and 3 carry the rows.
+    const QByteArray rows = QByteArray::fromHex("ff80c0a0908884ff");
+    QByteArray interleaved, low, high;
+    for (const char row : rows) {
+        interleaved.append(row).append(row).append('\0').append(row);
+        low.append(row).append(row);
+        high.append('\0').append(row);
+    }
+    f.chooser.answer(testsupport::dataPath(QStringLiteral("cli/block8.bdf")));
     w.OpenFontFile1->trigger();
     w.CBDepth->SetItemIndex(2);
     f.chooser.answer(palette16());
     w.OpenPaletteFile1->trigger();
     QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(11));
-    w.Charactersmemo->setPlainText(QStringLiteral("\u2588"));
+    w.Charactersmemo->setPlainText(QStringLiteral("B"));
     w.Convert1->trigger();
-    QCOMPARE(w.FFontData->TileBytes().left(32), QByteArray::fromHex("ffff00ff").repeated(8));
+    QCOMPARE(w.FFontData->TileBytes().left(64), interleaved + QByteArray(32, 0));
     w.SNES4BppPlaneOrder1->trigger();
     QVERIFY(w.SNES4BppPlaneOrder1->isChecked());
     w.Convert1->trigger();
-    QCOMPARE(w.FFontData->TileBytes().left(32),
-             QByteArray::fromHex("ffff").repeated(8) + QByteArray::fromHex("00ff").repeated(8));
+    QCOMPARE(w.FFontData->TileBytes().left(64), low + high + QByteArray(32, 0));
+    // 1 and 2 bpp tiles do not change with it.
+    w.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(w.CBDepth);
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(11));
+    w.Convert1->trigger();
+    QCOMPARE(w.FFontData->TileBytes().left(16), low);
+    QCOMPARE(w.FFontData->WidthBytes(), QByteArray("\x08"));
     QCOMPARE(f.errors.texts(), QStringList());
 
     // The tick is not part of the alphabet file.
