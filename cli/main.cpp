@@ -160,6 +160,8 @@ struct Job {
     QString text;
     bool textGiven = false;
     QString fontName = platform::kDefaultFontName;
+    QString alphabetFont; // the alphabet file's font, looked up unless an option names one
+    QString alphabetPath;
     int fontSize = 13;
     std::uint8_t fontType = 1;
     std::uint8_t depthCode = 0;
@@ -198,13 +200,8 @@ void applyAlphabet(Job& job, const QString& path)
         job.alignMode = std::uint8_t(s.align + 1);
     if (s.depth >= 0 && s.depth <= 2)
         job.depthCode = std::uint8_t(s.depth);
-    if (!s.fontName.isEmpty()) {
-        const std::optional<QString> family = findFamily(s.fontName);
-        if (!family)
-            throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
-                                      .arg(s.fontName, path));
-        job.fontName = *family;
-    }
+    job.alphabetFont = s.fontName;
+    job.alphabetPath = path;
     job.shadow = s.shadow;
     if (s.shadow) { // the offset fields hold 1 to 5
         job.shadowX = std::clamp(int(s.xDiff), 1, 5);
@@ -336,8 +333,15 @@ int run(Options& o, const QStringList& arguments)
             throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
         job.fontName = *family;
     }
-    if (o.parser.isSet(o.fontFile))
+    if (o.parser.isSet(o.fontFile)) {
         job.fontName = platform::loadFontFile(o.parser.value(o.fontFile)).constFirst();
+    } else if (!o.parser.isSet(o.font) && !job.alphabetFont.isEmpty()) {
+        const std::optional<QString> family = findFamily(job.alphabetFont);
+        if (!family)
+            throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
+                                      .arg(job.alphabetFont, job.alphabetPath));
+        job.fontName = *family;
+    }
     if (size)
         job.fontSize = *size;
     if (depthCode)

@@ -134,6 +134,10 @@ void CliTest::errorsWriteNothing_data()
                                      testsupport::dataPath(QStringLiteral("alphabet/partial/missing-fonttype.xfc")),
                                      o, out},
         1, QString());
+    row("alphabet font not installed", {QStringLiteral("-a"),
+                                        testsupport::dataPath(QStringLiteral("cli/unknown-font.xfc")), o, out},
+        1, QStringLiteral("The font \"No Such Face\" of the alphabet file \"%1\" is not installed")
+               .arg(testsupport::dataPath(QStringLiteral("cli/unknown-font.xfc"))));
     row("missing alphabet", {QStringLiteral("-a"), QStringLiteral("none.xfc"), o, out}, 1,
         QStringLiteral("Cannot open file \"none.xfc\""));
     row("missing text file", {QStringLiteral("--text-file"), QStringLiteral("none.txt"), o, out}, 1,
@@ -370,6 +374,12 @@ void CliTest::optionsOverrideTheAlphabet()
                     QStringLiteral("-o"), QStringLiteral("a.bin")},
                    dir.path());
     QCOMPARE(overridden.exitCode, 0);
+    // A font option stands in for the alphabet's font, which then need not be installed.
+    const auto otherFont = runConvert({QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("cli/unknown-font.xfc")),
+                                       QStringLiteral("-f"), QStringLiteral("DejaVu Sans"), QStringLiteral("-d"),
+                                       QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("c.bin")},
+                                      dir.path());
+    QCOMPARE(otherFont.exitCode, 0);
     const auto plain = runConvert({QStringLiteral("-t"), QStringLiteral("Hi"), QStringLiteral("-f"),
                                    QStringLiteral("DejaVu Sans"), QStringLiteral("-o"), QStringLiteral("b.bin")},
                                   dir.path());
@@ -378,6 +388,8 @@ void CliTest::optionsOverrideTheAlphabet()
              testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("aw.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("c.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
 }
 
 void CliTest::textFileAndLines()
