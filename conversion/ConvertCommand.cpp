@@ -3,6 +3,7 @@
 #include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,6 +55,9 @@ void TfomrMain::Convert1Click(QObject*)
     if (pass->Running())
         return; // "Convert" chosen while a pass runs is ignored
 
+    // The plane order counts for 4 bpp tiles only; 1 and 2 bpp tiles are the same in both.
+    pass->SetByteOrder(SNES4BppPlaneOrder1->isChecked() ? conversion::TileByteOrder::PlanePairs
+                                                        : conversion::TileByteOrder::RowInterleaved);
     WindowPassInputs inputs(*this);
     const auto report = [&] {
         const conversion::PassResult& r = pass->LastResult();

@@ -234,11 +234,13 @@ void TfomrMain::CreateMenus()
     File1 = named(bar->addMenu(QStringLiteral("File")), "File1");
     Open1 = action(this, "Open1", QStringLiteral("Open Alphabeth File"));
     OpenPaletteFile1 = action(this, "OpenPaletteFile1", QStringLiteral("Open Palette File"));
+    OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open Font File"));
     SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("Save Alphabeth"));
     SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save Conversion"));
     Exit1 = action(this, "Exit1", QStringLiteral("Exit"));
     File1->addAction(Open1);
     File1->addAction(OpenPaletteFile1);
+    File1->addAction(OpenFontFile1);
     N3 = separator(File1, "N3");
     File1->addAction(SaveAlphabettoFile1);
     File1->addAction(SaveConversiontoFile1);
@@ -261,6 +263,10 @@ void TfomrMain::CreateMenus()
     ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("ShowGrid"));
     ShowGrid1->setCheckable(true);
     Options1->addAction(ShowGrid1);
+    // Read by "Convert" when a pass starts; the toolkit flips the tick, nothing else happens.
+    SNES4BppPlaneOrder1 = action(this, "SNES4BppPlaneOrder1", QStringLiteral("SNES 4Bpp Plane Order"));
+    SNES4BppPlaneOrder1->setCheckable(true);
+    Options1->addAction(SNES4BppPlaneOrder1);
 
     PMGraphPreview = named(new QMenu(this), "PMGraphPreview");
     Font1 = named(PMGraphPreview->addMenu(QStringLiteral("Size...")), "Font1");

@@ -33,7 +33,10 @@ TfomrMain::TfomrMain(QWidget* parent)
                     QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
       SavePreview(Kind::SavePicture, QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
                   QString(), false),
-      OPDImage(Kind::OpenPicture, QString(), pictureOpenFilter(), QString(), false)
+      OPDImage(Kind::OpenPicture, QString(), pictureOpenFilter(), QString(), false),
+      ODFontFile(Kind::Open, QStringLiteral("Open Font File"),
+                 QStringLiteral("Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*"), QString(),
+                 true)
 {
     CreateControls();
     CreateMenus();
@@ -80,6 +83,7 @@ void TfomrMain::ConnectHandlers()
 
     connect(Open1, &QAction::triggered, this, on(&TfomrMain::Open1Click, Open1));
     connect(OpenPaletteFile1, &QAction::triggered, this, on(&TfomrMain::OpenPaletteFile1Click, OpenPaletteFile1));
+    connect(OpenFontFile1, &QAction::triggered, this, on(&TfomrMain::OpenFontFile1Click, OpenFontFile1));
     connect(SaveAlphabettoFile1, &QAction::triggered, this,
             on(&TfomrMain::SaveAlphabettoFile1Click, SaveAlphabettoFile1));
     connect(SaveConversiontoFile1, &QAction::triggered, this,

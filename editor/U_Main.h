@@ -76,6 +76,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* Open1 = nullptr;
     QAction* OpenPaletteFile1 = nullptr;
+    QAction* OpenFontFile1 = nullptr;
     QAction* N3 = nullptr;
     QAction* SaveAlphabettoFile1 = nullptr;
     QAction* SaveConversiontoFile1 = nullptr;
@@ -89,6 +90,8 @@ public:
     QAction* ConvertPaletteToTLPformat1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* ShowGrid1 = nullptr;
+    // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
+    QAction* SNES4BppPlaneOrder1 = nullptr;
     QMenu* PMGraphPreview = nullptr;
     QMenu* Font1 = nullptr;
     QActionGroup* FontSizeGroup = nullptr;
@@ -106,6 +109,7 @@ public:
     platform::FileDialog ODPaletteFile;
     platform::FileDialog SavePreview;
     platform::FileDialog OPDImage;
+    platform::FileDialog ODFontFile;
 
     // ---- Start-up and the editor's handlers ----
     void FormCreate(QObject* Sender);
@@ -143,6 +147,8 @@ public:
     void RefreshPreview();
     void DrawGrid();
     void DrawPaletteGrid();
+    // "Open Font File": registers a font file's families for this run and selects the first.
+    void OpenFontFile1Click(QObject* Sender);
     void ImageColorPaletteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);

@@ -1,5 +1,8 @@
 #include "platform/Fonts.h"
 
+#include "platform/Error.h"
+#include "platform/TextFile.h"
+
 #include <QCollator>
 #include <QFontDatabase>
 #include <QLocale>
@@ -19,8 +22,7 @@ QStringList installedFontFamilies()
     QStringList names = QFontDatabase::families();
     names.removeAll(kDefaultFontName);
     names.prepend(kDefaultFontName);
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = fontFamilyCollator();
     std::stable_sort(names.begin(), names.end(),
                      [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return names;
@@ -49,6 +51,35 @@ QStringList registerFontFile(const QString& path)
     if (id < 0)
         return {};
     return QFontDatabase::applicationFontFamilies(id);
+}
+
+QCollator fontFamilyCollator()
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+QStringList loadFontFile(const QString& path)
+{
+    readFileBytes(path); // raises the reason when the file cannot be read
+    const QStringList families = registerFontFile(path);
+    if (families.isEmpty())
+        throw Error(QStringLiteral("The file \"%1\" is not a font file").arg(path));
+    return families;
+}
+
+void insertFontFamilies(QStringList& names, const QStringList& families)
+{
+    const QCollator collator = fontFamilyCollator();
+    for (const QString& family : families) {
+        if (names.contains(family))
+            continue;
+        const auto at = std::upper_bound(names.begin(), names.end(), family, [&](const QString& a, const QString& b) {
+            return collator.compare(a, b) < 0;
+        });
+        names.insert(at, family);
+    }
 }
 
 } // namespace platform

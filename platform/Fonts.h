@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -24,5 +25,16 @@ QFont makeFont(const QString& name, int points);
 
 // Registers the fonts of a file for this run; returns its families (empty when it holds none).
 QStringList registerFontFile(const QString& path);
+
+// The order of the font list: without regard to case by the user's locale.
+QCollator fontFamilyCollator();
+
+// Registers a font file for this run and returns its families. A file that cannot be read raises
+// "Cannot open file "%s". %s"; one that holds no font raises "The file "%s" is not a font file".
+QStringList loadFontFile(const QString& path);
+
+// Puts each of families that names[] does not hold yet into its sorted place in names (a list in
+// the order of fontFamilyCollator).
+void insertFontFamilies(QStringList& names, const QStringList& families);
 
 } // namespace platform

@@ -408,7 +408,8 @@ void LayoutWindowTest::menus_data()
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("File") << QStringLiteral("File1") << QStringLiteral("File")
                           << QStringList{QStringLiteral("Open1=Open Alphabeth File"),
-                                         QStringLiteral("OpenPaletteFile1=Open Palette File"), QStringLiteral("N3=-"),
+                                         QStringLiteral("OpenPaletteFile1=Open Palette File"),
+                                         QStringLiteral("OpenFontFile1=Open Font File"), QStringLiteral("N3=-"),
                                          QStringLiteral("SaveAlphabettoFile1=Save Alphabeth"),
                                          QStringLiteral("SaveConversiontoFile1=Save Conversion"),
                                          QStringLiteral("N2=-"), QStringLiteral("Exit1=Exit")};
@@ -419,7 +420,8 @@ void LayoutWindowTest::menus_data()
                                            QStringLiteral("N1=-"),
                                            QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format")};
     QTest::newRow("Options") << QStringLiteral("Options1") << QStringLiteral("Options")
-                             << QStringList{QStringLiteral("ShowGrid1=ShowGrid")};
+                             << QStringList{QStringLiteral("ShowGrid1=ShowGrid"),
+                                            QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order")};
 }
 
 void LayoutWindowTest::menus()
@@ -455,6 +457,7 @@ void LayoutWindowTest::menuItemsRunTheirHandlers_data()
     };
     row("Open1", Kind::Open, "Open Alphabet File");
     row("OpenPaletteFile1", Kind::Open, "Open Palette file");
+    row("OpenFontFile1", Kind::Open, "Open Font File");
     row("SaveAlphabettoFile1", Kind::Save, "Save Alphabet");
     row("SaveConversiontoFile1", Kind::Save, "Save Font Data to File");
     row("SaveToBitMap", Kind::SavePicture, "Save Preview");

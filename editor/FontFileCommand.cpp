@@ -1,0 +1,27 @@
+// "Open Font File": a font file's families for this run, in their sorted places in the font list.
+
+#include "editor/U_Main.h"
+
+#include "platform/Fonts.h"
+
+#include <QListWidget>
+
+void TfomrMain::OpenFontFile1Click(QObject*)
+{
+    if (!ODFontFile.Execute())
+        return;
+    // A file that cannot be read or holds no font fails here, before the list changes.
+    const QStringList families = platform::loadFontFile(ODFontFile.FileName());
+
+    QStringList names;
+    for (int i = 0; i < FontList->count(); ++i)
+        names.append(FontList->item(i)->text());
+    platform::insertFontFamilies(names, families);
+    {
+        const QSignalBlocker blocker(FontList);
+        FontList->clear();
+        FontList->addItems(names);
+    }
+    SetFontListIndex(int(names.indexOf(families.constFirst())));
+    RefreshPreview();
+}

@@ -1,0 +1,417 @@
+// vellomar-convert run as a program: its options, its errors and exit codes, its summary, the
+// SNES plane order, the tile sheet and the alphabet file.
+
+#include "support/CliSupport.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using testsupport::runConvert;
+
+namespace {
+
+const QString kDejaVu = QStringLiteral(VELLOMAR_DEJAVU_SANS);
+
+QString palette16()
+{
+    return testsupport::dataPath(QStringLiteral("palette/fixed16.pal"));
+}
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void helpDocumentsEveryOption();
+    void version();
+    void errorsWriteNothing_data();
+    void errorsWriteNothing();
+    void summaryAndQuiet();
+    void selectsTheOffscreenPlatformItself();
+    void incompleteGlyphsExitThreeWithFilesWritten();
+    void snesPlaneOrder_data();
+    void snesPlaneOrder();
+    void sheetDecodesTheTileArea_data();
+    void sheetDecodesTheTileArea();
+    void alphabetFileGivesTheSameBytesAsOptions();
+    void optionsOverrideTheAlphabet();
+    void textFileAndLines();
+};
+
+void CliTest::helpDocumentsEveryOption()
+{
+    const auto run = runConvert({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY(help.startsWith(QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin")));
+    QStringList missing;
+    for (const char* option :
+         {"-a, --alphabet", "-t, --text", "--text-file", "-f, --font", "--font-file", "-s, --size", "-p, --palette",
+          "-c, --color", "--shadow <X,Y>", "--shadow-color", "--no-shadow", "-d, --depth", "--align", "--snes-4bpp",
+          "-o, --output", "--sheet", "--preview", "--palette-to-tpl", "-q, --quiet", "-h, --help", "--version",
+          "Exit codes"}) {
+        if (!help.contains(QString::fromLatin1(option)))
+            missing << QString::fromLatin1(option);
+    }
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(runConvert({QStringLiteral("-h")}).out, run.out);
+}
+
+void CliTest::version()
+{
+    const auto run = runConvert({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("vellomar-convert " VELLOMAR_VERSION "\n"));
+}
+
+void CliTest::errorsWriteNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString pal = palette16();
+    const QString t = QStringLiteral("-t");
+    const QString o = QStringLiteral("-o");
+    const QString out = QStringLiteral("out.bin");
+    const auto row = [&](const char* name, QStringList args, int code, const QString& message) {
+        QTest::newRow(name) << args << code << message;
+    };
+    // What the command line says by itself.
+    row("unknown option", {QStringLiteral("--frobnicate"), t, QStringLiteral("A"), o, out}, 2,
+        QStringLiteral("Unknown option 'frobnicate'"));
+    row("value missing", {t, QStringLiteral("A"), o}, 2, QStringLiteral("Missing value after '-o'"));
+    row("stray argument", {t, QStringLiteral("A"), o, out, QStringLiteral("extra")}, 2,
+        QStringLiteral("Unexpected argument \"extra\""));
+    row("no output", {t, QStringLiteral("A")}, 2, QStringLiteral("No tile file given (-o FILE)"));
+    row("no characters", {o, out}, 2, QStringLiteral("No characters given"));
+    row("size 0", {t, QStringLiteral("A"), QStringLiteral("-s"), QStringLiteral("0"), o, out}, 2,
+        QStringLiteral("--size takes a number from 1 to 255, not \"0\""));
+    row("size 256", {t, QStringLiteral("A"), QStringLiteral("--size"), QStringLiteral("256"), o, out}, 2,
+        QStringLiteral("--size takes a number from 1 to 255, not \"256\""));
+    row("size not a number", {t, QStringLiteral("A"), QStringLiteral("-s"), QStringLiteral("13pt"), o, out}, 2,
+        QStringLiteral("--size takes a number from 1 to 255, not \"13pt\""));
+    row("depth 3", {t, QStringLiteral("A"), QStringLiteral("-d"), QStringLiteral("3"), o, out}, 2,
+        QStringLiteral("--depth takes 1, 2 or 4, not \"3\""));
+    row("align", {t, QStringLiteral("A"), QStringLiteral("--align"), QStringLiteral("bottom"), o, out}, 2,
+        QStringLiteral("--align takes top or none, not \"bottom\""));
+    row("shadow offset 0", {t, QStringLiteral("A"), QStringLiteral("--shadow"), QStringLiteral("0,1"), o, out}, 2,
+        QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"0,1\""));
+    row("shadow one offset", {t, QStringLiteral("A"), QStringLiteral("--shadow"), QStringLiteral("2"), o, out}, 2,
+        QStringLiteral("--shadow takes X,Y"));
+    row("shadow and no shadow",
+        {t, QStringLiteral("A"), QStringLiteral("--shadow"), QStringLiteral("1,1"), QStringLiteral("--no-shadow"), o,
+         out},
+        2, QStringLiteral("--shadow and --no-shadow cannot be given together"));
+    row("text twice", {t, QStringLiteral("A"), QStringLiteral("--text-file"), QStringLiteral("x.txt"), o, out}, 2,
+        QStringLiteral("--text and --text-file cannot be given together"));
+    row("colour without palette", {t, QStringLiteral("A"), QStringLiteral("-c"), QStringLiteral("1"), o, out}, 2,
+        QStringLiteral("--color needs a palette (--palette)"));
+    // Values that do not fit what they name.
+    row("colour past the palette", {t, QStringLiteral("A"), QStringLiteral("-p"), pal, QStringLiteral("-c"),
+                                    QStringLiteral("16"), o, out},
+        2, QStringLiteral("--color 16 is past the palette, which has 16 entries"));
+    row("shadow colour past the palette",
+        {t, QStringLiteral("A"), QStringLiteral("-p"), pal, QStringLiteral("--shadow"), QStringLiteral("1,1"),
+         QStringLiteral("--shadow-color"), QStringLiteral("99"), o, out},
+        2, QStringLiteral("--shadow-color 99 is past the palette, which has 16 entries"));
+    row("unknown family", {t, QStringLiteral("A"), QStringLiteral("-f"), QStringLiteral("No Such Face"), o, out}, 2,
+        QStringLiteral("The font family \"No Such Face\" is not installed"));
+    // Files that cannot be read or hold something wrong.
+    row("missing palette", {t, QStringLiteral("A"), QStringLiteral("-p"), QStringLiteral("none.pal"), o, out}, 1,
+        QStringLiteral("Cannot open file \"none.pal\". No such file or directory"));
+    row("bad palette line", {t, QStringLiteral("A"), QStringLiteral("-p"),
+                             testsupport::dataPath(QStringLiteral("palette/broken/bad_field.pal")),
+                             QStringLiteral("-c"), QStringLiteral("1"), o, out},
+        1, QStringLiteral("'12x' is not a valid integer value"));
+    row("bad alphabet", {QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("alphabet/bad/not-xml.xfc")), o,
+                         out},
+        1, QStringLiteral("is not a well-formed XML file"));
+    row("alphabet without a value", {QStringLiteral("-a"),
+                                     testsupport::dataPath(QStringLiteral("alphabet/partial/missing-fonttype.xfc")),
+                                     o, out},
+        1, QString());
+    row("alphabet font not installed", {QStringLiteral("-a"),
+                                        testsupport::dataPath(QStringLiteral("cli/unknown-font.xfc")), o, out},
+        1, QStringLiteral("The font \"No Such Face\" of the alphabet file \"%1\" is not installed")
+               .arg(testsupport::dataPath(QStringLiteral("cli/unknown-font.xfc"))));
+    row("missing alphabet", {QStringLiteral("-a"), QStringLiteral("none.xfc"), o, out}, 1,
+        QStringLiteral("Cannot open file \"none.xfc\""));
+    row("missing text file", {QStringLiteral("--text-file"), QStringLiteral("none.txt"), o, out}, 1,
+        QStringLiteral("Cannot open file \"none.txt\""));
+    row("not a font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), pal, o, out}, 1,
+        QStringLiteral("The file \"%1\" is not a font file").arg(pal));
+    row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
+                              out},
+        1, QStringLiteral("Cannot open file \"none.ttf\""));
+    row("folder missing", {t, QStringLiteral("A"), o, QStringLiteral("no/such/folder/out.bin")}, 1, QString());
+}
+
+void CliTest::errorsWriteNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    testsupport::writeAll(dir.filePath(QStringLiteral("out.bin")), "old");
+    const auto run = runConvert(arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(QStringLiteral("vellomar-convert: ")), qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(err.contains(QStringLiteral("Usage: vellomar-convert")), exitCode == 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("out.bin"))), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.bin")});
+}
+
+void CliTest::summaryAndQuiet()
+{
+    QTemporaryDir dir;
+    const QStringList args{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("Ab\nc"),
+                           QStringLiteral("-d"), QStringLiteral("2"), QStringLiteral("-o"),
+                           QStringLiteral("font.bin")};
+    const auto run = runConvert(args, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QRegularExpression summary(
+        QStringLiteral("^3 glyphs converted, (\\d+) tiles written, (\\d+) of 32768 bytes used\n$"));
+    const auto match = summary.match(QString::fromUtf8(run.out));
+    QVERIFY2(match.hasMatch(), run.out.constData());
+    const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("font.bin")));
+    QCOMPARE(tiles.size(), 32768);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))).size(), 3);
+    // Bytes used end with the last tile that holds ink.
+    const int used = match.captured(2).toInt();
+    QVERIFY(used > 0 && used % 16 == 0);
+    QVERIFY(tiles.mid(used - 16, 16) != QByteArray(16, 0));
+    QCOMPARE(tiles.mid(used), QByteArray(32768 - used, 0));
+
+    const auto quiet = runConvert(args + QStringList{QStringLiteral("-q")}, dir.path());
+    QCOMPARE(quiet.exitCode, 0);
+    QCOMPARE(quiet.out, QByteArray());
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), tiles);
+}
+
+void CliTest::selectsTheOffscreenPlatformItself()
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const auto run = runConvert({QStringLiteral("-t"), QStringLiteral("A"), QStringLiteral("-o"), QStringLiteral("a.bin")},
+                                dir.path(), env);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("aw.bin"))));
+}
+
+void CliTest::incompleteGlyphsExitThreeWithFilesWritten()
+{
+    QTemporaryDir dir;
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text.append(QChar(u'A' + i % 26));
+    const auto run = runConvert({QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-s"), QStringLiteral("40"),
+                                 QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("-t"), text,
+                                 QStringLiteral("-o"), QStringLiteral("big.bin")},
+                                dir.path());
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.out.startsWith("400 glyphs converted, "));
+    const QRegularExpression warning(
+        QStringLiteral("^vellomar-convert: (\\d+) of 400 glyphs are incomplete in the tile area\n$"));
+    const auto match = warning.match(QString::fromUtf8(run.err));
+    QVERIFY2(match.hasMatch(), run.err.constData());
+    QVERIFY(match.captured(1).toInt() > 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("big.bin"))).size(), 32768);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("bigw.bin"))).size(), 400);
+}
+
+// The rows of the glyph "B" of the bitmap font fixture: ink in every row and column, so nothing
+// is trimmed and its one tile holds the rows as they stand.
+static const QByteArray kRows = QByteArray::fromHex("ff80c0a0908884ff");
+
+// The tile of those rows in colour index 11 (binary 1011) at 4 bpp: planes 0, 1 and 3 carry the
+// rows, plane 2 is empty.
+static QByteArray rowInterleavedTile()
+{
+    QByteArray tile;
+    for (const char row : kRows)
+        tile.append(row).append(row).append('\0').append(row);
+    return tile;
+}
+
+static QByteArray planePairsTile()
+{
+    QByteArray low;
+    QByteArray high;
+    for (const char row : kRows) {
+        low.append(row).append(row);
+        high.append('\0').append(row);
+    }
+    return low + high;
+}
+
+void CliTest::snesPlaneOrder_data()
+{
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<bool>("snes");
+    QTest::addColumn<QByteArray>("tile");
+    QTest::newRow("4 bpp, rows interleaved") << QStringLiteral("4") << QStringLiteral("none") << false
+                                             << rowInterleavedTile();
+    QTest::newRow("4 bpp, SNES plane pairs") << QStringLiteral("4") << QStringLiteral("none") << true
+                                             << planePairsTile();
+    QTest::newRow("4 bpp, SNES plane pairs, top") << QStringLiteral("4") << QStringLiteral("top") << true
+                                                  << planePairsTile();
+    // Entry 11 is colour 3 of sub-palette 2 at 2 bpp: planes 0 and 1, the same in both orders.
+    QByteArray twoBpp;
+    for (const char row : kRows)
+        twoBpp.append(row).append(row);
+    QTest::newRow("2 bpp unchanged") << QStringLiteral("2") << QStringLiteral("none") << true << twoBpp;
+}
+
+void CliTest::snesPlaneOrder()
+{
+    QFETCH(QString, depth);
+    QFETCH(QString, align);
+    QFETCH(bool, snes);
+    QFETCH(QByteArray, tile);
+    QTemporaryDir dir;
+    QStringList args{QStringLiteral("--font-file"), testsupport::dataPath(QStringLiteral("cli/block8.bdf")),
+                     QStringLiteral("-t"), QStringLiteral("B"), QStringLiteral("-p"), palette16(),
+                     QStringLiteral("-c"), QStringLiteral("11"), QStringLiteral("-d"), depth,
+                     QStringLiteral("--align"), align, QStringLiteral("-o"), QStringLiteral("f.bin")};
+    if (snes)
+        args << QStringLiteral("--snes-4bpp");
+    const auto run = runConvert(args, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("f.bin"))),
+             tile + QByteArray(32768 - int(tile.size()), 0));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fw.bin"))), QByteArray("\x08"));
+}
+
+void CliTest::sheetDecodesTheTileArea_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRgb>("ink");
+    QTest::addColumn<QRgb>("empty");
+    QTest::newRow("4 bpp, palette entry 11")
+        << QStringList{QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("-p"), palette16(),
+                       QStringLiteral("-c"), QStringLiteral("11")}
+        << 512 << qRgb(248, 0, 248) << qRgb(0, 0, 0);
+    QTest::newRow("4 bpp SNES order, palette entry 11")
+        << QStringList{QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("-p"), palette16(),
+                       QStringLiteral("-c"), QStringLiteral("11"), QStringLiteral("--snes-4bpp")}
+        << 512 << qRgb(248, 0, 248) << qRgb(0, 0, 0);
+    QTest::newRow("2 bpp, sub-palette 2") << QStringList{QStringLiteral("-d"), QStringLiteral("2"), QStringLiteral("-p"),
+                                                         palette16(), QStringLiteral("-c"), QStringLiteral("11")}
+                                          << 1024 << qRgb(248, 0, 248) << qRgb(8, 8, 8);
+    QTest::newRow("2 bpp without a palette: grey ramp")
+        << QStringList{QStringLiteral("-d"), QStringLiteral("2")} << 1024 << qRgb(170, 170, 170) << qRgb(255, 255, 255);
+    QTest::newRow("1 bpp without a palette") << QStringList{} << 2048 << qRgb(0, 0, 0) << qRgb(255, 255, 255);
+}
+
+void CliTest::sheetDecodesTheTileArea()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(int, height);
+    QFETCH(QRgb, ink);
+    QFETCH(QRgb, empty);
+    QTemporaryDir dir;
+    const auto run = runConvert(QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"),
+                                            QStringLiteral("\u2588"), QStringLiteral("-o"), QStringLiteral("f.bin"),
+                                            QStringLiteral("--sheet"), QStringLiteral("sheet.png")} +
+                                    extra,
+                                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QImage sheet(dir.filePath(QStringLiteral("sheet.png")));
+    QCOMPARE(sheet.size(), QSize(128, height));
+    // The block's first tile is all ink; the tile area's last tile is empty: index 0 of the
+    // sub-palette.
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(sheet.pixel(x, y) & 0xFFFFFF, ink & 0xFFFFFF);
+    }
+    QCOMPARE(sheet.pixel(127, height - 1) & 0xFFFFFF, empty & 0xFFFFFF);
+}
+
+void CliTest::alphabetFileGivesTheSameBytesAsOptions()
+{
+    // known.xfc: font type 8x8, align Top, 4 bpp, DejaVu Sans, shadow 3,4.
+    QTemporaryDir dir;
+    const auto fromFile = runConvert({QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("alphabet/known.xfc")),
+                                      QStringLiteral("-o"), QStringLiteral("a.bin")},
+                                     dir.path());
+    const auto fromOptions = runConvert(
+        {QStringLiteral("-t"), QStringLiteral("ABC abc <&> \"quoted\"\nÄÖÜ €\n日本 😀\n"), QStringLiteral("-f"),
+         QStringLiteral("dejavu sans"), QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("--align"),
+         QStringLiteral("top"), QStringLiteral("--shadow"), QStringLiteral("3,4"), QStringLiteral("-o"),
+         QStringLiteral("b.bin")},
+        dir.path());
+    QVERIFY(fromFile.exitCode == 0 || fromFile.exitCode == 3);
+    QCOMPARE(fromOptions.exitCode, fromFile.exitCode);
+    QCOMPARE(fromFile.out, fromOptions.out);
+    QCOMPARE(fromFile.err, fromOptions.err);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("aw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
+}
+
+void CliTest::optionsOverrideTheAlphabet()
+{
+    QTemporaryDir dir;
+    const QString alphabet = testsupport::dataPath(QStringLiteral("alphabet/known.xfc"));
+    const auto overridden =
+        runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-t"), QStringLiteral("Hi"), QStringLiteral("--no-shadow"),
+                    QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("--align"), QStringLiteral("none"),
+                    QStringLiteral("-o"), QStringLiteral("a.bin")},
+                   dir.path());
+    QCOMPARE(overridden.exitCode, 0);
+    // A font option stands in for the alphabet's font, which then need not be installed.
+    const auto otherFont = runConvert({QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("cli/unknown-font.xfc")),
+                                       QStringLiteral("-f"), QStringLiteral("DejaVu Sans"), QStringLiteral("-d"),
+                                       QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("c.bin")},
+                                      dir.path());
+    QCOMPARE(otherFont.exitCode, 0);
+    const auto plain = runConvert({QStringLiteral("-t"), QStringLiteral("Hi"), QStringLiteral("-f"),
+                                   QStringLiteral("DejaVu Sans"), QStringLiteral("-o"), QStringLiteral("b.bin")},
+                                  dir.path());
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("aw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("c.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+}
+
+void CliTest::textFileAndLines()
+{
+    // A UTF-8 file with a byte order mark and CR LF line ends gives the glyphs of --text with LF.
+    QTemporaryDir dir;
+    testsupport::writeAll(dir.filePath(QStringLiteral("chars.txt")), QByteArray("\xEF\xBB\xBF") + "A\xC3\x84\r\n\r\nz\r\n");
+    const QStringList common{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-d"), QStringLiteral("2")};
+    const auto fromFile = runConvert(common + QStringList{QStringLiteral("--text-file"), QStringLiteral("chars.txt"),
+                                                          QStringLiteral("-o"), QStringLiteral("a.bin")},
+                                     dir.path());
+    QCOMPARE(fromFile.exitCode, 0);
+    QVERIFY(fromFile.out.startsWith("3 glyphs converted"));
+    const auto fromText = runConvert(common + QStringList{QStringLiteral("-t"), QStringLiteral("AÄ\n\nz"),
+                                                          QStringLiteral("-o"), QStringLiteral("b.bin")},
+                                     dir.path());
+    QCOMPARE(fromText.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("aw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"

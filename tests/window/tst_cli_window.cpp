@@ -1,0 +1,295 @@
+// The window and vellomar-convert side by side: the same settings give the same tile, width,
+// preview and TPL files; and the window's "Open Font File" and "SNES 4Bpp Plane Order" items.
+
+#include "support/CliSupport.h"
+#include "support/WindowSupport.h"
+
+#include "platform/Fonts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+using testsupport::runConvert;
+
+namespace {
+
+const QString kDejaVu = QStringLiteral(VELLOMAR_DEJAVU_SANS);
+
+QString palette16()
+{
+    return testsupport::dataPath(QStringLiteral("palette/fixed16.pal"));
+}
+
+QPoint swatch(int entry)
+{
+    return QPoint((entry % 16) * 10 + 5, (entry / 16) * 10 + 5);
+}
+
+QStringList listed(const TfomrMain& w)
+{
+    QStringList names;
+    for (int i = 0; i < w.FontList->count(); ++i)
+        names << w.FontList->item(i)->text();
+    return names;
+}
+
+} // namespace
+
+class CliWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAndProgramAgree_data();
+    void windowAndProgramAgree();
+    void paletteToTplAsTheWindowDoes();
+    void openFontFile();
+    void openBitmapFontFile();
+    void openFontFileErrorsChangeNothing_data();
+    void openFontFileErrorsChangeNothing();
+    void planeOrderItem();
+};
+
+void CliWindowTest::windowAndProgramAgree_data()
+{
+    QTest::addColumn<int>("depthItem");
+    QTest::addColumn<int>("alignItem");
+    QTest::addColumn<int>("textEntry");
+    QTest::addColumn<int>("shadowEntry");
+    QTest::addColumn<bool>("snes");
+    // 2 bpp: entry 11 is colour 3 of sub-palette 2, entry 8 its colour 0.
+    QTest::newRow("2 bpp, top") << 1 << 0 << 11 << 8 << false;
+    QTest::newRow("2 bpp, none") << 1 << 1 << 11 << 8 << false;
+    QTest::newRow("4 bpp, top") << 2 << 0 << 12 << 3 << false;
+    QTest::newRow("4 bpp, none") << 2 << 1 << 12 << 3 << false;
+    QTest::newRow("4 bpp, none, SNES order") << 2 << 1 << 12 << 3 << true;
+    QTest::newRow("4 bpp, top, SNES order") << 2 << 0 << 11 << 2 << true;
+}
+
+void CliWindowTest::windowAndProgramAgree()
+{
+    QFETCH(int, depthItem);
+    QFETCH(int, alignItem);
+    QFETCH(int, textEntry);
+    QFETCH(int, shadowEntry);
+    QFETCH(bool, snes);
+    QTemporaryDir dir;
+
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    f.chooser.answer(kDejaVu);
+    w.OpenFontFile1->trigger();
+    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("DejaVu Sans"));
+    w.CBDepth->SetItemIndex(depthItem);
+    f.chooser.answer(palette16());
+    w.OpenPaletteFile1->trigger();
+    w.CBAlign->SetItemIndex(alignItem);
+    w.CBAlignChange(w.CBAlign);
+    w.CBShadow->setChecked(true);
+    w.SPEX->SetValue(2);
+    w.SPEY->SetValue(3);
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(textEntry));
+    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, swatch(shadowEntry));
+    w.Charactersmemo->setPlainText(QStringLiteral("Wig Ä1\n\nÿ€ jq"));
+    if (snes)
+        w.SNES4BppPlaneOrder1->trigger();
+    QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
+    w.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("win.bin")));
+    w.SaveConversiontoFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+
+    QStringList args{QStringLiteral("--font-file"), kDejaVu,
+                     QStringLiteral("-d"), QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}[depthItem],
+                     QStringLiteral("-p"), palette16(),
+                     QStringLiteral("--align"), alignItem == 0 ? QStringLiteral("top") : QStringLiteral("none"),
+                     QStringLiteral("--shadow"), QStringLiteral("2,3"),
+                     QStringLiteral("-c"), QString::number(textEntry),
+                     QStringLiteral("--shadow-color"), QString::number(shadowEntry),
+                     QStringLiteral("-t"), QStringLiteral("Wig Ä1\n\nÿ€ jq"),
+                     QStringLiteral("-o"), QStringLiteral("cli.bin"),
+                     QStringLiteral("--preview"), QStringLiteral("preview.png"), QStringLiteral("-q")};
+    if (snes)
+        args << QStringLiteral("--snes-4bpp");
+    const auto run = runConvert(args, dir.path());
+    // The window's warning about glyphs the tile area does not hold whole is the program's too.
+    const QString warning = w.StatusBar1->PanelText(1);
+    QCOMPARE(run.exitCode, warning.isEmpty() ? 0 : 3);
+    QCOMPARE(QString::fromUtf8(run.err),
+             warning.isEmpty() ? QString() : QStringLiteral("vellomar-convert: ") + warning + u'\n');
+
+    const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("win.bin")));
+    QVERIFY(tiles != QByteArray(32768, 0));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.bin"))), tiles);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("winw.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))).size(), 11);
+
+    const QImage windowPreview = w.PreviewCanvas().image().convertToFormat(QImage::Format_RGB32);
+    const QImage programPreview =
+        QImage(dir.filePath(QStringLiteral("preview.png"))).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(programPreview.size(), QSize(384, 501));
+    QVERIFY(programPreview == windowPreview);
+}
+
+void CliWindowTest::paletteToTplAsTheWindowDoes()
+{
+    QTemporaryDir windowDir;
+    QTemporaryDir programDir;
+    for (const QTemporaryDir* dir : {&windowDir, &programDir})
+        QVERIFY(QFile::copy(palette16(), dir->filePath(QStringLiteral("p.pal"))));
+
+    testsupport::WindowFixture f;
+    f.chooser.answer(windowDir.filePath(QStringLiteral("p.pal")));
+    f.w().ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+
+    const auto run = runConvert({QStringLiteral("--palette-to-tpl"), programDir.filePath(QStringLiteral("p.pal"))});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray tpl = testsupport::readAll(windowDir.filePath(QStringLiteral("result.tpl")));
+    QCOMPARE(tpl.size(), 4 + 3 * 16);
+    QCOMPARE(testsupport::readAll(programDir.filePath(QStringLiteral("result.tpl"))), tpl);
+
+    // A file that is not a JASC-PAL palette: the window writes nothing; the program says so.
+    testsupport::writeAll(programDir.filePath(QStringLiteral("q.pal")), "RIFF\n0100\n1\n0 0 0\n");
+    const auto wrong = runConvert({QStringLiteral("--palette-to-tpl"), programDir.filePath(QStringLiteral("q.pal"))});
+    QCOMPARE(wrong.exitCode, 1);
+    QVERIFY(wrong.err.contains("is not a JASC-PAL palette; nothing was written"));
+    QCOMPARE(testsupport::readAll(programDir.filePath(QStringLiteral("result.tpl"))), tpl);
+}
+
+void CliWindowTest::openFontFile()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const QString family = testsupport::dejaVuSans();
+    const QStringList before = listed(w);
+    const int place = int(before.indexOf(family));
+    QVERIFY(place > 0);
+    // Taken out of the list, the family comes back to its sorted place, once.
+    delete w.FontList->takeItem(place);
+    w.SetFontListIndex(0);
+    const int refreshes = w.RefreshCount();
+
+    f.chooser.answer(kDejaVu);
+    w.OpenFontFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    const platform::FileDialogRequest& request = f.chooser.requests().constLast();
+    QCOMPARE(request.title, QStringLiteral("Open Font File"));
+    QVERIFY(request.filter.contains(QStringLiteral("*.ttf;*.otf;*.pcf;*.bdf")));
+    QCOMPARE(listed(w), before);
+    QCOMPARE(w.FontListIndex(), place);
+    QCOMPARE(w.RefreshCount(), refreshes + 1);
+    QCOMPARE(w.PreviewCanvas().fontName(), family);
+
+    // Opened again, nothing is listed twice.
+    f.chooser.answer(kDejaVu);
+    w.OpenFontFile1->trigger();
+    QCOMPARE(listed(w), before);
+    QCOMPARE(w.FontListIndex(), place);
+}
+
+void CliWindowTest::openBitmapFontFile()
+{
+    // A family no system folder holds: it is added, in the order the font list is made in.
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QVERIFY(!listed(w).contains(QStringLiteral("Block Eight")));
+    f.chooser.answer(testsupport::dataPath(QStringLiteral("cli/block8.bdf")));
+    w.OpenFontFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(listed(w), platform::installedFontFamilies());
+    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("Block Eight"));
+    QCOMPARE(w.PreviewCanvas().fontName(), QStringLiteral("Block Eight"));
+    // The preview draws with it: the glyph's top row is a full line of 8 pixels at (2, 0).
+    w.Charactersmemo->setPlainText(QStringLiteral("B"));
+    for (int x = 2; x < 10; ++x)
+        QCOMPARE(w.PreviewCanvas().pixel(x, 0), w.PreviewCanvas().fontColor());
+    QVERIFY(w.PreviewCanvas().pixel(10, 0) != w.PreviewCanvas().fontColor());
+}
+
+void CliWindowTest::openFontFileErrorsChangeNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+    const QString pal = palette16();
+    QTest::newRow("not a font") << pal << QStringLiteral("The file \"%1\" is not a font file").arg(pal);
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/face.ttf")
+                             << QStringLiteral("Cannot open file \"/nonexistent/face.ttf\". No such file or directory");
+}
+
+void CliWindowTest::openFontFileErrorsChangeNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.SetFontListIndex(3);
+    const QStringList before = listed(w);
+    const int refreshes = w.RefreshCount();
+    f.chooser.answer(path);
+    w.OpenFontFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{error});
+    QCOMPARE(listed(w), before);
+    QCOMPARE(w.FontListIndex(), 3);
+    QCOMPARE(w.RefreshCount(), refreshes);
+
+    f.chooser.cancel();
+    w.OpenFontFile1->trigger();
+    QCOMPARE(f.errors.texts().size(), 1);
+    QCOMPARE(listed(w), before);
+}
+
+void CliWindowTest::planeOrderItem()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QVERIFY(w.SNES4BppPlaneOrder1->isCheckable());
+    QVERIFY(!w.SNES4BppPlaneOrder1->isChecked());
+
+    // The bitmap font's "B" (rows FF 80 C0 A0 90 88 84 FF, nothing trimmed) in colour 11, binary
+    // 1011, at 4 bpp: planes 0, 1 and 3 carry the rows.
+    const QByteArray rows = QByteArray::fromHex("ff80c0a0908884ff");
+    QByteArray interleaved, low, high;
+    for (const char row : rows) {
+        interleaved.append(row).append(row).append('\0').append(row);
+        low.append(row).append(row);
+        high.append('\0').append(row);
+    }
+    f.chooser.answer(testsupport::dataPath(QStringLiteral("cli/block8.bdf")));
+    w.OpenFontFile1->trigger();
+    w.CBDepth->SetItemIndex(2);
+    f.chooser.answer(palette16());
+    w.OpenPaletteFile1->trigger();
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(11));
+    w.Charactersmemo->setPlainText(QStringLiteral("B"));
+    w.Convert1->trigger();
+    QCOMPARE(w.FFontData->TileBytes().left(64), interleaved + QByteArray(32, 0));
+    w.SNES4BppPlaneOrder1->trigger();
+    QVERIFY(w.SNES4BppPlaneOrder1->isChecked());
+    w.Convert1->trigger();
+    QCOMPARE(w.FFontData->TileBytes().left(64), low + high + QByteArray(32, 0));
+    // 1 and 2 bpp tiles do not change with it.
+    w.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(w.CBDepth);
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(11));
+    w.Convert1->trigger();
+    QCOMPARE(w.FFontData->TileBytes().left(16), low);
+    QCOMPARE(w.FFontData->WidthBytes(), QByteArray("\x08"));
+    QCOMPARE(f.errors.texts(), QStringList());
+
+    // The tick is not part of the alphabet file.
+    QTemporaryDir dir;
+    f.chooser.answer(dir.filePath(QStringLiteral("on.xfc")));
+    w.SaveAlphabettoFile1->trigger();
+    w.SNES4BppPlaneOrder1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("off.xfc")));
+    w.SaveAlphabettoFile1->trigger();
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("on.xfc"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("off.xfc"))));
+}
+
+QTEST_MAIN(CliWindowTest)
+#include "tst_cli_window.moc"
