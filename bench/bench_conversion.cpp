@@ -1,6 +1,7 @@
 // The cost of a conversion pass per glyph, and of clearing the tile area.
 
 #include "conversion/ConversionPass.h"
+#include "support/TestSupport.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -17,27 +18,11 @@ constexpr int kGlyphs = 1540;
 
 QString family;
 
-QStringList paletteLines()
-{
-    QStringList lines{QStringLiteral("248 248 248"), QStringLiteral("000 000 000"), QStringLiteral("248 000 000")};
-    for (int i = 3; i < 16; ++i)
-        lines << QStringLiteral("%1 %1 %1").arg(8 * i, 3, 10, QLatin1Char('0'));
-    return lines;
-}
-
-QString printableAscii(int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text.append(QChar(u' ' + i % 95));
-    return text;
-}
-
 void runPass(benchmark::State& state, std::uint8_t depth, bool shadow)
 {
-    const TPalette palette(paletteLines(), depth);
+    const TPalette palette(testsupport::greyPaletteLines(), depth);
     conversion::FixedPassInputs in;
-    in.lines = {printableAscii(kGlyphs)};
+    in.lines = {testsupport::printableAscii(kGlyphs)};
     in.fontName = family;
     in.fontSize = 13;
     in.depthCode = depth;
@@ -77,7 +62,7 @@ void BM_DrawOnly4bppShadow(benchmark::State& state)
     platform::Canvas surface(558, 25);
     surface.setFontName(family);
     surface.setFontSize(13);
-    const QString text = printableAscii(kGlyphs);
+    const QString text = testsupport::printableAscii(kGlyphs);
     const QFont font = surface.font();
     const int ascent = surface.fontMetrics().ascent();
     for (auto _ : state) {
@@ -128,10 +113,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(VELLOMAR_DEJAVU_SANS));
-    if (id < 0 || QFontDatabase::applicationFontFamilies(id).isEmpty())
-        qFatal("cannot load %s", VELLOMAR_DEJAVU_SANS);
-    family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    family = testsupport::dejaVuSans();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,8 @@
 #include "platform/Fonts.h"
 #include "preview/PreviewRenderer.h"
 
+#include "support/TestSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -98,10 +100,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(VELLOMAR_DEJAVU_SANS));
-    if (id < 0 || QFontDatabase::applicationFontFamilies(id).isEmpty())
-        return 1;
-    g_family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    g_family = testsupport::dejaVuSans();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

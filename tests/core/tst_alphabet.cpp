@@ -14,16 +14,7 @@ Q_DECLARE_METATYPE(AlphabetSettings)
 
 namespace {
 
-template <class F>
-QString errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.text();
-    }
-    return QString();
-}
+using testsupport::errorOf;
 
 QString data(const char* name)
 {

@@ -21,16 +21,7 @@ QString pal(const QString& name)
     return testsupport::dataPath(QStringLiteral("palette/") + name);
 }
 
-// The error text f raises, or an empty text when it raises none.
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.text();
-    }
-    return QString();
-}
+using testsupport::errorOf;
 
 QString invalid(const QString& field)
 {

@@ -13,26 +13,6 @@ using namespace conversion;
 
 namespace {
 
-// Sixteen entries per sub-palette: white, black, red, then grey levels.
-QStringList paletteLines(int subPalettes = 1)
-{
-    QStringList lines;
-    for (int s = 0; s < subPalettes; ++s) {
-        lines << QStringLiteral("248 248 248") << QStringLiteral("000 000 000") << QStringLiteral("248 000 000");
-        for (int i = 3; i < 16; ++i)
-            lines << QStringLiteral("%1 %1 %1").arg(8 * i, 3, 10, QLatin1Char('0'));
-    }
-    return lines;
-}
-
-QString printableAscii(int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text.append(QChar(u' ' + i % 95));
-    return text;
-}
-
 // Counts every read and can act before a chosen character.
 struct RecordingInputs : FixedPassInputs {
     std::map<QString, int> reads;
@@ -107,7 +87,7 @@ private slots:
 
 void PassTest::convertingTwiceGivesTheSameBytes()
 {
-    const TPalette palette(paletteLines(), 2);
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
     FixedPassInputs in = dejaVuInputs({QStringLiteral("Hello, World!"), QStringLiteral("gjpqy ÄÖÜ 0123")}, 2, true);
     in.palette = &palette;
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
@@ -312,7 +292,7 @@ void PassTest::paletteLineFailingMidPass()
 {
     // Sub-palette 1 starts with a line that does not convert; the sub-palette changes to it
     // before the fourth character.
-    QStringList lines = paletteLines(2);
+    QStringList lines = testsupport::greyPaletteLines(2);
     lines[16] = QStringLiteral("2x8 000 000");
     const TPalette palette(lines, 2);
     FixedPassInputs in = dejaVuInputs({QStringLiteral("ABCDEF")}, 2, false);
@@ -379,7 +359,7 @@ void PassTest::requestDuringPassIsIgnored()
 void PassTest::manyCharactersBeyondTheSheet()
 {
     // 20,000 characters: beyond the 1540 width entries and beyond the sheet at every depth.
-    const QString text = printableAscii(20000);
+    const QString text = testsupport::printableAscii(20000);
     for (std::uint8_t depth : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2)}) {
         FixedPassInputs in = dejaVuInputs({text}, depth, true);
         TSNESFontObject store(QStringLiteral("test"), 16, 1);
@@ -508,7 +488,7 @@ void PassTest::drawsLikeTheCanvas()
 
 void PassTest::planePairsReordersEvery4bppTile()
 {
-    const TPalette palette(paletteLines(), 2);
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
     FixedPassInputs in = dejaVuInputs({QStringLiteral("Qa%")}, 2, true);
     in.palette = &palette;
     TSNESFontObject rows(QStringLiteral("test"), 16, 1);

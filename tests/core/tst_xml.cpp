@@ -11,17 +11,7 @@ using platform::XmlElement;
 
 namespace {
 
-// The error text f raises, or an empty text when it raises none.
-template <class F>
-QString errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.text();
-    }
-    return QString();
-}
+using testsupport::errorOf;
 
 QByteArray utf8(const char* s)
 {

@@ -24,6 +24,25 @@ QString dataPath(const QString& relative)
     return QStringLiteral(VELLOMAR_TEST_DATA) + u'/' + relative;
 }
 
+QStringList greyPaletteLines(int subPalettes)
+{
+    QStringList lines;
+    for (int s = 0; s < subPalettes; ++s) {
+        lines << QStringLiteral("248 248 248") << QStringLiteral("000 000 000") << QStringLiteral("248 000 000");
+        for (int i = 3; i < 16; ++i)
+            lines << QStringLiteral("%1 %1 %1").arg(8 * i, 3, 10, QLatin1Char('0'));
+    }
+    return lines;
+}
+
+QString printableAscii(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text.append(QChar(u' ' + i % 95));
+    return text;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

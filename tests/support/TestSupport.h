@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -11,6 +14,25 @@ QString dejaVuSans();
 
 // A file of the test data folder.
 QString dataPath(const QString& relative);
+
+// The text of the error f raises, or an empty text when it raises none.
+template <class F>
+QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const platform::Error& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+// A palette of sixteen entries per sub-palette, in fixed columns: white (248 248 248), black, red
+// (248 000 000), then grey levels 24, 32, ... 120.
+QStringList greyPaletteLines(int subPalettes = 1);
+
+// count characters of printable ASCII, from the space on, repeated.
+QString printableAscii(int count);
 
 // Whole-file helpers for assertions and fixtures.
 QByteArray readAll(const QString& path);

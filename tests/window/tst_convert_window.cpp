@@ -11,22 +11,6 @@
 
 namespace {
 
-QStringList paletteLines()
-{
-    QStringList lines{QStringLiteral("248 248 248"), QStringLiteral("000 000 000"), QStringLiteral("248 000 000")};
-    for (int i = 3; i < 16; ++i)
-        lines << QStringLiteral("%1 %1 %1").arg(8 * i, 3, 10, QLatin1Char('0'));
-    return lines;
-}
-
-QString printableAscii(int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text.append(QChar(u' ' + i % 95));
-    return text;
-}
-
 // The same settings as the window holds, fixed, for a reference pass.
 conversion::FixedPassInputs settingsOf(TfomrMain& w)
 {
@@ -59,7 +43,7 @@ TSNESFontObject referenceConversion(conversion::FixedPassInputs in, conversion::
 
 void setUpPalette(TfomrMain& w, std::uint8_t depth)
 {
-    w.FPalette = std::make_unique<TPalette>(paletteLines(), depth);
+    w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), depth);
     w.LblColor->SetColor(platform::kBlack);
     w.LblShdawColor->SetColor(0x0000F8u);
 }
@@ -146,7 +130,7 @@ void ConvertWindowTest::reportsIncompleteGlyphs()
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     setUpPalette(w, 1);
-    w.Charactersmemo->setPlainText(printableAscii(2500));
+    w.Charactersmemo->setPlainText(testsupport::printableAscii(2500));
     w.Convert1->trigger();
     const conversion::PassResult& r = w.FConversion->LastResult();
     QCOMPARE(r.glyphs, 2500);
@@ -164,7 +148,7 @@ void ConvertWindowTest::paletteErrorStopsThePass()
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     setUpPalette(w, 2);
-    QStringList lines = paletteLines();
+    QStringList lines = testsupport::greyPaletteLines();
     lines[0] = QStringLiteral("24x 248 248");
     w.FPalette = std::make_unique<TPalette>(lines, 2);
     w.Charactersmemo->setPlainText(QStringLiteral("AB"));
@@ -175,7 +159,7 @@ void ConvertWindowTest::paletteErrorStopsThePass()
     QVERIFY(w.FGlyphWidth > 0);
     QVERIFY(!w.FConversion->Running());
     // The next "Convert" runs again.
-    w.FPalette = std::make_unique<TPalette>(paletteLines(), 2);
+    w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), 2);
     w.Convert1->trigger();
     QCOMPARE(w.FFontData->FWidthCount, 2);
     QCOMPARE(f.errors.texts().size(), 1);
