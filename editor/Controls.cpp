@@ -214,8 +214,16 @@ QString TStatusBar::PanelText(int index) const
 
 void TStatusBar::SetPanelText(int index, const QString& text)
 {
-    if (QLabel* panel = m_panels.value(index))
+    if (QLabel* panel = m_panels.value(index)) {
         panel->setText(text);
+        // A panel is narrow; its hint shows a text that does not fit.
+        panel->setToolTip(text);
+    }
+}
+
+QString TStatusBar::PanelHint(int index) const
+{
+    return m_panels.value(index) ? m_panels[index]->toolTip() : QString();
 }
 
 int TStatusBar::PanelWidth(int index) const

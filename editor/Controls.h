@@ -123,7 +123,9 @@ public:
     void AddPanel(int width);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
+    // Sets a panel's text; its hint holds the same text, for one that does not fit the panel.
     void SetPanelText(int index, const QString& text);
+    QString PanelHint(int index) const;
     int PanelWidth(int index) const;
 
 private:

@@ -137,6 +137,7 @@ void ConvertWindowTest::reportsIncompleteGlyphs()
     QVERIFY(r.incompleteGlyphs > 0);
     QCOMPARE(w.StatusBar1->PanelText(1),
              QStringLiteral("%1 of 2500 glyphs are incomplete in the tile area").arg(r.incompleteGlyphs));
+    QCOMPARE(w.StatusBar1->PanelHint(1), w.StatusBar1->PanelText(1)); // the whole text, where the panel is narrow
 
     w.Charactersmemo->setPlainText(QStringLiteral("ok"));
     w.Convert1->trigger();
