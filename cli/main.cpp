@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -268,6 +269,8 @@ int run(Options& o, const QStringList& arguments)
     const QString output = o.parser.value(o.output);
     if (output.isEmpty())
         throw UsageError{QStringLiteral("The tile file name is empty")};
+    if (output == u"-")
+        throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
     std::optional<int> size, color, shadowColor, depthCode, alignMode, shadowX, shadowY;
     if (o.parser.isSet(o.size))
         size = intValue(o, o.size, 1, 255);
@@ -318,7 +321,11 @@ int run(Options& o, const QStringList& arguments)
         job.textGiven = true;
     }
     if (o.parser.isSet(o.textFile)) {
-        QString text = QString::fromUtf8(platform::readFileBytes(o.parser.value(o.textFile)));
+        const QString path = o.parser.value(o.textFile);
+        QStringDecoder decode(QStringDecoder::Utf8);
+        QString text = decode(platform::readFileBytes(path));
+        if (decode.hasError())
+            throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         job.text = text;
@@ -418,8 +425,11 @@ int run(Options& o, const QStringList& arguments)
         preview::drawPreview(canvas, s);
         files.emplace_back(o.parser.value(o.preview), pngBytes(canvas.image()));
     }
-    for (const auto& [path, bytes] : files)
-        platform::writeFileAtomically(path, bytes);
+    try {
+        platform::writeFilesAtomically(files);
+    } catch (const platform::FileWriteError& e) {
+        throw platform::Error(platform::cannotCreateFileText(e.path(), platform::systemErrorText(e.errorNumber())));
+    }
 
     const int tileSize = 8 * bpp;
     if (!o.parser.isSet(o.quiet)) {

@@ -147,7 +147,22 @@ void CliTest::errorsWriteNothing_data()
     row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
                               out},
         1, QStringLiteral("Cannot open file \"none.ttf\""));
-    row("folder missing", {t, QStringLiteral("A"), o, QStringLiteral("no/such/folder/out.bin")}, 1, QString());
+    row("not UTF-8 text", {QStringLiteral("--text-file"), testsupport::dataPath(QStringLiteral("cli/latin1.txt")), o,
+                           out},
+        1, QStringLiteral("The file \"%1\" is not UTF-8 text").arg(testsupport::dataPath(QStringLiteral("cli/latin1.txt"))));
+    // Files that cannot be written: the message names the file, and no file is written when any
+    // of them fails.
+    row("folder missing", {t, QStringLiteral("A"), o, QStringLiteral("no/such/folder/out.bin")}, 1,
+        QStringLiteral("Cannot create file \"no/such/folder/out.bin\". No such file or directory"));
+    row("output is a folder", {t, QStringLiteral("A"), o, QStringLiteral("folder")}, 1,
+        QStringLiteral("Cannot create file \"folder\". Is a directory"));
+    row("sheet is a folder", {t, QStringLiteral("A"), o, out, QStringLiteral("--sheet"), QStringLiteral("folder")}, 1,
+        QStringLiteral("Cannot create file \"folder\". Is a directory"));
+    row("preview folder missing", {t, QStringLiteral("A"), o, out, QStringLiteral("--preview"),
+                                   QStringLiteral("none/p.png")},
+        1, QStringLiteral("Cannot create file \"none/p.png\". No such file or directory"));
+    row("standard output", {t, QStringLiteral("A"), o, QStringLiteral("-")}, 2,
+        QStringLiteral("The tile file cannot be standard output"));
 }
 
 void CliTest::errorsWriteNothing()
@@ -157,6 +172,7 @@ void CliTest::errorsWriteNothing()
     QFETCH(QString, message);
     QTemporaryDir dir;
     testsupport::writeAll(dir.filePath(QStringLiteral("out.bin")), "old");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const auto run = runConvert(arguments, dir.path());
     QCOMPARE(run.exitCode, exitCode);
     const QString err = QString::fromUtf8(run.err);
@@ -165,7 +181,9 @@ void CliTest::errorsWriteNothing()
     QCOMPARE(err.contains(QStringLiteral("Usage: vellomar-convert")), exitCode == 2);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("out.bin"))), QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.bin")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("out.bin")}));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
 }
 
 void CliTest::summaryAndQuiet()
