@@ -130,17 +130,21 @@ struct Options {
         return QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n") + text +
                QStringLiteral(
                    "\n"
-                   "Options given later override the alphabet file's values. Without --palette the text is drawn\n"
-                   "black and the shadow grey, and every inked pixel is colour index 1.\n"
+                   "Options override the alphabet file's values, before or after -a alike. Without --palette the\n"
+                   "text is drawn black and the shadow grey, and every inked pixel is colour index 1.\n"
+                   "The width file's name is the tile file's up to its first dot, then \"w\", then the extension\n"
+                   "from its last dot: font.bin -> fontw.bin, font.en.bin -> fontw.bin, font -> w.\n"
                    "\n"
                    "Exit codes:\n"
                    "  0  success; one summary line on stdout unless -q\n"
                    "  1  a file or a font cannot be read, holds something wrong or cannot be written\n"
                    "  2  bad usage: an unknown option, a missing or wrong value, a colour index past the\n"
                    "     palette, a family given with -f that is not installed\n"
-                   "  3  some glyphs are incomplete in the tile area (the files are written)\n"
-                   "Errors in the settings or in the files read come before anything is written; every\n"
-                   "file written is replaced whole or not at all.\n");
+                   "  3  some glyphs are incomplete in the tile area: a later glyph's tile overwrote one of\n"
+                   "     theirs (glyphs taller than 16 pixels) or a tile fell past the 32768 bytes; the files\n"
+                   "     are written\n"
+                   "Errors in the settings or in the files read come before anything is written; the files\n"
+                   "written are replaced all together, each whole, or none at all.\n");
     }
 };
 

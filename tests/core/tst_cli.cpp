@@ -408,6 +408,17 @@ void CliTest::optionsOverrideTheAlphabet()
              testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("c.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    // Options before -a override it as well.
+    const auto before = runConvert({QStringLiteral("-t"), QStringLiteral("Hi"), QStringLiteral("--no-shadow"),
+                                    QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("--align"),
+                                    QStringLiteral("none"), QStringLiteral("-a"), alphabet, QStringLiteral("-o"),
+                                    QStringLiteral("d.bin")},
+                                   dir.path());
+    QCOMPARE(before.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("d.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("dw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
 }
 
 void CliTest::textFileAndLines()
