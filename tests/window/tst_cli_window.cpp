@@ -44,6 +44,8 @@ class CliWindowTest : public QObject {
 private slots:
     void windowAndProgramAgree_data();
     void windowAndProgramAgree();
+    void alphabetFileAsTheWindowOpensIt_data();
+    void alphabetFileAsTheWindowOpensIt();
     void paletteToTplAsTheWindowDoes();
     void openFontFile();
     void openBitmapFontFile();
@@ -131,6 +133,49 @@ void CliWindowTest::windowAndProgramAgree()
     const QImage programPreview =
         QImage(dir.filePath(QStringLiteral("preview.png"))).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(programPreview.size(), QSize(384, 501));
+    QVERIFY(programPreview == windowPreview);
+}
+
+void CliWindowTest::alphabetFileAsTheWindowOpensIt_data()
+{
+    QTest::addColumn<QString>("alphabet");
+    // 8x8 font type (8-pixel lines in the preview), Top, 4 bpp, shadow 3,4.
+    QTest::newRow("known") << testsupport::dataPath(QStringLiteral("alphabet/known.xfc"));
+    // 8x8, Top, 2 bpp, a family name in other case, shadow offsets 9 and 0 brought to 5 and 1.
+    QTest::newRow("clamped offsets") << testsupport::dataPath(QStringLiteral("cli/clamped.xfc"));
+}
+
+void CliWindowTest::alphabetFileAsTheWindowOpensIt()
+{
+    QFETCH(QString, alphabet);
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    f.chooser.answer(palette16());
+    w.OpenPaletteFile1->trigger();
+    f.chooser.answer(alphabet);
+    w.Open1->trigger();
+    // The program's default colours: entry 1 for the text, entry 2 for the shadow.
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(1));
+    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, swatch(2));
+    w.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("win.bin")));
+    w.SaveConversiontoFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+
+    const auto run = runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-p"), palette16(), QStringLiteral("-o"),
+                                 QStringLiteral("cli.bin"), QStringLiteral("--preview"), QStringLiteral("preview.png"),
+                                 QStringLiteral("-q")},
+                                dir.path());
+    QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
+    const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("win.bin")));
+    QVERIFY(tiles != QByteArray(32768, 0));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.bin"))), tiles);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("winw.bin"))));
+    const QImage windowPreview = w.PreviewCanvas().image().convertToFormat(QImage::Format_RGB32);
+    const QImage programPreview =
+        QImage(dir.filePath(QStringLiteral("preview.png"))).convertToFormat(QImage::Format_RGB32);
     QVERIFY(programPreview == windowPreview);
 }
 
