@@ -101,7 +101,8 @@ struct Options {
                              QStringLiteral("FILE.png")};
     QCommandLineOption preview{QStringLiteral("preview"),
                                QStringLiteral("Also write the preview exactly as the window would draw it for these "
-                                              "settings."),
+                                              "settings, with the text's lines as given (the window's memo also breaks "
+                                              "a line wider than itself)."),
                                QStringLiteral("FILE.png")};
     QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
                                     QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
