@@ -43,7 +43,9 @@ struct UsageError {
 
 void printErr(const QString& text)
 {
-    std::fputs(qPrintable(QStringLiteral("vellomar-convert: ") + text + u'\n'), stderr);
+    // Every byte, so a NUL quoted from a file read does not cut the message short.
+    const QByteArray bytes = (QStringLiteral("vellomar-convert: ") + text + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 
 struct Options {

@@ -127,6 +127,10 @@ void CliTest::errorsWriteNothing_data()
                              testsupport::dataPath(QStringLiteral("palette/broken/bad_field.pal")),
                              QStringLiteral("-c"), QStringLiteral("1"), o, out},
         1, QStringLiteral("'12x' is not a valid integer value"));
+    // The whole text and its line end reach stderr, a NUL in the quoted field included.
+    row("NUL in a palette field", {t, QStringLiteral("A"), QStringLiteral("-p"),
+                                   testsupport::dataPath(QStringLiteral("palette/broken/nul_field.pal")), o, out},
+        1, QStringLiteral("' is not a valid integer value\n"));
     row("bad alphabet", {QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("alphabet/bad/not-xml.xfc")), o,
                          out},
         1, QStringLiteral("is not a well-formed XML file"));
