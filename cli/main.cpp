@@ -278,6 +278,20 @@ int run(Options& o, const QStringList& arguments)
         throw UsageError{QStringLiteral("The tile file name is empty")};
     if (output == u"-")
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
+    // No file written may take the place of another.
+    std::vector<std::pair<QString, QString>> outputs{{QStringLiteral("tile file"), output},
+                                                     {QStringLiteral("width file"), WidthFileName(output)}};
+    if (o.parser.isSet(o.sheet))
+        outputs.emplace_back(QStringLiteral("tile sheet"), o.parser.value(o.sheet));
+    if (o.parser.isSet(o.preview))
+        outputs.emplace_back(QStringLiteral("preview"), o.parser.value(o.preview));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (QFileInfo(outputs[i].second).absoluteFilePath() == QFileInfo(outputs[j].second).absoluteFilePath())
+                throw UsageError{QStringLiteral("The %1 and the %2 would both be \"%3\"")
+                                     .arg(outputs[j].first, outputs[i].first, outputs[i].second)};
+        }
+    }
     std::optional<int> size, color, shadowColor, depthCode, alignMode, shadowX, shadowY;
     if (o.parser.isSet(o.size))
         size = intValue(o, o.size, 1, 255);

@@ -165,6 +165,11 @@ void CliTest::errorsWriteNothing_data()
     row("preview folder missing", {t, QStringLiteral("A"), o, out, QStringLiteral("--preview"),
                                    QStringLiteral("none/p.png")},
         1, QStringLiteral("Cannot create file \"none/p.png\". No such file or directory"));
+    row("width file named as the tile file", {t, QStringLiteral("A"), o, QStringLiteral("w")}, 2,
+        QStringLiteral("The tile file and the width file would both be \"w\""));
+    row("preview named as the width file", {t, QStringLiteral("A"), o, out, QStringLiteral("--preview"),
+                                            QStringLiteral("./outw.bin")},
+        2, QStringLiteral("The width file and the preview would both be \"./outw.bin\""));
     row("standard output", {t, QStringLiteral("A"), o, QStringLiteral("-")}, 2,
         QStringLiteral("The tile file cannot be standard output"));
 }
