@@ -51,7 +51,8 @@ void printErr(const QString& text)
 struct Options {
     QCommandLineParser parser;
     QCommandLineOption alphabet{{QStringLiteral("a"), QStringLiteral("alphabet")},
-                                QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file."),
+                                QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file (one "
+                                               "that names no font: the system font, \"Default\")."),
                                 QStringLiteral("FILE.xfc")};
     QCommandLineOption text{{QStringLiteral("t"), QStringLiteral("text")},
                             QStringLiteral("The characters; a newline in TEXT separates lines (overrides the "
