@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,13 +43,16 @@ struct UsageError {
 
 void printErr(const QString& text)
 {
-    std::fputs(qPrintable(QStringLiteral("vellomar-convert: ") + text + u'\n'), stderr);
+    // Every byte, so a NUL quoted from a file read does not cut the message short.
+    const QByteArray bytes = (QStringLiteral("vellomar-convert: ") + text + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 
 struct Options {
     QCommandLineParser parser;
     QCommandLineOption alphabet{{QStringLiteral("a"), QStringLiteral("alphabet")},
-                                QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file."),
+                                QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file (one "
+                                               "that names no font: the system font, \"Default\")."),
                                 QStringLiteral("FILE.xfc")};
     QCommandLineOption text{{QStringLiteral("t"), QStringLiteral("text")},
                             QStringLiteral("The characters; a newline in TEXT separates lines (overrides the "
@@ -100,7 +104,8 @@ struct Options {
                              QStringLiteral("FILE.png")};
     QCommandLineOption preview{QStringLiteral("preview"),
                                QStringLiteral("Also write the preview exactly as the window would draw it for these "
-                                              "settings."),
+                                              "settings, with the text's lines as given (the window's memo also breaks "
+                                              "a line wider than itself)."),
                                QStringLiteral("FILE.png")};
     QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
                                     QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
@@ -129,17 +134,21 @@ struct Options {
         return QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n") + text +
                QStringLiteral(
                    "\n"
-                   "Options given later override the alphabet file's values. Without --palette the text is drawn\n"
-                   "black and the shadow grey, and every inked pixel is colour index 1.\n"
+                   "Options override the alphabet file's values, before or after -a alike. Without --palette the\n"
+                   "text is drawn black and the shadow grey, and every inked pixel is colour index 1.\n"
+                   "The width file's name is the tile file's up to its first dot, then \"w\", then the extension\n"
+                   "from its last dot: font.bin -> fontw.bin, font.en.bin -> fontw.bin, font -> w.\n"
                    "\n"
                    "Exit codes:\n"
                    "  0  success; one summary line on stdout unless -q\n"
                    "  1  a file or a font cannot be read, holds something wrong or cannot be written\n"
                    "  2  bad usage: an unknown option, a missing or wrong value, a colour index past the\n"
                    "     palette, a family given with -f that is not installed\n"
-                   "  3  some glyphs are incomplete in the tile area (the files are written)\n"
-                   "Errors in the settings or in the files read come before anything is written; every\n"
-                   "file written is replaced whole or not at all.\n");
+                   "  3  some glyphs are incomplete in the tile area: a later glyph's tile overwrote one of\n"
+                   "     theirs (glyphs taller than 16 pixels) or a tile fell past the 32768 bytes; the files\n"
+                   "     are written\n"
+                   "Errors in the settings or in the files read come before anything is written; the files\n"
+                   "written are replaced all together, each whole, or none at all.\n");
     }
 };
 
@@ -268,6 +277,22 @@ int run(Options& o, const QStringList& arguments)
     const QString output = o.parser.value(o.output);
     if (output.isEmpty())
         throw UsageError{QStringLiteral("The tile file name is empty")};
+    if (output == u"-")
+        throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
+    // No file written may take the place of another.
+    std::vector<std::pair<QString, QString>> outputs{{QStringLiteral("tile file"), output},
+                                                     {QStringLiteral("width file"), WidthFileName(output)}};
+    if (o.parser.isSet(o.sheet))
+        outputs.emplace_back(QStringLiteral("tile sheet"), o.parser.value(o.sheet));
+    if (o.parser.isSet(o.preview))
+        outputs.emplace_back(QStringLiteral("preview"), o.parser.value(o.preview));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (QFileInfo(outputs[i].second).absoluteFilePath() == QFileInfo(outputs[j].second).absoluteFilePath())
+                throw UsageError{QStringLiteral("The %1 and the %2 would both be \"%3\"")
+                                     .arg(outputs[j].first, outputs[i].first, outputs[i].second)};
+        }
+    }
     std::optional<int> size, color, shadowColor, depthCode, alignMode, shadowX, shadowY;
     if (o.parser.isSet(o.size))
         size = intValue(o, o.size, 1, 255);
@@ -318,7 +343,11 @@ int run(Options& o, const QStringList& arguments)
         job.textGiven = true;
     }
     if (o.parser.isSet(o.textFile)) {
-        QString text = QString::fromUtf8(platform::readFileBytes(o.parser.value(o.textFile)));
+        const QString path = o.parser.value(o.textFile);
+        QStringDecoder decode(QStringDecoder::Utf8);
+        QString text = decode(platform::readFileBytes(path));
+        if (decode.hasError())
+            throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         job.text = text;
@@ -418,8 +447,11 @@ int run(Options& o, const QStringList& arguments)
         preview::drawPreview(canvas, s);
         files.emplace_back(o.parser.value(o.preview), pngBytes(canvas.image()));
     }
-    for (const auto& [path, bytes] : files)
-        platform::writeFileAtomically(path, bytes);
+    try {
+        platform::writeFilesAtomically(files);
+    } catch (const platform::FileWriteError& e) {
+        throw platform::Error(platform::cannotCreateFileText(e.path(), platform::systemErrorText(e.errorNumber())));
+    }
 
     const int tileSize = 8 * bpp;
     if (!o.parser.isSet(o.quiet)) {

@@ -127,6 +127,10 @@ void CliTest::errorsWriteNothing_data()
                              testsupport::dataPath(QStringLiteral("palette/broken/bad_field.pal")),
                              QStringLiteral("-c"), QStringLiteral("1"), o, out},
         1, QStringLiteral("'12x' is not a valid integer value"));
+    // The whole text and its line end reach stderr, a NUL in the quoted field included.
+    row("NUL in a palette field", {t, QStringLiteral("A"), QStringLiteral("-p"),
+                                   testsupport::dataPath(QStringLiteral("palette/broken/nul_field.pal")), o, out},
+        1, QStringLiteral("' is not a valid integer value\n"));
     row("bad alphabet", {QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("alphabet/bad/not-xml.xfc")), o,
                          out},
         1, QStringLiteral("is not a well-formed XML file"));
@@ -147,7 +151,27 @@ void CliTest::errorsWriteNothing_data()
     row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
                               out},
         1, QStringLiteral("Cannot open file \"none.ttf\""));
-    row("folder missing", {t, QStringLiteral("A"), o, QStringLiteral("no/such/folder/out.bin")}, 1, QString());
+    row("not UTF-8 text", {QStringLiteral("--text-file"), testsupport::dataPath(QStringLiteral("cli/latin1.txt")), o,
+                           out},
+        1, QStringLiteral("The file \"%1\" is not UTF-8 text").arg(testsupport::dataPath(QStringLiteral("cli/latin1.txt"))));
+    // Files that cannot be written: the message names the file, and no file is written when any
+    // of them fails.
+    row("folder missing", {t, QStringLiteral("A"), o, QStringLiteral("no/such/folder/out.bin")}, 1,
+        QStringLiteral("Cannot create file \"no/such/folder/out.bin\". No such file or directory"));
+    row("output is a folder", {t, QStringLiteral("A"), o, QStringLiteral("folder")}, 1,
+        QStringLiteral("Cannot create file \"folder\". Is a directory"));
+    row("sheet is a folder", {t, QStringLiteral("A"), o, out, QStringLiteral("--sheet"), QStringLiteral("folder")}, 1,
+        QStringLiteral("Cannot create file \"folder\". Is a directory"));
+    row("preview folder missing", {t, QStringLiteral("A"), o, out, QStringLiteral("--preview"),
+                                   QStringLiteral("none/p.png")},
+        1, QStringLiteral("Cannot create file \"none/p.png\". No such file or directory"));
+    row("width file named as the tile file", {t, QStringLiteral("A"), o, QStringLiteral("w")}, 2,
+        QStringLiteral("The tile file and the width file would both be \"w\""));
+    row("preview named as the width file", {t, QStringLiteral("A"), o, out, QStringLiteral("--preview"),
+                                            QStringLiteral("./outw.bin")},
+        2, QStringLiteral("The width file and the preview would both be \"./outw.bin\""));
+    row("standard output", {t, QStringLiteral("A"), o, QStringLiteral("-")}, 2,
+        QStringLiteral("The tile file cannot be standard output"));
 }
 
 void CliTest::errorsWriteNothing()
@@ -157,6 +181,7 @@ void CliTest::errorsWriteNothing()
     QFETCH(QString, message);
     QTemporaryDir dir;
     testsupport::writeAll(dir.filePath(QStringLiteral("out.bin")), "old");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const auto run = runConvert(arguments, dir.path());
     QCOMPARE(run.exitCode, exitCode);
     const QString err = QString::fromUtf8(run.err);
@@ -165,7 +190,9 @@ void CliTest::errorsWriteNothing()
     QCOMPARE(err.contains(QStringLiteral("Usage: vellomar-convert")), exitCode == 2);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("out.bin"))), QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.bin")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("out.bin")}));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
 }
 
 void CliTest::summaryAndQuiet()
@@ -390,6 +417,17 @@ void CliTest::optionsOverrideTheAlphabet()
              testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("c.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    // Options before -a override it as well.
+    const auto before = runConvert({QStringLiteral("-t"), QStringLiteral("Hi"), QStringLiteral("--no-shadow"),
+                                    QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("--align"),
+                                    QStringLiteral("none"), QStringLiteral("-a"), alphabet, QStringLiteral("-o"),
+                                    QStringLiteral("d.bin")},
+                                   dir.path());
+    QCOMPARE(before.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("d.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("dw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
 }
 
 void CliTest::textFileAndLines()

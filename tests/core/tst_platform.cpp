@@ -35,6 +35,7 @@ private slots:
     void atomicWriteFailures_data();
     void atomicWriteFailures();
     void atomicWriteOnFullOrReadOnlyDisk();
+    void atomicWriteOfSeveralFiles();
 
     void pointsBecomePixelsAt96Dpi_data();
     void pointsBecomePixelsAt96Dpi();
@@ -232,6 +233,30 @@ void PlatformTest::atomicWriteOnFullOrReadOnlyDisk()
         QCOMPARE(e.text(), QStringLiteral("File access denied"));
     }
     QCOMPARE(testsupport::readAll(path), old);
+}
+
+void PlatformTest::atomicWriteOfSeveralFiles()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.bin"));
+    const QString b = dir.filePath(QStringLiteral("b.bin"));
+    testsupport::writeAll(a, "old a");
+    // The last file cannot be created: the first keeps its old bytes, the second is not made.
+    try {
+        writeFilesAtomically({{a, "new a"}, {b, "new b"}, {dir.filePath(QStringLiteral("none/c.bin")), "c"}});
+        QFAIL("no error");
+    } catch (const FileWriteError& e) {
+        QCOMPARE(e.path(), dir.filePath(QStringLiteral("none/c.bin")));
+        QCOMPARE(e.errorNumber(), ENOENT);
+    }
+    QCOMPARE(testsupport::readAll(a), QByteArray("old a"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("a.bin")});
+
+    writeFilesAtomically({{a, "new a"}, {b, "new b"}});
+    QCOMPARE(testsupport::readAll(a), QByteArray("new a"));
+    QCOMPARE(testsupport::readAll(b), QByteArray("new b"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 void PlatformTest::pointsBecomePixelsAt96Dpi_data()

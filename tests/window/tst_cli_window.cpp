@@ -5,6 +5,7 @@
 #include "support/WindowSupport.h"
 
 #include "platform/Fonts.h"
+#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,6 +45,8 @@ class CliWindowTest : public QObject {
 private slots:
     void windowAndProgramAgree_data();
     void windowAndProgramAgree();
+    void alphabetFileAsTheWindowOpensIt_data();
+    void alphabetFileAsTheWindowOpensIt();
     void paletteToTplAsTheWindowDoes();
     void openFontFile();
     void openBitmapFontFile();
@@ -59,13 +62,18 @@ void CliWindowTest::windowAndProgramAgree_data()
     QTest::addColumn<int>("textEntry");
     QTest::addColumn<int>("shadowEntry");
     QTest::addColumn<bool>("snes");
+    QTest::addColumn<QString>("text");
+    const QString text = QStringLiteral("Wig Ä1\n\nÿ€ jq");
     // 2 bpp: entry 11 is colour 3 of sub-palette 2, entry 8 its colour 0.
-    QTest::newRow("2 bpp, top") << 1 << 0 << 11 << 8 << false;
-    QTest::newRow("2 bpp, none") << 1 << 1 << 11 << 8 << false;
-    QTest::newRow("4 bpp, top") << 2 << 0 << 12 << 3 << false;
-    QTest::newRow("4 bpp, none") << 2 << 1 << 12 << 3 << false;
-    QTest::newRow("4 bpp, none, SNES order") << 2 << 1 << 12 << 3 << true;
-    QTest::newRow("4 bpp, top, SNES order") << 2 << 0 << 11 << 2 << true;
+    QTest::newRow("2 bpp, top") << 1 << 0 << 11 << 8 << false << text;
+    QTest::newRow("2 bpp, none") << 1 << 1 << 11 << 8 << false << text;
+    QTest::newRow("4 bpp, top") << 2 << 0 << 12 << 3 << false << text;
+    QTest::newRow("4 bpp, none") << 2 << 1 << 12 << 3 << false << text;
+    QTest::newRow("4 bpp, none, SNES order") << 2 << 1 << 12 << 3 << true << text;
+    QTest::newRow("4 bpp, top, SNES order") << 2 << 0 << 11 << 2 << true << text;
+    // A line the memo breaks into several: the same glyphs, though the previews differ.
+    QTest::newRow("a line wider than the memo")
+        << 2 << 1 << 12 << 3 << false << QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(6);
 }
 
 void CliWindowTest::windowAndProgramAgree()
@@ -75,6 +83,7 @@ void CliWindowTest::windowAndProgramAgree()
     QFETCH(int, textEntry);
     QFETCH(int, shadowEntry);
     QFETCH(bool, snes);
+    QFETCH(QString, text);
     QTemporaryDir dir;
 
     testsupport::WindowFixture f;
@@ -92,7 +101,7 @@ void CliWindowTest::windowAndProgramAgree()
     w.SPEY->SetValue(3);
     QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(textEntry));
     QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, swatch(shadowEntry));
-    w.Charactersmemo->setPlainText(QStringLiteral("Wig Ä1\n\nÿ€ jq"));
+    w.Charactersmemo->setPlainText(text);
     if (snes)
         w.SNES4BppPlaneOrder1->trigger();
     QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
@@ -108,7 +117,7 @@ void CliWindowTest::windowAndProgramAgree()
                      QStringLiteral("--shadow"), QStringLiteral("2,3"),
                      QStringLiteral("-c"), QString::number(textEntry),
                      QStringLiteral("--shadow-color"), QString::number(shadowEntry),
-                     QStringLiteral("-t"), QStringLiteral("Wig Ä1\n\nÿ€ jq"),
+                     QStringLiteral("-t"), text,
                      QStringLiteral("-o"), QStringLiteral("cli.bin"),
                      QStringLiteral("--preview"), QStringLiteral("preview.png"), QStringLiteral("-q")};
     if (snes)
@@ -125,12 +134,61 @@ void CliWindowTest::windowAndProgramAgree()
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.bin"))), tiles);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("winw.bin"))));
-    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))).size(), 11);
+    int glyphs = 0;
+    for (const char32_t c : text.toUcs4())
+        glyphs += c != U'\n';
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))).size(), glyphs);
 
     const QImage windowPreview = w.PreviewCanvas().image().convertToFormat(QImage::Format_RGB32);
     const QImage programPreview =
         QImage(dir.filePath(QStringLiteral("preview.png"))).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(programPreview.size(), QSize(384, 501));
+    const bool broken = w.MemoLines().size() > platform::splitLines(text).size();
+    QCOMPARE(broken, text.size() > 200);
+    if (!broken)
+        QVERIFY(programPreview == windowPreview);
+}
+
+void CliWindowTest::alphabetFileAsTheWindowOpensIt_data()
+{
+    QTest::addColumn<QString>("alphabet");
+    // 8x8 font type (8-pixel lines in the preview), Top, 4 bpp, shadow 3,4.
+    QTest::newRow("known") << testsupport::dataPath(QStringLiteral("alphabet/known.xfc"));
+    // 8x8, Top, 2 bpp, a family name in other case, shadow offsets 9 and 0 brought to 5 and 1.
+    QTest::newRow("clamped offsets") << testsupport::dataPath(QStringLiteral("cli/clamped.xfc"));
+}
+
+void CliWindowTest::alphabetFileAsTheWindowOpensIt()
+{
+    QFETCH(QString, alphabet);
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    f.chooser.answer(palette16());
+    w.OpenPaletteFile1->trigger();
+    f.chooser.answer(alphabet);
+    w.Open1->trigger();
+    // The program's default colours: entry 1 for the text, entry 2 for the shadow.
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(1));
+    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, swatch(2));
+    w.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("win.bin")));
+    w.SaveConversiontoFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+
+    const auto run = runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-p"), palette16(), QStringLiteral("-o"),
+                                 QStringLiteral("cli.bin"), QStringLiteral("--preview"), QStringLiteral("preview.png"),
+                                 QStringLiteral("-q")},
+                                dir.path());
+    QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
+    const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("win.bin")));
+    QVERIFY(tiles != QByteArray(32768, 0));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.bin"))), tiles);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("winw.bin"))));
+    const QImage windowPreview = w.PreviewCanvas().image().convertToFormat(QImage::Format_RGB32);
+    const QImage programPreview =
+        QImage(dir.filePath(QStringLiteral("preview.png"))).convertToFormat(QImage::Format_RGB32);
     QVERIFY(programPreview == windowPreview);
 }
 
