@@ -85,8 +85,9 @@ public:
     std::int32_t GetColor(std::uint16_t index) const;
     // The colour with the low three bits of each channel and the top byte cleared.
     static std::uint32_t ReduceColor(std::uint32_t color) { return color & 0xF8F8F8u; }
-    // The position within sub-palette paletteNumber of the first entry equal to the reduced colour,
-    // or 255 when none is. Only the entries up to the first match are read.
+    // The position within sub-palette paletteNumber of the first entry that equals the colour as
+    // the console sees it: both reduced to five bits per channel. 255 when none does. Only the
+    // entries up to the first match are read.
     std::uint8_t FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const;
 
     std::uint8_t Depth() const { return FDepth; }

@@ -145,10 +145,10 @@ std::uint8_t TPalette::FindColorIndex(std::uint32_t color, std::uint8_t paletteN
     const int n = ColorsPerSubPalette();
     const std::uint32_t target = ReduceColor(color);
     const int first = paletteNumber * n;
-    // Entries past the end of the palette have colour -1 and never match the reduced colour.
+    // Entries past the end of the palette have no colour and never match.
     const int end = std::min(first + n, int(FLines.size()));
     for (int entry = first; entry < end; ++entry) {
-        if (EntryColor(entry) == target)
+        if (ReduceColor(EntryColor(entry)) == target)
             return std::uint8_t(entry - first);
     }
     return 255;

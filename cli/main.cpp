@@ -463,10 +463,10 @@ int run(Options& o, const QStringList& arguments)
                                   .arg(TSNESFontObject::kTileAreaSize)),
                    stdout);
     }
+    if (result.unmatchedPixels > 0)
+        printErr(QStringLiteral("warning: ") + conversion::UnmatchedPixelsReport(result));
     if (result.incompleteGlyphs > 0) {
-        printErr(QStringLiteral("%1 of %2 glyphs are incomplete in the tile area")
-                     .arg(result.incompleteGlyphs)
-                     .arg(result.glyphs));
+        printErr(conversion::IncompleteGlyphsReport(result));
         return kExitIncomplete;
     }
     return 0;

@@ -52,6 +52,22 @@ void ClearTileArea(TSNESFontObject& store)
         store.SetTileByte(std::uint16_t(i), 0);
 }
 
+QString IncompleteGlyphsReport(const PassResult& result)
+{
+    if (result.incompleteGlyphs <= 0)
+        return QString();
+    return QStringLiteral("%1 of %2 glyphs are incomplete in the tile area").arg(result.incompleteGlyphs).arg(result.glyphs);
+}
+
+QString UnmatchedPixelsReport(const PassResult& result)
+{
+    if (result.unmatchedPixels <= 0)
+        return QString();
+    return QStringLiteral("%1 pixels match no colour of sub-palette %2")
+        .arg(result.unmatchedPixels)
+        .arg(result.unmatchedPaletteNumber);
+}
+
 ConversionPass::ConversionPass() : m_surface(kMinSurfaceWidth, kMinSurfaceHeight)
 {
     m_surface.setBrushClear();
@@ -96,16 +112,18 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
             }
         }
     } catch (...) {
-        UpdateResult(sheet);
+        UpdateResult(sheet, encoder);
         throw;
     }
-    UpdateResult(sheet);
+    UpdateResult(sheet, encoder);
     m_result.finished = true;
     return m_result;
 }
 
-void ConversionPass::UpdateResult(const TileSheet& sheet)
+void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& encoder)
 {
+    m_result.unmatchedPixels = encoder.UnmatchedPixels();
+    m_result.unmatchedPaletteNumber = encoder.UnmatchedPaletteNumber();
     m_result.tilesWritten = sheet.TilesStored();
     m_result.tilesLost = sheet.TilesLost();
     m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
@@ -179,7 +197,7 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
     m_result.lastHeight = h;
 
     EncodeGlyphTiles(encoder, sheet, w, h, trim, m_glyphSequence++);
-    UpdateResult(sheet);
+    UpdateResult(sheet, encoder);
 }
 
 } // namespace conversion

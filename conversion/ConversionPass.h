@@ -22,9 +22,16 @@ struct PassResult {
     int tilesWritten = 0;        // tile writes into the saved tile area (a slot written twice counts twice)
     int tilesLost = 0;           // tiles with ink that did not survive
     int incompleteGlyphs = 0;    // glyphs with such a tile
+    int unmatchedPixels = 0;     // inked pixels whose colour is in no entry of their sub-palette
+    std::uint8_t unmatchedPaletteNumber = 0; // the sub-palette of the last such pixel
     std::int32_t lastWidth = 0;  // the last glyph's measured width and height, shadow included
     std::int32_t lastHeight = 0;
 };
+
+// The reports of a pass for the user: "N of M glyphs are incomplete in the tile area" and "N pixels
+// match no colour of sub-palette P", each empty when it does not apply.
+QString IncompleteGlyphsReport(const PassResult& result);
+QString UnmatchedPixelsReport(const PassResult& result);
 
 // Sets every tile byte to 0 the way a pass starts: SetTileByte(i, 0) for every i from 0 to 65535.
 void ClearTileArea(TSNESFontObject& store);
@@ -66,7 +73,7 @@ private:
     void ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
                           TileSheet& sheet);
     void Draw(const QString& text, const Drawing& d);
-    void UpdateResult(const TileSheet& sheet);
+    void UpdateResult(const TileSheet& sheet, const TileEncoder& encoder);
 
     platform::Canvas m_surface;
     TileByteOrder m_order = TileByteOrder::RowInterleaved;

@@ -141,17 +141,27 @@ std::uint8_t TileEncoder::ColorIndex(platform::Color color)
     const std::uint8_t number = std::uint8_t(m_inputs.PaletteNumber() & 0xFF);
     if (!palette)
         return 1;
-    const std::uint8_t depth = palette->Depth();
+    const std::uint8_t index = LookUp(*palette, color, number);
+    if (index == kNoMatch) {
+        ++m_unmatched;
+        m_unmatchedNumber = number;
+    }
+    return index;
+}
+
+std::uint8_t TileEncoder::LookUp(const TPalette& palette, platform::Color color, std::uint8_t number)
+{
+    const std::uint8_t depth = palette.Depth();
     for (int i = 0; i < m_lookupCount; ++i) {
         const Lookup& l = m_lookups[std::size_t(i)];
-        if (l.color == color && l.palette == palette && l.number == number && l.depth == depth)
+        if (l.color == color && l.palette == &palette && l.number == number && l.depth == depth)
             return l.index;
     }
-    const std::uint8_t index = palette->FindColorIndex(color, number);
+    const std::uint8_t index = palette.FindColorIndex(color, number);
     Lookup& slot = m_lookups[std::size_t(m_lookupCount < int(m_lookups.size()) ? m_lookupCount++ : m_lookupNext)];
     if (m_lookupCount == int(m_lookups.size()))
         m_lookupNext = (m_lookupNext + 1) % int(m_lookups.size());
-    slot = Lookup{palette, depth, number, color, index};
+    slot = Lookup{&palette, depth, number, color, index};
     return index;
 }
 

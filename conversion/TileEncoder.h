@@ -71,6 +71,10 @@ public:
     // The colour index of an inked pixel: its position in the current sub-palette (255 when no
     // entry matches), 1 without a palette. Only the low bits-per-pixel bits reach a tile.
     std::uint8_t ColorIndex(platform::Color color);
+    // Inked pixels looked up so far that matched no entry of their sub-palette, and the sub-palette
+    // of the last of them.
+    int UnmatchedPixels() const { return m_unmatched; }
+    std::uint8_t UnmatchedPaletteNumber() const { return m_unmatchedNumber; }
     // The plane bytes of one tile row from surface row y, columns x0 + left to x0 + right: plane p
     // in bits 8p to 8p + 7, the leftmost pixel in bit 7 of each. 0 when right < left.
     std::uint32_t EncodeRow(int x0, int y, std::uint8_t left, std::uint8_t right);
@@ -100,6 +104,9 @@ private:
         std::uint8_t index;
     };
 
+    static constexpr std::uint8_t kNoMatch = 255;
+
+    std::uint8_t LookUp(const TPalette& palette, platform::Color color, std::uint8_t number);
     void TakeSurface();
     std::uint32_t RowBits(int x0, int y, std::uint8_t left, std::uint8_t right);
 
@@ -115,6 +122,8 @@ private:
     std::array<Lookup, 8> m_lookups{};
     int m_lookupCount = 0;
     int m_lookupNext = 0;
+    int m_unmatched = 0;
+    std::uint8_t m_unmatchedNumber = 0;
 };
 
 // The tile sheet of one pass: the slot (band D, sub-row V, column C), the 16-bit write position,

@@ -33,6 +33,7 @@ private slots:
     void summaryAndQuiet();
     void selectsTheOffscreenPlatformItself();
     void incompleteGlyphsExitThreeWithFilesWritten();
+    void warnsOfPixelsThatMatchNoColour();
     void snesPlaneOrder_data();
     void snesPlaneOrder();
     void sheetDecodesTheTileArea_data();
@@ -256,6 +257,34 @@ void CliTest::incompleteGlyphsExitThreeWithFilesWritten()
     QVERIFY(match.captured(1).toInt() > 0);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("big.bin"))).size(), 32768);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("bigw.bin"))).size(), 400);
+}
+
+void CliTest::warnsOfPixelsThatMatchNoColour()
+{
+    QTemporaryDir dir;
+    // A palette of two 4-entry sub-palettes in full 8-bit values, as editors write them.
+    const QString pal = dir.filePath(QStringLiteral("two.pal"));
+    testsupport::writeAll(pal, "JASC-PAL\n0100\n8\n255 255 255\n0 0 0\n255 0 0\n0 0 255\n"
+                               "255 255 255\n0 0 0\n0 255 0\n0 0 255\n");
+    const QStringList common{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("Ab"),
+                             QStringLiteral("-d"), QStringLiteral("2"), QStringLiteral("-p"), pal,
+                             QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("--shadow"), QStringLiteral("1,1"),
+                             QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("font.bin")};
+
+    // Shadow from the text's sub-palette: every pixel matches, nothing is said.
+    const auto same = runConvert(common + QStringList{QStringLiteral("--shadow-color"), QStringLiteral("2")}, dir.path());
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(same.err, QByteArray());
+
+    // Shadow from the other sub-palette: one warning line, the files written, exit code 0.
+    const auto other = runConvert(common + QStringList{QStringLiteral("--shadow-color"), QStringLiteral("6")}, dir.path());
+    QCOMPARE(other.exitCode, 0);
+    const QRegularExpression warning(
+        QStringLiteral("^vellomar-convert: warning: (\\d+) pixels match no colour of sub-palette 0\n$"));
+    const auto match = warning.match(QString::fromUtf8(other.err));
+    QVERIFY2(match.hasMatch(), other.err.constData());
+    QVERIFY(match.captured(1).toInt() > 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))).size(), 32768);
 }
 
 // The rows of the glyph "B" of the bitmap font fixture: ink in every row and column, so nothing

@@ -228,22 +228,27 @@ void PaletteTest::findColorIndex_data()
     QTest::addColumn<uint>("color");
     QTest::addColumn<int>("index");
 
-    const QStringList whites = lines({"255 255 255", "248 248 248"});
-    QTest::newRow("$FFFFFF matches 248 248 248") << whites << 0 << 0 << 0xFFFFFFu << 1;
-    QTest::newRow("$FFFFFF misses 255 255 255")
-        << lines({"255 255 255", "000 000 000"}) << 0 << 0 << 0xFFFFFFu << 255;
-    QTest::newRow("no colour reduces to $F8F8F8") << whites << 0 << 0 << 0xFFFFFFFFu << 1;
+    // Both sides are compared at the console's five bits per channel.
+    const QStringList grid = lines({"000 000 000", "248 248 248"});
+    QTest::newRow("$FFFFFF matches 248 248 248") << grid << 0 << 0 << 0xFFFFFFu << 1;
+    QTest::newRow("$FFFFFF matches 255 255 255")
+        << lines({"255 255 255", "000 000 000"}) << 0 << 0 << 0xFFFFFFu << 0;
+    QTest::newRow("250 250 250 before 248 248 248: the first wins")
+        << lines({"250 250 250", "248 248 248"}) << 0 << 0 << 0xFFFFFFu << 0;
+    QTest::newRow("no colour reduces to $F8F8F8") << grid << 0 << 0 << 0xFFFFFFFFu << 1;
     QTest::newRow("first match wins")
         << lines({"000 000 000", "016 032 048", "016 032 048", "016 032 048"}) << 1 << 0 << 0x302010u << 1;
     QTest::newRow("low bits of the pixel dropped")
         << lines({"000 000 000", "016 032 048"}) << 0 << 0 << 0x372717u << 1;
-    QTest::newRow("entry off the 8-grid never matches")
-        << lines({"007 007 007", "000 000 000"}) << 0 << 0 << 0x070707u << 1;
+    QTest::newRow("low bits of the entry dropped")
+        << lines({"001 002 003", "023 039 055"}) << 0 << 0 << 0x302010u << 1;
+    QTest::newRow("entry in another 8-step misses")
+        << lines({"024 032 048", "000 000 000"}) << 0 << 0 << 0x302010u << 255;
     QTest::newRow("sub-palette partly past the end")
         << lines({"000 000 000", "008 008 008", "016 016 016"}) << 1 << 0 << 0x181818u << 255;
     QTest::newRow("sub-palette partly past the end, present entry")
         << lines({"000 000 000", "008 008 008", "016 016 016"}) << 1 << 0 << 0x101010u << 2;
-    QTest::newRow("sub-palette wholly past the end") << whites << 2 << 255 << 0xF8F8F8u << 255;
+    QTest::newRow("sub-palette wholly past the end") << grid << 2 << 255 << 0xF8F8F8u << 255;
     QTest::newRow("empty palette") << QStringList() << 0 << 0 << 0xFFFFFFu << 255;
 }
 

@@ -58,6 +58,22 @@ FixedPassInputs dejaVuInputs(const QStringList& lines, std::uint8_t depthCode, b
     return in;
 }
 
+// The colour indexes that occur in the tiles (row-interleaved planes), 0 left out.
+QSet<int> indexesInTiles(const QByteArray& tiles, int bpp)
+{
+    QSet<int> found;
+    for (qsizetype row = 0; row + bpp <= tiles.size(); row += bpp) {
+        for (int c = 0; c < 8; ++c) {
+            int index = 0;
+            for (int p = 0; p < bpp; ++p)
+                index |= ((std::uint8_t(tiles[row + p]) >> (7 - c)) & 1) << p;
+            if (index != 0)
+                found.insert(index);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class PassTest : public QObject {
@@ -83,6 +99,9 @@ private slots:
     void zeroWidthAndMissingCharacters();
     void drawsLikeTheCanvas();
     void planePairsReordersEvery4bppTile();
+    void realPalettesGiveTheSwatchIndexes_data();
+    void realPalettesGiveTheSwatchIndexes();
+    void countsPixelsThatMatchNoColour();
 };
 
 void PassTest::convertingTwiceGivesTheSameBytes()
@@ -511,6 +530,80 @@ void PassTest::planePairsReordersEvery4bppTile()
             QCOMPARE(b[at + 16 + 2 * r + 1], a[at + 4 * r + 3]);
         }
     }
+}
+
+// Palettes from real projects hold full 8-bit channels; a drawn pixel in a swatch's colour gets
+// that swatch's index, whatever the channels' low bits.
+void PassTest::realPalettesGiveTheSwatchIndexes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("textEntry");
+    QTest::addColumn<int>("shadowEntry");
+
+    // All channels multiples of 8: the same indexes as ever.
+    QTest::newRow("font palette, 2 bpp") << QStringLiteral("real_font_crlf.pal") << 1 << 1 << 2;
+    QTest::newRow("tileset palette, 4 bpp") << QStringLiteral("real_tileset_crlf.pal") << 2 << 8 << 6;
+    QTest::newRow("tileset palette, white-ish entries") << QStringLiteral("real_tileset_crlf.pal") << 2 << 2 << 3;
+    QTest::newRow("primer, 2 bpp, sub-palette 0") << QStringLiteral("real_primer_mixed.pal") << 1 << 1 << 3;
+    QTest::newRow("primer, 1 bpp, sub-palette 2") << QStringLiteral("real_primer_mixed.pal") << 0 << 5 << 4;
+}
+
+void PassTest::realPalettesGiveTheSwatchIndexes()
+{
+    QFETCH(QString, file);
+    QFETCH(int, depth);
+    QFETCH(int, textEntry);
+    QFETCH(int, shadowEntry);
+    const TPalette palette(testsupport::dataPath(QStringLiteral("palette/") + file), std::uint8_t(depth));
+    const int n = palette.ColorsPerSubPalette();
+    QCOMPARE(textEntry / n, shadowEntry / n); // both from one sub-palette, as two clicks there pick them
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("AgW")}, std::uint8_t(depth), true);
+    in.palette = &palette;
+    in.paletteNumber = std::uint16_t(textEntry / n);
+    in.textColor = platform::Color(palette.GetColor(std::uint16_t(textEntry)));
+    in.shadowColor = platform::Color(palette.GetColor(std::uint16_t(shadowEntry)));
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult r = pass.Convert(in, host, store);
+    QCOMPARE(r.unmatchedPixels, 0);
+    const int bpp = 1 << depth;
+    QSet<int> expected{textEntry % n, shadowEntry % n};
+    expected.remove(0);
+    QCOMPARE(indexesInTiles(store.TileBytes(), bpp), expected);
+}
+
+void PassTest::countsPixelsThatMatchNoColour()
+{
+    // The shadow colour picked from sub-palette 1 is in no entry of sub-palette 0: its pixels get
+    // index 255, 15 at 4 bpp, and are counted.
+    QStringList lines = testsupport::greyPaletteLines(2);
+    lines[16 + 5] = QStringLiteral("000 250 000");
+    const TPalette palette(lines, 2);
+    FixedPassInputs in = dejaVuInputs({QStringLiteral("o")}, 2, false);
+    in.palette = &palette;
+    in.textColor = platform::Color(palette.GetColor(1));
+    in.shadowColor = platform::Color(palette.GetColor(16 + 5));
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    PassResult r = pass.Convert(in, host, store);
+    QCOMPARE(r.unmatchedPixels, 0);
+    QCOMPARE(UnmatchedPixelsReport(r), QString());
+
+    in.shadowOn = true;
+    r = pass.Convert(in, host, store);
+    QVERIFY(r.unmatchedPixels > 0);
+    QCOMPARE(int(r.unmatchedPaletteNumber), 0);
+    QCOMPARE(indexesInTiles(store.TileBytes(), 4), (QSet<int>{1, 15}));
+    QCOMPARE(UnmatchedPixelsReport(r), QStringLiteral("%1 pixels match no colour of sub-palette 0").arg(r.unmatchedPixels));
+
+    // Picked from sub-palette 1 (both clicks there), every pixel matches.
+    in.paletteNumber = 1;
+    r = pass.Convert(in, host, store);
+    QCOMPARE(r.unmatchedPixels, 0);
+    QCOMPARE(indexesInTiles(store.TileBytes(), 4), (QSet<int>{1, 5}));
 }
 
 QTEST_MAIN(PassTest)
