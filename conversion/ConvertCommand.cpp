@@ -65,11 +65,12 @@ void TfomrMain::Convert1Click(QObject*)
             FGlyphWidth = r.lastWidth;
             FGlyphHeight = r.lastHeight;
         }
-        StatusBar1->SetPanelText(1, r.incompleteGlyphs > 0
-                                        ? QStringLiteral("%1 of %2 glyphs are incomplete in the tile area")
-                                              .arg(r.incompleteGlyphs)
-                                              .arg(r.glyphs)
-                                        : QString());
+        QStringList reports;
+        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r)}) {
+            if (!text.isEmpty())
+                reports << text;
+        }
+        StatusBar1->SetPanelText(1, reports.join(u'\n'));
     };
     try {
         pass->Convert(inputs, inputs, *FFontData);

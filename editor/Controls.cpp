@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 // ---- TImage ----
@@ -40,6 +41,12 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     emit MouseMove(event->modifiers(), pos.x(), pos.y());
+}
+
+void TImage::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit MouseLeave();
 }
 
 // ---- TColorSwatch ----
@@ -200,10 +207,17 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 void TStatusBar::AddPanel(int width)
 {
     auto* panel = new QLabel(this);
-    panel->setFixedWidth(width);
+    panel->setTextFormat(Qt::PlainText);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    addWidget(panel);
+    if (width == kStretch) {
+        panel->setMinimumWidth(100);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        addWidget(panel, 1);
+    } else {
+        panel->setFixedWidth(width);
+        addWidget(panel);
+    }
     m_panels.append(panel);
 }
 
@@ -216,9 +230,22 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 {
     if (QLabel* panel = m_panels.value(index)) {
         panel->setText(text);
-        // A panel is narrow; its hint shows a text that does not fit.
         panel->setToolTip(text);
+        FitHeight();
     }
+}
+
+void TStatusBar::FitHeight()
+{
+    // The bar's own margins are what it has around its panels now.
+    int overhead = 0;
+    int tallest = 0;
+    for (const QLabel* panel : std::as_const(m_panels)) {
+        overhead = std::max(overhead, height() - panel->height());
+        if (!panel->text().isEmpty())
+            tallest = std::max(tallest, panel->sizeHint().height());
+    }
+    setMinimumHeight(std::max(kMinimumHeight, tallest + overhead));
 }
 
 QString TStatusBar::PanelHint(int index) const

@@ -31,8 +31,10 @@ public:
 signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void MouseLeave();
 
 protected:
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -115,20 +117,28 @@ private:
     bool m_deleting = false; // the key being handled deletes text
 };
 
-// A status bar of panels with fixed widths.
+// A status bar of panels: fixed widths, or one that takes the width the others leave.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
+    static constexpr int kStretch = 0;
+    static constexpr int kMinimumHeight = 19;
+
     explicit TStatusBar(QWidget* parent = nullptr);
+    // A panel of the given width, or of kStretch: at least 100 pixels and whatever the bar has left.
     void AddPanel(int width);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
-    // Sets a panel's text; its hint holds the same text, for one that does not fit the panel.
+    // Sets a panel's text, shown as plain text; a text of several lines makes the bar as tall as
+    // it needs. The hint holds the same text.
     void SetPanelText(int index, const QString& text);
     QString PanelHint(int index) const;
     int PanelWidth(int index) const;
 
 private:
+    // At least kMinimumHeight, and as tall as the panel with the most lines of text needs.
+    void FitHeight();
+
     QList<QLabel*> m_panels;
 };
 

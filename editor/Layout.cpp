@@ -143,17 +143,19 @@ void TfomrMain::CreateControls()
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
     StatusBar1 = named(new TStatusBar(lower), "StatusBar1");
-    for (const int width : {100, 100, 200, 50})
-        StatusBar1->AddPanel(width);
+    // Panel 0 shows the colour under the pointer, panel 1 the reports of the last conversion.
+    StatusBar1->AddPanel(100);
+    StatusBar1->AddPanel(TStatusBar::kStretch);
     // Its height is what Splitter2 leaves above the memo.
-    StatusBar1->setMinimumHeight(19);
+    StatusBar1->setMinimumHeight(TStatusBar::kMinimumHeight);
     StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     lowerLayout->addWidget(StatusBar1);
     Charactersmemo = named(new QPlainTextEdit(lower), "Charactersmemo");
     Charactersmemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Charactersmemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Charactersmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always shown, so the width the memo wraps its lines at does not change with their number.
+    Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Charactersmemo->setFixedHeight(155);
     Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
     StartNewLineOnEveryEnter(Charactersmemo);

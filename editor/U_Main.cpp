@@ -114,6 +114,7 @@ void TfomrMain::ConnectHandlers()
     connect(ImageFont, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
         Guarded([&] { ImageFontMouseMove(ImageFont, shift, x, y); });
     });
+    connect(ImageFont, &TImage::MouseLeave, this, [this] { Guarded([&] { ImageFontMouseLeave(ImageFont); }); });
     connect(ImageFont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
 }

@@ -152,6 +152,7 @@ public:
     void ImageColorPaletteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ImageFontMouseLeave(QObject* Sender);
 
     // ---- Alphabet file ----
     void SaveAlphabettoFile1Click(QObject* Sender);

@@ -87,3 +87,8 @@ void TfomrMain::ImageFontMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y
 {
     StatusBar1->SetPanelText(0, platform::colorText(PreviewCanvas().pixel(X, Y)));
 }
+
+void TfomrMain::ImageFontMouseLeave(QObject*)
+{
+    StatusBar1->SetPanelText(0, QString());
+}

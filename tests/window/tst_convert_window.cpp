@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -48,6 +49,27 @@ void setUpPalette(TfomrMain& w, std::uint8_t depth)
     w.LblShdawColor->SetColor(0x0000F8u);
 }
 
+// Whether the report panel shows its whole text, every line of it, without a hint.
+bool reportFits(TfomrMain& w)
+{
+    QLabel* panel = nullptr;
+    for (QLabel* label : w.StatusBar1->findChildren<QLabel*>()) {
+        if (label->text() == w.StatusBar1->PanelText(1))
+            panel = label;
+    }
+    if (!panel)
+        return false;
+    // The bar grows to a text of several lines once the layout has run.
+    QTest::qWaitFor([&] { return panel->contentsRect().height() >= panel->sizeHint().height() - 2 * panel->frameWidth(); }, 2000);
+    const QStringList lines = panel->text().split(u'\n');
+    const QRect room = panel->contentsRect();
+    for (const QString& line : lines) {
+        if (panel->fontMetrics().horizontalAdvance(line) > room.width())
+            return false;
+    }
+    return room.height() >= panel->sizeHint().height() - 2 * panel->frameWidth();
+}
+
 } // namespace
 
 class ConvertWindowTest : public QObject {
@@ -58,6 +80,7 @@ private slots:
     void withoutPaletteTheDepthListCounts();
     void emptyMemoChangesNothing();
     void reportsIncompleteGlyphs();
+    void reportsPixelsThatMatchNoColour();
     void paletteErrorStopsThePass();
     void convertDuringAPassIsIgnored();
 };
@@ -137,9 +160,45 @@ void ConvertWindowTest::reportsIncompleteGlyphs()
     QVERIFY(r.incompleteGlyphs > 0);
     QCOMPARE(w.StatusBar1->PanelText(1),
              QStringLiteral("%1 of 2500 glyphs are incomplete in the tile area").arg(r.incompleteGlyphs));
-    QCOMPARE(w.StatusBar1->PanelHint(1), w.StatusBar1->PanelText(1)); // the whole text, where the panel is narrow
+    QVERIFY(reportFits(w));
 
     w.Charactersmemo->setPlainText(QStringLiteral("ok"));
+    w.Convert1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+}
+
+void ConvertWindowTest::reportsPixelsThatMatchNoColour()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    // Text colour from sub-palette 0, shadow colour from sub-palette 1 (a green only that one has).
+    QStringList lines = testsupport::greyPaletteLines(2);
+    lines[16 + 4] = QStringLiteral("000 250 000");
+    w.FPalette = std::make_unique<TPalette>(lines, 2);
+    w.LblColor->SetColor(platform::kBlack);
+    w.LblShdawColor->SetColor(0x00FA00u);
+    w.CBShadow->setChecked(true);
+    w.Charactersmemo->setPlainText(QStringLiteral("Ab"));
+    w.Convert1->trigger();
+    const conversion::PassResult& r = w.FConversion->LastResult();
+    QVERIFY(r.unmatchedPixels > 0);
+    QCOMPARE(w.StatusBar1->PanelText(1), QStringLiteral("%1 pixels match no colour of sub-palette 0").arg(r.unmatchedPixels));
+    QVERIFY(reportFits(w));
+
+    // With incomplete glyphs as well, both reports show, one under the other.
+    w.Charactersmemo->setPlainText(testsupport::printableAscii(2500));
+    w.Convert1->trigger();
+    QVERIFY(r.incompleteGlyphs > 0);
+    QCOMPARE(w.StatusBar1->PanelText(1),
+             QStringLiteral("%1 of 2500 glyphs are incomplete in the tile area\n%2 pixels match no colour of sub-palette 0")
+                 .arg(r.incompleteGlyphs)
+                 .arg(r.unmatchedPixels));
+    QVERIFY(reportFits(w));
+
+    // A shadow from the text's own sub-palette matches again, and the report goes.
+    w.FPaletteNumber = 1;
+    w.LblColor->SetColor(0xF8F8F8u);
+    w.Charactersmemo->setPlainText(QStringLiteral("Ab"));
     w.Convert1->trigger();
     QCOMPARE(w.StatusBar1->PanelText(1), QString());
 }

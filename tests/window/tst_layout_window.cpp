@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QSplitter>
 #include <QTemporaryDir>
 
@@ -105,6 +107,7 @@ private slots:
     void labelsFitBesideTheirFields();
     void statusBarPanels();
     void memoKeys();
+    void memoScrollsToLinesBelowItsHeight();
     void resizeRules();
     void shrinkingTakesHeightFromTheUpperArea();
     void tabOrder_data();
@@ -252,12 +255,13 @@ void LayoutWindowTest::statusBarPanels()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QCOMPARE(w.StatusBar1->PanelCount(), 4);
-    const int widths[] = {100, 100, 200, 50};
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(w.StatusBar1->PanelWidth(i), widths[i]);
+    // Panel 0 (the colour under the pointer) is 100 wide; panel 1, the conversion's reports, takes
+    // the rest of the bar.
+    QCOMPARE(w.StatusBar1->PanelCount(), 2);
+    QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
+    QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > w.StatusBar1->width() - 100 - 20);
+    for (int i = 0; i < 2; ++i)
         QCOMPARE(w.StatusBar1->PanelText(i), QString());
-    }
     // The splitter lies directly on top of the status bar: its 3-pixel bar at 1, 502 in Panel1.
     QSplitterHandle* bar = w.Splitter2->handle(1);
     QVERIFY(bar);
@@ -282,7 +286,7 @@ void LayoutWindowTest::memoKeys()
     QPlainTextEdit* memo = w.Charactersmemo;
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("ab"));
     QTest::keyClick(memo, Qt::Key_Return);
@@ -290,6 +294,26 @@ void LayoutWindowTest::memoKeys()
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("c")}));
     QTest::keyClick(memo, Qt::Key_Tab); // moves the focus, types nothing
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
+}
+
+void LayoutWindowTest::memoScrollsToLinesBelowItsHeight()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QPlainTextEdit* memo = w.Charactersmemo;
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty << QStringLiteral("line %1").arg(i);
+    memo->setPlainText(twenty.join(u'\n'));
+    QScrollBar* bar = memo->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    // The last line is in view.
+    QTextCursor end(memo->document());
+    end.movePosition(QTextCursor::End);
+    QVERIFY(memo->viewport()->rect().contains(memo->cursorRect(end).center()));
+    QCOMPARE(w.MemoLines(), twenty);
 }
 
 void LayoutWindowTest::resizeRules()

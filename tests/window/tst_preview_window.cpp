@@ -356,6 +356,11 @@ void PreviewWindowTest::pointerShowsThePixelColour()
     QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$00000A"));
     w.ImageFontMouseMove(w.ImageFont, {}, 384, 20);
     QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
+
+    // Leaving the preview empties the panel: no colour is under the pointer there.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w.ImageFont, &leave);
+    QCOMPARE(w.StatusBar1->PanelText(0), QString());
 }
 
 void PreviewWindowTest::surfaceKeepsItsSizeWhenTheWindowGrows()
