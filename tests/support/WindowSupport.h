@@ -7,12 +7,19 @@
 #include "platform/Guard.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QtTest>
 
 #include <memory>
 
 namespace testsupport {
+
+// The middle of palette swatch entry on the swatch image: cells of 10 x 10 pixels, 16 to a row.
+inline QPoint swatchPoint(int entry)
+{
+    return QPoint((entry % 16) * 10 + 5, (entry / 16) * 10 + 5);
+}
 
 // A shown main window with DejaVu Sans registered; errors are recorded instead of shown.
 struct WindowFixture {
@@ -31,6 +38,22 @@ struct WindowFixture {
     ~WindowFixture() { fomrMain = nullptr; }
 
     TfomrMain& w() { return *window; }
+
+    // Left-clicks swatch textEntry (the text colour and its sub-palette), then right-clicks swatch
+    // shadowEntry (the shadow colour).
+    void pickColours(int textEntry, int shadowEntry)
+    {
+        QTest::mouseClick(window->ImageColorPalette, Qt::LeftButton, {}, swatchPoint(textEntry));
+        QTest::mouseClick(window->ImageColorPalette, Qt::RightButton, {}, swatchPoint(shadowEntry));
+    }
+
+    // "Convert", then "Save Conversion" answered with path.
+    void convertAndSave(const QString& path)
+    {
+        window->Convert1->trigger();
+        chooser.answer(path);
+        window->SaveConversiontoFile1->trigger();
+    }
 
     // The FontList index of a family, -1 when it is not listed.
     int fontIndex(const QString& family) const

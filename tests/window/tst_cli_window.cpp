@@ -25,11 +25,6 @@ QString palette16()
     return testsupport::dataPath(QStringLiteral("palette/fixed16.pal"));
 }
 
-QPoint swatch(int entry)
-{
-    return QPoint((entry % 16) * 10 + 5, (entry / 16) * 10 + 5);
-}
-
 QStringList listed(const TfomrMain& w)
 {
     QStringList names;
@@ -99,15 +94,12 @@ void CliWindowTest::windowAndProgramAgree()
     w.CBShadow->setChecked(true);
     w.SPEX->SetValue(2);
     w.SPEY->SetValue(3);
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(textEntry));
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, swatch(shadowEntry));
+    f.pickColours(textEntry, shadowEntry);
     w.Charactersmemo->setPlainText(text);
     if (snes)
         w.SNES4BppPlaneOrder1->trigger();
     QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
-    w.Convert1->trigger();
-    f.chooser.answer(dir.filePath(QStringLiteral("win.bin")));
-    w.SaveConversiontoFile1->trigger();
+    f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
     QCOMPARE(f.errors.texts(), QStringList());
 
     QStringList args{QStringLiteral("--font-file"), kDejaVu,
@@ -169,11 +161,8 @@ void CliWindowTest::alphabetFileAsTheWindowOpensIt()
     f.chooser.answer(alphabet);
     w.Open1->trigger();
     // The program's default colours: entry 1 for the text, entry 2 for the shadow.
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(1));
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, swatch(2));
-    w.Convert1->trigger();
-    f.chooser.answer(dir.filePath(QStringLiteral("win.bin")));
-    w.SaveConversiontoFile1->trigger();
+    f.pickColours(1, 2);
+    f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
     QCOMPARE(f.errors.texts(), QStringList());
 
     const auto run = runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-p"), palette16(), QStringLiteral("-o"),
@@ -321,7 +310,7 @@ void CliWindowTest::planeOrderItem()
     w.CBDepth->SetItemIndex(2);
     f.chooser.answer(palette16());
     w.OpenPaletteFile1->trigger();
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(11));
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(11));
     w.Charactersmemo->setPlainText(QStringLiteral("B"));
     w.Convert1->trigger();
     QCOMPARE(w.FFontData->TileBytes().left(64), interleaved + QByteArray(32, 0));
@@ -332,7 +321,7 @@ void CliWindowTest::planeOrderItem()
     // 1 and 2 bpp tiles do not change with it.
     w.CBDepth->SetItemIndex(1);
     w.CBDepthChange(w.CBDepth);
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, swatch(11));
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(11));
     w.Convert1->trigger();
     QCOMPARE(w.FFontData->TileBytes().left(16), low);
     QCOMPARE(w.FFontData->WidthBytes(), QByteArray("\x08"));

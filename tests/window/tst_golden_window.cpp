@@ -1,0 +1,140 @@
+// The golden conversion: a bitmap font, a palette and an alphabet file in tests/data/golden, with the
+// tile and width files their conversion must give, worked out from the rules by make_golden.py in
+// that folder (not taken from the program). vellomar-convert and the window must write exactly
+// those bytes.
+
+#include "support/CliSupport.h"
+#include "support/WindowSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using testsupport::runConvert;
+
+namespace {
+
+QString golden(const char* name)
+{
+    return testsupport::dataPath(QStringLiteral("golden/") + QLatin1String(name));
+}
+
+// The swatches the fixture's conversion clicks: entry 27 with the left button (text colour,
+// sub-palette 27 div 16 = 1), entry 5 with the right button (shadow colour).
+constexpr int kTextEntry = 27;
+constexpr int kShadowEntry = 5;
+
+void goldenCases()
+{
+    QTest::addColumn<QString>("alphabet");
+    QTest::addColumn<bool>("snes");
+    QTest::addColumn<QString>("tiles");
+    QTest::newRow("4 bpp, None") << golden("golden.xfc") << false << golden("golden.bin");
+    QTest::newRow("4 bpp, None, SNES plane order") << golden("golden.xfc") << true << golden("golden-snes.bin");
+    QTest::newRow("4 bpp, Top") << golden("golden-top.xfc") << false << golden("golden-top.bin");
+}
+
+// Empty when the file holds the expected bytes; else the first byte that differs (layout.txt beside
+// the expected files says which glyph's tile starts where).
+QString difference(const QString& path, const QString& expectedPath)
+{
+    const QByteArray actual = testsupport::readAll(path);
+    const QByteArray expected = testsupport::readAll(expectedPath);
+    const qsizetype common = std::min(actual.size(), expected.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (actual[i] != expected[i])
+            return QStringLiteral("byte %1 is %2, expected %3")
+                .arg(i)
+                .arg(quint8(actual[i]), 2, 16, QLatin1Char('0'))
+                .arg(quint8(expected[i]), 2, 16, QLatin1Char('0'));
+    }
+    if (actual.size() != expected.size())
+        return QStringLiteral("%1 bytes, expected %2").arg(actual.size()).arg(expected.size());
+    return QString();
+}
+
+} // namespace
+
+class GoldenWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void program_data();
+    void program();
+    void window_data();
+    void window();
+};
+
+void GoldenWindowTest::program_data()
+{
+    goldenCases();
+}
+
+void GoldenWindowTest::program()
+{
+    QFETCH(QString, alphabet);
+    QFETCH(bool, snes);
+    QFETCH(QString, tiles);
+    QCOMPARE(testsupport::readAll(tiles).size(), 32768);
+    QTemporaryDir dir;
+    QStringList args{QStringLiteral("-a"), alphabet,
+                     QStringLiteral("--font-file"), golden("golden.bdf"),
+                     QStringLiteral("-p"), golden("golden.pal"),
+                     QStringLiteral("-c"), QString::number(kTextEntry),
+                     QStringLiteral("--shadow-color"), QString::number(kShadowEntry),
+                     QStringLiteral("-o"), QStringLiteral("out.bin"), QStringLiteral("-q")};
+    if (snes)
+        args << QStringLiteral("--snes-4bpp");
+    const auto run = runConvert(args, dir.path());
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(difference(dir.filePath(QStringLiteral("out.bin")), tiles), QString());
+    QCOMPARE(difference(dir.filePath(QStringLiteral("outw.bin")), golden("goldenw.bin")), QString());
+}
+
+void GoldenWindowTest::window_data()
+{
+    goldenCases();
+}
+
+void GoldenWindowTest::window()
+{
+    QFETCH(QString, alphabet);
+    QFETCH(bool, snes);
+    QFETCH(QString, tiles);
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+
+    f.chooser.answer(golden("golden.bdf"));
+    w.OpenFontFile1->trigger();
+    f.chooser.answer(golden("golden.pal"));
+    w.OpenPaletteFile1->trigger();
+    // After the palette, so that the file's depth reaches it.
+    f.chooser.answer(alphabet);
+    w.Open1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("Golden Bits"));
+    QCOMPARE(w.CBDepth->ItemIndex(), 2);
+    QVERIFY(w.CBShadow->isChecked());
+    QCOMPARE(w.SPEX->Value(), 1);
+    QCOMPARE(w.SPEY->Value(), 2);
+    QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("AiM g\u00a6"), QString(), QStringLiteral("#\u00e9o Mi#A")}));
+
+    f.pickColours(kTextEntry, kShadowEntry);
+    QCOMPARE(w.FPaletteNumber, 1);
+    if (snes)
+        w.SNES4BppPlaneOrder1->trigger();
+    QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
+    f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+
+    QCOMPARE(difference(dir.filePath(QStringLiteral("win.bin")), tiles), QString());
+    QCOMPARE(difference(dir.filePath(QStringLiteral("winw.bin")), golden("goldenw.bin")), QString());
+}
+
+QTEST_MAIN(GoldenWindowTest)
+#include "tst_golden_window.moc"
