@@ -62,8 +62,9 @@ struct Options {
                                 QStringLiteral("The characters from a UTF-8 text file (overrides the alphabet's)."),
                                 QStringLiteral("FILE")};
     QCommandLineOption font{{QStringLiteral("f"), QStringLiteral("font")},
-                            QStringLiteral("An installed family, matched ignoring case; \"Default\" is the system "
-                                           "font (overrides the alphabet's)."),
+                            QStringLiteral("An installed family as the editor's font list names it, matched "
+                                           "ignoring case; \"Default\" is the system font (overrides the "
+                                           "alphabet's)."),
                             QStringLiteral("FAMILY")};
     QCommandLineOption fontFile{QStringLiteral("font-file"),
                                 QStringLiteral("Load a font file (TTF, OTF, PCF, BDF) for this run and use its first "
@@ -183,14 +184,15 @@ struct Job {
     int shadowColorIndex = 2;
 };
 
-// The installed family a name stands for, matched ignoring case; none when it is not installed.
+// The entry of the window's font list a name stands for, matched as the window matches an alphabet
+// file's font; none when it is not installed.
 std::optional<QString> findFamily(const QString& name)
 {
-    for (const QString& family : platform::installedFontFamilies()) {
-        if (family.compare(name, Qt::CaseInsensitive) == 0)
-            return family;
-    }
-    return std::nullopt;
+    const QStringList families = platform::installedFontFamilies();
+    const qsizetype at = platform::findFontFamily(families, name);
+    if (at < 0)
+        return std::nullopt;
+    return families.at(at);
 }
 
 // What the alphabet file holds, applied as "Open Alphabeth File" applies it to the controls.

@@ -22,6 +22,6 @@ void TfomrMain::OpenFontFile1Click(QObject*)
         FontList->clear();
         FontList->addItems(names);
     }
-    SetFontListIndex(int(names.indexOf(families.constFirst())));
+    SetFontListIndex(int(platform::findFontFamily(names, families.constFirst())));
     RefreshPreview();
 }

@@ -5,7 +5,9 @@
 
 #include <QCollator>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -17,22 +19,68 @@ int pointsToPixels(int points)
     return int(std::lround(points * 96.0 / 72.0));
 }
 
+namespace {
+
+// fontconfig's font database adds these three names beside the real families; each draws the
+// family the system's configuration picks for it. A real family of such a name draws itself.
+bool isGenericAlias(const QString& family)
+{
+    static const QStringList generic{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"),
+                                     QStringLiteral("Serif")};
+    if (!generic.contains(family, Qt::CaseInsensitive))
+        return false;
+    const QString drawn = familyOfFontName(QFontInfo(QFont(family)).family());
+    return drawn.compare(family, Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
 QStringList installedFontFamilies()
 {
-    QStringList names = QFontDatabase::families();
-    names.removeAll(kDefaultFontName);
-    names.prepend(kDefaultFontName);
+    QStringList names{kDefaultFontName};
+    QSet<QString> listed{kDefaultFontName.toCaseFolded()};
+    for (const QString& entry : QFontDatabase::families()) {
+        const QString family = familyOfFontName(entry);
+        const QString key = family.toCaseFolded();
+        if (listed.contains(key) || isGenericAlias(family))
+            continue;
+        listed.insert(key);
+        names.append(family);
+    }
     const QCollator collator = fontFamilyCollator();
     std::stable_sort(names.begin(), names.end(),
                      [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return names;
 }
 
+QString familyOfFontName(const QString& name)
+{
+    // The font database's own reading of such a name: the foundry stands between the first "["
+    // and the last "]", the family before them.
+    const qsizetype open = name.indexOf(u'[');
+    if (open < 0 || name.lastIndexOf(u']') < open)
+        return name;
+    const QString family = name.left(open).trimmed();
+    return family.isEmpty() ? name : family;
+}
+
+qsizetype findFontFamily(const QStringList& names, const QString& name)
+{
+    const QString family = familyOfFontName(name);
+    if (family.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (familyOfFontName(names[i]).compare(family, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 QString resolveFamily(const QString& name)
 {
     if (name == kDefaultFontName)
         return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    return name;
+    return familyOfFontName(name);
 }
 
 QFont makeFont(const QString& name, int points)
@@ -73,7 +121,7 @@ void insertFontFamilies(QStringList& names, const QStringList& families)
 {
     const QCollator collator = fontFamilyCollator();
     for (const QString& family : families) {
-        if (names.contains(family))
+        if (findFontFamily(names, family) >= 0)
             continue;
         const auto at = std::upper_bound(names.begin(), names.end(), family, [&](const QString& a, const QString& b) {
             return collator.compare(a, b) < 0;

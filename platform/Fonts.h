@@ -13,11 +13,23 @@ inline const QString kDefaultFontName = QStringLiteral("Default");
 // Point sizes become pixels at a fixed 96 dots per inch, rounded: 13 pt is 17 px on every machine.
 int pointsToPixels(int points);
 
-// "Default" plus every font family the font database knows, sorted ascending without regard to
-// case by the user's locale.
+// "Default" plus each font family the font database knows, once, sorted ascending without regard
+// to case by the user's locale. A family that two foundries make is one entry under its own name,
+// without the foundry ("C059", not "C059 [urw]" and "C059 [UKWN]"); the generic names that stand
+// for another family (Monospace, Sans Serif, Serif) are left out.
 QStringList installedFontFamilies();
 
-// The family a font name stands for ("Default" is the system's general font).
+// The family a font name names: "Nimbus Sans [URW ]", a family with its foundry in brackets, names
+// "Nimbus Sans"; any other name is itself.
+QString familyOfFontName(const QString& name);
+
+// The place in names of the entry that names the same family as name, ignoring case, so that a
+// name with a foundry finds its family; -1 when none does (an empty name included). The window's
+// font list and vellomar-convert's -f and alphabet files look fonts up by this.
+qsizetype findFontFamily(const QStringList& names, const QString& name);
+
+// The family a font name draws ("Default" is the system's general font). A name with a foundry
+// draws its family, whose upright normal-weight face is drawn where one of its foundries has it.
 QString resolveFamily(const QString& name);
 
 // The font the drawing surfaces use for a name and a size in points: aliased, fully hinted.
@@ -33,8 +45,8 @@ QCollator fontFamilyCollator();
 // "Cannot open file "%s". %s"; one that holds no font raises "The file "%s" is not a font file".
 QStringList loadFontFile(const QString& path);
 
-// Puts each of families that names[] does not hold yet into its sorted place in names (a list in
-// the order of fontFamilyCollator).
+// Puts each of families that names does not hold yet (as findFontFamily finds it) into its sorted
+// place in names (a list in the order of fontFamilyCollator).
 void insertFontFamilies(QStringList& names, const QStringList& families);
 
 } // namespace platform

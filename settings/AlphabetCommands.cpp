@@ -1,6 +1,7 @@
 // "Save Alphabeth" and "Open Alphabeth File".
 
 #include "editor/U_Main.h"
+#include "platform/Fonts.h"
 #include "settings/AlphabetFile.h"
 
 #include <QCheckBox>
@@ -58,17 +59,11 @@ void TfomrMain::Open1Click(QObject*)
     if (FPalette)
         CBDepthChange(CBDepth);
 
-    const QString name = file.fontName();
-    int font = -1;
-    if (!name.isEmpty()) {
-        for (int i = 0; i < FontList->count(); ++i) {
-            if (FontList->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
-                font = i;
-                break;
-            }
-        }
-    }
-    SetFontListIndex(font);
+    // A name saved with its foundry ("Nimbus Sans [URW ]") selects its family.
+    QStringList fonts;
+    for (int i = 0; i < FontList->count(); ++i)
+        fonts.append(FontList->item(i)->text());
+    SetFontListIndex(int(platform::findFontFamily(fonts, file.fontName())));
     RefreshPreview();
 
     // A change of the tick runs CBShadowClick; the offsets clamp to their range and run their

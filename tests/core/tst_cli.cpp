@@ -40,6 +40,9 @@ private slots:
     void sheetDecodesTheTileArea();
     void alphabetFileGivesTheSameBytesAsOptions();
     void optionsOverrideTheAlphabet();
+    void familyOfTwoFoundries_data();
+    void familyOfTwoFoundries();
+    void familyOfThisMachine();
     void textFileAndLines();
 };
 
@@ -121,6 +124,8 @@ void CliTest::errorsWriteNothing_data()
         2, QStringLiteral("--shadow-color 99 is past the palette, which has 16 entries"));
     row("unknown family", {t, QStringLiteral("A"), QStringLiteral("-f"), QStringLiteral("No Such Face"), o, out}, 2,
         QStringLiteral("The font family \"No Such Face\" is not installed"));
+    row("a generic name", {t, QStringLiteral("A"), QStringLiteral("-f"), QStringLiteral("Monospace"), o, out}, 2,
+        QStringLiteral("The font family \"Monospace\" is not installed"));
     // Files that cannot be read or hold something wrong.
     row("missing palette", {t, QStringLiteral("A"), QStringLiteral("-p"), QStringLiteral("none.pal"), o, out}, 1,
         QStringLiteral("Cannot open file \"none.pal\". No such file or directory"));
@@ -457,6 +462,62 @@ void CliTest::optionsOverrideTheAlphabet()
              testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("dw.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
+}
+
+void CliTest::familyOfTwoFoundries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString f = QStringLiteral("-f");
+    const QString t = QStringLiteral("-t");
+    const QString b = QStringLiteral("B");
+    QTest::newRow("the family") << QStringList{f, QStringLiteral("Twin Block"), t, b};
+    QTest::newRow("in other case") << QStringList{f, QStringLiteral("TWIN block"), t, b};
+    QTest::newRow("with the foundry of only an italic face") << QStringList{f, QStringLiteral("Twin Block [Alpha]"), t, b};
+    // An alphabet file saved with a foundry in its font name, as older files are.
+    QTest::newRow("an alphabet file's name with that foundry")
+        << QStringList{QStringLiteral("-a"), testsupport::dataPath(QStringLiteral("fonts/twin-block-alpha.xfc"))};
+}
+
+void CliTest::familyOfTwoFoundries()
+{
+    // Twin Block is installed under foundries Alpha (only an italic face) and Zulu (upright and
+    // bold): whatever the name, the upright face of normal weight is drawn.
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const auto run = runConvert(arguments << QStringLiteral("-q") << QStringLiteral("-o") << QStringLiteral("f.bin"),
+                                dir.path(), testsupport::twinBlockEnvironment(dir.path()));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QByteArray tile = testsupport::kTwinBlockUpright;
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("f.bin"))), tile + QByteArray(32768 - 8, 0));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fw.bin"))), QByteArray("\x08"));
+
+    // The generic names of the font configuration, all of which draw Twin Block here, are no family.
+    const auto generic = runConvert({QStringLiteral("-f"), QStringLiteral("Serif"), QStringLiteral("-t"),
+                                     QStringLiteral("B"), QStringLiteral("-o"), QStringLiteral("g.bin")},
+                                    dir.path(), testsupport::twinBlockEnvironment(dir.path()));
+    QCOMPARE(generic.exitCode, 2);
+    QVERIFY2(generic.err.contains("The font family \"Serif\" is not installed"), generic.err.constData());
+}
+
+void CliTest::familyOfThisMachine()
+{
+    // The URW fonts of the set-up list Nimbus Sans under three foundries; -f takes its name alone,
+    // and the name with its italic foundry, as older alphabet files hold it, draws the same.
+    QTemporaryDir dir;
+    const auto run = runConvert({QStringLiteral("-f"), QStringLiteral("Nimbus Sans"), QStringLiteral("-t"),
+                                 QStringLiteral("Hamburg"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                 QStringLiteral("a.bin")},
+                                dir.path());
+    if (run.exitCode == 2 && run.err.contains("is not installed"))
+        QSKIP("Nimbus Sans (fonts-urw-base35) is not installed here");
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const auto withFoundry = runConvert({QStringLiteral("-f"), QStringLiteral("Nimbus Sans [URW ]"),
+                                         QStringLiteral("-t"), QStringLiteral("Hamburg"), QStringLiteral("-q"),
+                                         QStringLiteral("-o"), QStringLiteral("b.bin")},
+                                        dir.path());
+    QCOMPARE(withFoundry.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))));
 }
 
 void CliTest::textFileAndLines()

@@ -1,15 +1,78 @@
-// Font files registered for a run, and the sorted places of their families in the font list.
+// The font list: one entry per family, the family a name stands for and the face it draws; font
+// files registered for a run, and the sorted places of their families in the list.
 
+#include "platform/Canvas.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
 #include "support/TestSupport.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QSet>
 #include <QtTest>
+
+namespace {
+
+const QStringList kGenericNames{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+
+// "B" drawn in black on white with a font as it stands, without the program's name lookup.
+QImage drawnB(const QFont& font)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(0, QFontMetrics(font).ascent()), QStringLiteral("B"));
+    return image;
+}
+
+// The image cut to the box around its ink (the pixels that are not white).
+QImage inked(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return image.copy(box);
+}
+
+// The font the drawing surfaces make for a name at 13 points, but of a family under one foundry.
+QFont underFoundry(const QString& family, const QString& foundry)
+{
+    QFont font = platform::makeFont(family, 13);
+    font.setFamily(family + QStringLiteral(" [") + foundry + u']');
+    return font;
+}
+
+// "B" drawn by a drawing surface of the program with a font name at 13 points.
+QImage canvasB(const QString& name)
+{
+    platform::Canvas canvas(64, 64);
+    canvas.setFontName(name);
+    canvas.setFontSize(13);
+    canvas.setFontColor(platform::kBlack);
+    canvas.textOut(0, 0, QStringLiteral("B"));
+    return canvas.image();
+}
+
+} // namespace
 
 class FontFileTest : public QObject {
     Q_OBJECT
 private slots:
+    void findFontFamily_data();
+    void findFontFamily();
+    void familyOfTwoFoundriesIsOneEntry();
+    void familyDrawsItsUprightFace_data();
+    void familyDrawsItsUprightFace();
+    void machineFontsOncePerFamily();
+    void nimbusSansDrawsUpright();
     void insertFontFamilies_data();
     void insertFontFamilies();
     void insertedListEqualsTheInstalledOrder();
@@ -17,6 +80,128 @@ private slots:
     void loadFontFileErrors_data();
     void loadFontFileErrors();
 };
+
+void FontFileTest::findFontFamily_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("place");
+    QTest::newRow("a family") << QStringLiteral("Nimbus Sans") << 3;
+    QTest::newRow("in other case") << QStringLiteral("nimbus SANS") << 3;
+    QTest::newRow("with a foundry") << QStringLiteral("Nimbus Sans [URW ]") << 3;
+    QTest::newRow("with a foundry, other case") << QStringLiteral("c059 [UKWN]") << 1;
+    QTest::newRow("a longer family with a foundry") << QStringLiteral("Nimbus Sans Narrow [urw]") << 4;
+    QTest::newRow("Default") << QStringLiteral("default") << 0;
+    QTest::newRow("the start of a family") << QStringLiteral("Nimbus") << -1;
+    QTest::newRow("the start of a family with a foundry") << QStringLiteral("Nimbus [urw]") << -1;
+    QTest::newRow("a bracket left open") << QStringLiteral("Nimbus Sans [urw") << -1;
+    QTest::newRow("a foundry alone") << QStringLiteral("[urw]") << -1;
+    QTest::newRow("not listed") << QStringLiteral("Sans Serif") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void FontFileTest::findFontFamily()
+{
+    QFETCH(QString, name);
+    QFETCH(int, place);
+    const QStringList names{QStringLiteral("Default"), QStringLiteral("C059"), QStringLiteral("DejaVu Sans"),
+                            QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans Narrow")};
+    QCOMPARE(platform::findFontFamily(names, name), qsizetype(place));
+}
+
+void FontFileTest::familyOfTwoFoundriesIsOneEntry()
+{
+    const QString family = testsupport::twinBlock();
+    // The font database names the family once per foundry, and each such name draws that
+    // foundry's faces: Alpha only its italic one.
+    const QStringList database = QFontDatabase::families();
+    QVERIFY(database.contains(QStringLiteral("Twin Block [Alpha]")));
+    QVERIFY(database.contains(QStringLiteral("Twin Block [Zulu]")));
+    QFont italicFoundry(QStringLiteral("Twin Block [Alpha]"));
+    italicFoundry.setPixelSize(8);
+    QCOMPARE(testsupport::inkRows(drawnB(italicFoundry)), testsupport::kTwinBlockItalic);
+
+    const QStringList fonts = platform::installedFontFamilies();
+    QStringList twins;
+    for (const QString& name : fonts) {
+        if (name.startsWith(family, Qt::CaseInsensitive))
+            twins << name;
+    }
+    QCOMPARE(twins, QStringList{family});
+    // "Open Font File" on one of its files adds nothing.
+    QStringList names = fonts;
+    platform::insertFontFamilies(names, {family});
+    QCOMPARE(names, fonts);
+}
+
+void FontFileTest::familyDrawsItsUprightFace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the family") << QStringLiteral("Twin Block");
+    QTest::newRow("with the foundry of only an italic face") << QStringLiteral("Twin Block [Alpha]");
+    QTest::newRow("with the other foundry") << QStringLiteral("Twin Block [Zulu]");
+    QTest::newRow("with a foundry that has none") << QStringLiteral("Twin Block [Nobody]");
+}
+
+void FontFileTest::familyDrawsItsUprightFace()
+{
+    QFETCH(QString, name);
+    testsupport::twinBlock();
+    // The family has a bold face as well; the surface draws the upright one of normal weight.
+    QFont bold(QStringLiteral("Twin Block"));
+    bold.setPixelSize(8);
+    bold.setBold(true);
+    QCOMPARE(testsupport::inkRows(drawnB(bold)), testsupport::kTwinBlockBold);
+    QCOMPARE(testsupport::inkRows(canvasB(name)), testsupport::kTwinBlockUpright);
+}
+
+void FontFileTest::machineFontsOncePerFamily()
+{
+    const QStringList fonts = platform::installedFontFamilies();
+    QCOMPARE(fonts.count(QStringLiteral("Default")), 1);
+    QSet<QString> seen;
+    for (const QString& name : fonts) {
+        QVERIFY2(!seen.contains(name.toCaseFolded()), qPrintable(name + QStringLiteral(" is listed twice")));
+        seen.insert(name.toCaseFolded());
+        QVERIFY2(platform::familyOfFontName(name) == name, qPrintable(name + QStringLiteral(" carries a foundry")));
+    }
+    for (const QString& alias : kGenericNames)
+        QVERIFY2(!fonts.contains(alias, Qt::CaseInsensitive), qPrintable(alias + QStringLiteral(" is listed")));
+    // Every family of the font database is listed, under its own name.
+    for (const QString& entry : QFontDatabase::families()) {
+        if (!kGenericNames.contains(entry))
+            QVERIFY2(platform::findFontFamily(fonts, entry) >= 0, qPrintable(entry + QStringLiteral(" is missing")));
+    }
+}
+
+void FontFileTest::nimbusSansDrawsUpright()
+{
+    // The URW fonts of the set-up: Nimbus Sans comes from three foundries, one of which, "URW ",
+    // has only italic faces.
+    const QString family = QStringLiteral("Nimbus Sans");
+    const QStringList database = QFontDatabase::families();
+    if (!database.contains(QStringLiteral("Nimbus Sans [URW ]")))
+        QSKIP("the fonts of fonts-urw-base35 are not installed as three foundries here");
+    const QFont italic = underFoundry(family, QStringLiteral("URW "));
+    QCOMPARE(QFontInfo(italic).styleName(), QStringLiteral("Italic"));
+    const QImage italicB = inked(drawnB(italic));
+    QList<QImage> uprightBs;
+    for (const QString& foundry : {QStringLiteral("urw"), QStringLiteral("UKWN")}) {
+        const QFont upright = underFoundry(family, foundry);
+        if (QFontInfo(upright).styleName() == QStringLiteral("Regular"))
+            uprightBs << inked(drawnB(upright));
+    }
+    QVERIFY(!uprightBs.isEmpty());
+
+    const QStringList fonts = platform::installedFontFamilies();
+    QCOMPARE(fonts.count(family), 1);
+    // The family, and the name older alphabet files hold, draw an upright face.
+    for (const QString& name : {family, QStringLiteral("Nimbus Sans [URW ]")}) {
+        QCOMPARE(QFontInfo(platform::makeFont(name, 13)).styleName(), QStringLiteral("Regular"));
+        const QImage b = inked(canvasB(name));
+        QVERIFY(b != italicB);
+        QVERIFY(uprightBs.contains(b));
+    }
+}
 
 void FontFileTest::insertFontFamilies_data()
 {
@@ -34,6 +219,8 @@ void FontFileTest::insertFontFamilies_data()
                                                    QStringLiteral("Default"), QStringLiteral("noto"),
                                                    QStringLiteral("Zapf"), QStringLiteral("zz top")};
     QTest::newRow("listed already") << list << QStringList{QStringLiteral("noto"), QStringLiteral("Arial")} << list;
+    QTest::newRow("listed already in other case") << list << QStringList{QStringLiteral("NOTO"), QStringLiteral("zapf")}
+                                                  << list;
     QTest::newRow("into an empty list") << QStringList{} << QStringList{QStringLiteral("B"), QStringLiteral("a")}
                                         << QStringList{QStringLiteral("a"), QStringLiteral("B")};
 }

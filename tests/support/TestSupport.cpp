@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace testsupport {
 
 QString dejaVuSans()
@@ -22,6 +24,62 @@ QString dejaVuSans()
 QString dataPath(const QString& relative)
 {
     return QStringLiteral(VELLOMAR_TEST_DATA) + u'/' + relative;
+}
+
+namespace {
+
+const char* const kTwinBlockFiles[] = {"twin-alpha-italic.bdf", "twin-zulu-regular.bdf", "twin-zulu-bold.bdf"};
+
+} // namespace
+
+QString twinBlock()
+{
+    static bool registered = false;
+    if (!registered) {
+        for (const char* file : kTwinBlockFiles) {
+            const QString path = dataPath(QStringLiteral("fonts/") + QString::fromLatin1(file));
+            if (QFontDatabase::addApplicationFont(path) < 0)
+                qFatal("cannot load %s", qPrintable(path));
+        }
+        registered = true;
+    }
+    return kTwinBlock;
+}
+
+QByteArray inkRows(const QImage& image)
+{
+    const auto inked = [&](int x, int y) {
+        return x < image.width() && y < image.height() && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    };
+    int left = image.width(), top = image.height();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (inked(x, y)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+        }
+    }
+    QByteArray rows;
+    for (int y = top; y < top + 8; ++y) {
+        int row = 0;
+        for (int x = left; x < left + 8; ++x)
+            row = row << 1 | (inked(x, y) ? 1 : 0);
+        rows.append(char(row));
+    }
+    return rows;
+}
+
+QProcessEnvironment twinBlockEnvironment(const QString& dir)
+{
+    const QString config = dir + QStringLiteral("/fonts.conf");
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+    xml += "  <dir>" + dataPath(QStringLiteral("fonts")).toUtf8() + "</dir>\n"; // the three files alone
+    xml += "  <cachedir>" + dir.toUtf8() + "/cache</cachedir>\n</fontconfig>\n";
+    writeAll(config, xml);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    return environment;
 }
 
 QStringList greyPaletteLines(int subPalettes)

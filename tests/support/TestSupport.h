@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,24 @@ QString dejaVuSans();
 
 // A file of the test data folder.
 QString dataPath(const QString& relative);
+
+// The "Twin Block" fixture: one family under two foundries, three 8x8 bitmap faces whose "B"s
+// differ. Foundry "Alpha" makes only an italic face, foundry "Zulu" an upright one and a bold one.
+inline const QString kTwinBlock = QStringLiteral("Twin Block");
+inline const QByteArray kTwinBlockUpright = QByteArray::fromHex("8040201008040201"); // a \ stroke
+inline const QByteArray kTwinBlockItalic = QByteArray::fromHex("0102040810204080");  // a / stroke
+inline const QByteArray kTwinBlockBold = QByteArray::fromHex("ff818181818181ff");    // a frame
+
+// The 8 rows of the 8x8 block at the top left of the ink (pixels that are not white) of image, as
+// bytes with the leftmost pixel in the high bit: a Twin Block "B" drawn anywhere in the image.
+QByteArray inkRows(const QImage& image);
+
+// Registers the three files for this run, the italic foundry's first; returns kTwinBlock.
+QString twinBlock();
+
+// The environment of a program run whose font configuration (written into dir) holds the Twin
+// Block files and no other font, with its cache in dir too.
+QProcessEnvironment twinBlockEnvironment(const QString& dir);
 
 // The text of the error f raises, or an empty text when it raises none.
 template <class F>

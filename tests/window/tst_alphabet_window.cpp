@@ -85,6 +85,8 @@ private slots:
     void loadRunsHandlersOnlyOnChange();
     void emptyMemoAndNoFont();
     void fontNameIgnoresCase();
+    void fontNameWithItsFoundry_data();
+    void fontNameWithItsFoundry();
     void otherRootAndExtraElements();
     void offsetsClamp_data();
     void offsetsClamp();
@@ -266,6 +268,44 @@ void AlphabetWindowTest::fontNameIgnoresCase()
     load(f, writeTemp(dir, alphabetXml("fonttype=\"1\" align=\"1\" bitd=\"0\" name=\"" + QByteArray(10000, 'n') + "\"", "")));
     QCOMPARE(w.FontListIndex(), -1);
     QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void AlphabetWindowTest::fontNameWithItsFoundry_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("the foundry of only an italic face, as older files hold it")
+        << QByteArray("Twin Block [Alpha]") << true;
+    QTest::newRow("the other foundry, in other case") << QByteArray("twin BLOCK [zulu]") << true;
+    QTest::newRow("a foundry that makes none") << QByteArray("Twin Block [Nobody]") << true;
+    QTest::newRow("a bracket left open") << QByteArray("Twin Block [Alpha") << false;
+    QTest::newRow("a generic name, which the list leaves out") << QByteArray("Sans Serif") << false;
+}
+
+void AlphabetWindowTest::fontNameWithItsFoundry()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, selects);
+    const QString family = testsupport::twinBlock(); // before the window fills its font list
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QCOMPARE(w.FontList->findItems(family, Qt::MatchStartsWith).size(), 1);
+    QTemporaryDir dir;
+    load(f, writeTemp(dir, alphabetXml("fonttype=\"1\" align=\"1\" bitd=\"0\" name=\"" + name + "\"", "B")));
+    QCOMPARE(f.errors.texts(), QStringList());
+    if (!selects) {
+        QCOMPARE(w.FontListIndex(), -1);
+        return;
+    }
+    QCOMPARE(w.FontListIndex(), f.fontIndex(family));
+    // The preview draws the family's upright face, whichever foundry the file named.
+    QCOMPARE(w.PreviewCanvas().fontName(), family);
+    QCOMPARE(testsupport::inkRows(w.PreviewCanvas().image()), testsupport::kTwinBlockUpright);
+    // Saved again, the file names the family alone.
+    const QString path = dir.filePath(QStringLiteral("again.xfc"));
+    save(f, path);
+    const QByteArray bytes = testsupport::readAll(path);
+    QVERIFY2(bytes.contains(R"(name="Twin Block">B</alphabet>)"), bytes.constData());
 }
 
 void AlphabetWindowTest::otherRootAndExtraElements()

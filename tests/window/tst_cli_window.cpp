@@ -144,16 +144,27 @@ void CliWindowTest::windowAndProgramAgree()
 void CliWindowTest::alphabetFileAsTheWindowOpensIt_data()
 {
     QTest::addColumn<QString>("alphabet");
+    QTest::addColumn<bool>("twinBlock");
     // 8x8 font type (8-pixel lines in the preview), Top, 4 bpp, shadow 3,4.
-    QTest::newRow("known") << testsupport::dataPath(QStringLiteral("alphabet/known.xfc"));
+    QTest::newRow("known") << testsupport::dataPath(QStringLiteral("alphabet/known.xfc")) << false;
     // 8x8, Top, 2 bpp, a family name in other case, shadow offsets 9 and 0 brought to 5 and 1.
-    QTest::newRow("clamped offsets") << testsupport::dataPath(QStringLiteral("cli/clamped.xfc"));
+    QTest::newRow("clamped offsets") << testsupport::dataPath(QStringLiteral("cli/clamped.xfc")) << false;
+    // 1 bpp, "B" in "Twin Block [Alpha]": the family of two foundries, named with the one that
+    // makes only an italic face. Both programs draw the upright face.
+    QTest::newRow("a font name with its foundry") << testsupport::dataPath(QStringLiteral("fonts/twin-block-alpha.xfc"))
+                                                  << true;
 }
 
 void CliWindowTest::alphabetFileAsTheWindowOpensIt()
 {
     QFETCH(QString, alphabet);
+    QFETCH(bool, twinBlock);
     QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (twinBlock) {
+        testsupport::twinBlock(); // before the window fills its font list
+        environment = testsupport::twinBlockEnvironment(dir.path());
+    }
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     f.chooser.answer(palette16());
@@ -168,10 +179,12 @@ void CliWindowTest::alphabetFileAsTheWindowOpensIt()
     const auto run = runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-p"), palette16(), QStringLiteral("-o"),
                                  QStringLiteral("cli.bin"), QStringLiteral("--preview"), QStringLiteral("preview.png"),
                                  QStringLiteral("-q")},
-                                dir.path());
+                                dir.path(), environment);
     QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
     const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("win.bin")));
     QVERIFY(tiles != QByteArray(32768, 0));
+    if (twinBlock)
+        QCOMPARE(tiles.left(8), testsupport::kTwinBlockUpright);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.bin"))), tiles);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("winw.bin"))));
