@@ -58,7 +58,7 @@ void BM_DrawPreview(benchmark::State& state)
     platform::Canvas canvas(384, 501);
     preview::PreviewSettings s;
     s.fontName = g_family;
-    s.shadow = true;
+    s.shadowOn = true;
     s.shadowColor = 0x0000FFu;
     s.grid = true;
     s.lines = benchLines();

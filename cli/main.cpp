@@ -433,19 +433,9 @@ int run(Options& o, const QStringList& arguments)
     }
     if (o.parser.isSet(o.preview)) {
         platform::Canvas canvas(kPreviewWidth, kPreviewHeight);
-        preview::PreviewSettings s;
-        s.fontName = job.fontName;
-        s.shownTextColor = inputs.textColor;
-        s.fontColor = inputs.textColor;
-        s.shadow = job.shadow;
-        s.shadowX = job.shadowX;
-        s.shadowY = job.shadowY;
-        s.shadowColor = inputs.shadowColor;
-        s.fontSize = job.fontSize;
+        preview::PreviewSettings s = preview::previewSettingsOf(inputs);
         s.fontType = job.fontType;
         s.lines = inputs.lines;
-        s.clientWidth = kPreviewWidth;
-        s.clientHeight = kPreviewHeight;
         preview::drawPreview(canvas, s);
         files.emplace_back(o.parser.value(o.preview), pngBytes(canvas.image()));
     }

@@ -4,6 +4,7 @@
 // surface, measured, trimmed, given a width entry and encoded into tiles of the tile area.
 
 #include "SNESImage/SNESImage.h"
+#include "conversion/ConversionJob.h"
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
 #include "platform/Canvas.h"

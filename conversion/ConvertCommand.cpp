@@ -25,14 +25,7 @@ public:
     int ShadowY() override { return m_w.SPEY->Value(); }
     platform::Color ShadowColor() override { return m_w.LblShdawColor->Color(); }
     platform::Color TextColor() override { return m_w.LblColor->Color(); }
-    std::uint8_t DepthCode() override
-    {
-        if (m_w.FPalette)
-            return m_w.FPalette->Depth();
-        // Without a palette the depth list's selection counts; 1 bpp when nothing is selected.
-        const int index = m_w.CBDepth->ItemIndex();
-        return index >= 0 && index <= 2 ? std::uint8_t(index) : 0;
-    }
+    std::uint8_t DepthCode() override { return m_w.DepthCode(); }
     const TPalette* Palette() override { return m_w.FPalette.get(); }
     std::uint16_t PaletteNumber() override { return m_w.FPaletteNumber; }
     std::uint8_t AlignMode() override { return m_w.FAlignMode; }
@@ -56,8 +49,7 @@ void TfomrMain::Convert1Click(QObject*)
         return; // "Convert" chosen while a pass runs is ignored
 
     // The plane order counts for 4 bpp tiles only; 1 and 2 bpp tiles are the same in both.
-    pass->SetByteOrder(SNES4BppPlaneOrder1->isChecked() ? conversion::TileByteOrder::PlanePairs
-                                                        : conversion::TileByteOrder::RowInterleaved);
+    pass->SetByteOrder(CurrentJob().byteOrder);
     WindowPassInputs inputs(*this);
     const auto report = [&] {
         const conversion::PassResult& r = pass->LastResult();

@@ -58,34 +58,4 @@ public:
     virtual void RestoreCursor() {}
 };
 
-// Fixed settings for a pass without a window. The palette is not owned and must outlive the pass.
-struct FixedPassInputs : PassInputs {
-    QStringList lines;
-    QString fontName = QStringLiteral("Default");
-    int fontSize = 13;
-    bool shadowOn = false;
-    int shadowX = 1;
-    int shadowY = 1;
-    platform::Color shadowColor = platform::kBlack;
-    platform::Color textColor = platform::kBlack;
-    std::uint8_t depthCode = 0;
-    const TPalette* palette = nullptr;
-    std::uint16_t paletteNumber = 0;
-    std::uint8_t alignMode = 2;
-
-    int LineCount() override { return int(lines.size()); }
-    QString LineText(int line) override { return lines.value(line); }
-    QString FontName() override { return fontName; }
-    int FontSize() override { return fontSize; }
-    bool ShadowOn() override { return shadowOn; }
-    int ShadowX() override { return shadowX; }
-    int ShadowY() override { return shadowY; }
-    platform::Color ShadowColor() override { return shadowColor; }
-    platform::Color TextColor() override { return textColor; }
-    std::uint8_t DepthCode() override { return depthCode; }
-    const TPalette* Palette() override { return palette; }
-    std::uint16_t PaletteNumber() override { return paletteNumber; }
-    std::uint8_t AlignMode() override { return alignMode; }
-};
-
 } // namespace conversion

@@ -160,6 +160,41 @@ void TfomrMain::SetFontListIndex(int index)
     }
 }
 
+QString TfomrMain::MemoText() const
+{
+    QString text = Charactersmemo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+std::uint8_t TfomrMain::DepthCode() const
+{
+    if (FPalette)
+        return FPalette->Depth();
+    return conversion::depthCodeOfItem(CBDepth->ItemIndex()).value_or(0);
+}
+
+conversion::ConversionJob TfomrMain::CurrentJob() const
+{
+    conversion::ConversionJob job;
+    job.text = MemoText();
+    if (FontListIndex() >= 0 && FontList->currentItem())
+        job.fontName = FontList->currentItem()->text();
+    job.fontSize = FFontSize;
+    job.fontType = FFontType;
+    job.depthCode = DepthCode();
+    job.alignMode = FAlignMode;
+    job.shadowOn = CBShadow->isChecked();
+    job.shadowX = SPEX->Value();
+    job.shadowY = SPEY->Value();
+    job.textColor = LblColor->Color();
+    job.shadowColor = LblShdawColor->Color();
+    job.paletteNumber = FPaletteNumber;
+    job.byteOrder = SNES4BppPlaneOrder1->isChecked() ? conversion::TileByteOrder::PlanePairs
+                                                     : conversion::TileByteOrder::RowInterleaved;
+    return job;
+}
+
 QStringList TfomrMain::MemoLines() const
 {
     QTextDocument* doc = Charactersmemo->document();
@@ -188,33 +223,14 @@ QStringList TfomrMain::MemoLines() const
 
 void TfomrMain::CBAlignChange(QObject*)
 {
-    switch (CBAlign->ItemIndex()) {
-    case 0:
-        FAlignMode = 1;
-        break;
-    case 1:
-        FAlignMode = 2;
-        break;
-    default:
-        break;
-    }
+    if (const auto code = conversion::alignModeOfItem(CBAlign->ItemIndex()))
+        FAlignMode = *code;
 }
 
 void TfomrMain::CBFontTypeChange(QObject*)
 {
-    switch (CBFontType->ItemIndex()) {
-    case 0:
-        FFontType = 0;
-        break;
-    case 1:
-        FFontType = 2;
-        break;
-    case 2:
-        FFontType = 1;
-        break;
-    default:
-        break;
-    }
+    if (const auto code = conversion::fontTypeOfItem(CBFontType->ItemIndex()))
+        FFontType = *code;
 }
 
 void TfomrMain::CBShadowClick(QObject*)

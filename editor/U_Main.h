@@ -20,6 +20,8 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 
+#include "conversion/ConversionJob.h"
+
 namespace conversion {
 class ConversionPass;
 }
@@ -170,13 +172,18 @@ public:
     int FontListIndex() const;
     // Selects a font in code (no handler runs); an index outside the list selects none.
     void SetFontListIndex(int index);
+    // The job the controls describe now: the memo's text, the selected font, the size, the three
+    // lists' codes, the shadow, both colours, the sub-palette and the plane order.
+    conversion::ConversionJob CurrentJob() const;
+    // The depth a conversion takes: the palette's, or without one the depth list's (1 bpp when
+    // nothing is selected).
+    std::uint8_t DepthCode() const;
+    // The memo's text as it holds it: its lines joined by LF, lines it only wraps for display whole.
+    QString MemoText() const;
     // The preview's drawing surface.
     platform::Canvas& PreviewCanvas() const { return *ImageFont->Canvas(); }
     // How many times the preview was redrawn since the window was made.
     int RefreshCount() const { return FRefreshCount; }
-
-signals:
-    void PreviewRefreshed();
 
 private:
     void CreateControls();

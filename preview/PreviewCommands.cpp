@@ -24,16 +24,9 @@ void TfomrMain::RefreshPreview()
 {
     platform::Canvas& canvas = PreviewCanvas();
     preview::PreviewSettings settings;
-    if (FontListIndex() >= 0 && FontList->currentItem())
-        settings.fontName = FontList->currentItem()->text();
-    settings.shownTextColor = LblColor->Color();
+    static_cast<conversion::ConversionJob&>(settings) = CurrentJob();
+    settings.keepFontName = !(FontListIndex() >= 0 && FontList->currentItem());
     settings.fontColor = canvas.fontColor();
-    settings.shadow = CBShadow->isChecked();
-    settings.shadowX = SPEX->Value();
-    settings.shadowY = SPEY->Value();
-    settings.shadowColor = LblShdawColor->Color();
-    settings.fontSize = FFontSize;
-    settings.fontType = FFontType;
     settings.lines = MemoLines();
     settings.grid = false; // drawn below, as the redraw's last step
     settings.clientWidth = ImageFont->width();
@@ -42,7 +35,6 @@ void TfomrMain::RefreshPreview()
     DrawGrid();
     ImageFont->update();
     ++FRefreshCount;
-    emit PreviewRefreshed();
 }
 
 void TfomrMain::DrawGrid()
@@ -70,7 +62,7 @@ void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt:
         FSelectedColorIndex = std::uint16_t(X / 10 + (Y / 10) * 16);
         // Without a palette the depth list's selection stands for the depth (none: 1 bit per pixel).
         const int depth = FPalette ? FPalette->Depth() : std::max(0, CBDepth->ItemIndex());
-        FPaletteNumber = std::uint16_t(FSelectedColorIndex / ColorsPerSubPalette(depth));
+        FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, depth);
         LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
         LblPalNr->adjustSize();
         LblColor->SetColor(c);

@@ -1,6 +1,7 @@
 #include "preview/PreviewRenderer.h"
 
 #include "SNESImage/SNESImage.h"
+#include "platform/TextFile.h"
 
 namespace preview {
 
@@ -24,12 +25,21 @@ int previewLineHeight(std::uint8_t fontType)
     return fontType == 0 ? 8 : 16;
 }
 
+PreviewSettings previewSettingsOf(const conversion::ConversionJob& job)
+{
+    PreviewSettings s;
+    static_cast<conversion::ConversionJob&>(s) = job;
+    s.fontColor = job.textColor;
+    s.lines = platform::splitLines(job.text);
+    return s;
+}
+
 void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings)
 {
-    if (settings.fontName)
-        canvas.setFontName(*settings.fontName);
+    if (!settings.keepFontName)
+        canvas.setFontName(settings.fontName);
 
-    canvas.setBrushColor(previewBackground(settings.shownTextColor));
+    canvas.setBrushColor(previewBackground(settings.textColor));
     canvas.fillRect(QRect(0, 0, settings.clientWidth, settings.clientHeight));
     canvas.setFontSize(settings.fontSize);
     canvas.setBrushClear();
@@ -38,7 +48,7 @@ void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings)
     const int lineHeight = previewLineHeight(settings.fontType);
     int top = 0;
     for (const QString& line : settings.lines) {
-        if (settings.shadow) {
+        if (settings.shadowOn) {
             const platform::Color textColor = canvas.fontColor();
             canvas.setFontColor(settings.shadowColor);
             canvas.textOut(settings.shadowX + 2, settings.shadowY + top, line);

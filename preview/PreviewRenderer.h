@@ -3,6 +3,7 @@
 // The preview picture and the palette swatches, drawn into a drawing surface from plain values, so
 // the window and a batch tool produce the very same pixels.
 
+#include "conversion/ConversionJob.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
 
@@ -10,28 +11,18 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
 
 class TPalette;
 
 namespace preview {
 
-// Everything one redraw of the preview reads.
-struct PreviewSettings {
-    // The typeface; none keeps the name the surface holds from the last redraw.
-    std::optional<QString> fontName;
-    // The text colour as shown to the user; it decides the background only.
-    platform::Color shownTextColor = platform::kWhite;
+// Everything one redraw of the preview reads: the job's font, size, font type, shadow and
+// colours (its text colour decides the background only), and the preview's own values.
+struct PreviewSettings : conversion::ConversionJob {
+    // No font selected: the surface keeps the name it holds from the last redraw.
+    bool keepFontName = false;
     // The colour the text is drawn in (the surface's font colour, which the surface keeps).
     platform::Color fontColor = platform::kBlack;
-    bool shadow = false;
-    int shadowX = 1;
-    int shadowY = 1;
-    platform::Color shadowColor = platform::kBlack;
-    // Points.
-    int fontSize = 13;
-    // 0 for 8x8 (lines 8 pixels apart); any other code puts them 16 apart.
-    std::uint8_t fontType = 1;
     // The lines as the memo displays them, each drawn as one string.
     QStringList lines;
     bool grid = false;
@@ -40,6 +31,10 @@ struct PreviewSettings {
     int clientWidth = 384;
     int clientHeight = 501;
 };
+
+// The preview of a job as the batch converter draws it: the text's lines as they stand, in the
+// job's text colour, on the window's 384 x 501 surface.
+PreviewSettings previewSettingsOf(const conversion::ConversionJob& job);
 
 // $808080 for a text colour of exactly $F8F8F8, $FFFFFF for every other colour.
 platform::Color previewBackground(platform::Color shownTextColor);

@@ -9,24 +9,12 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-namespace {
-
-// The memo's text as it holds it: its lines joined by LF, lines it only wraps for display whole.
-QString memoText(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
-} // namespace
-
 void TfomrMain::SaveAlphabettoFile1Click(QObject*)
 {
     if (!SaveTextFile.Execute())
         return;
     settings::AlphabetSettings s;
-    s.text = memoText(Charactersmemo);
+    s.text = MemoText();
     s.fontType = CBFontType->ItemIndex();
     s.align = CBAlign->ItemIndex();
     s.depth = CBDepth->ItemIndex();
@@ -45,7 +33,7 @@ void TfomrMain::Open1Click(QObject*)
     // Parsing, finding "alphabet" and reading its text fail before anything changes.
     const settings::AlphabetReader file(OpenTextFile.FileName());
 
-    if (memoText(Charactersmemo) != file.text())
+    if (MemoText() != file.text())
         Charactersmemo->setPlainText(file.text()); // runs CharactersmemoChange
 
     // A list's selection set in code runs no handler: each step applies it as the handler would.

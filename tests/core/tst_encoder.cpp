@@ -1,5 +1,6 @@
 // The tile encoder, the trim search and the tile sheet on surfaces built pixel by pixel.
 
+#include "conversion/ConversionJob.h"
 #include "conversion/TileEncoder.h"
 
 #include <QtTest>

@@ -25,7 +25,7 @@ PreviewSettings baseSettings()
 {
     PreviewSettings s;
     s.fontName = testsupport::dejaVuSans();
-    s.shownTextColor = kBlue;
+    s.textColor = kBlue;
     s.fontColor = platform::kBlack;
     s.fontSize = 13;
     return s;
@@ -185,7 +185,7 @@ void PreviewTest::background()
     canvas.setPenColor(kBlue);
 
     PreviewSettings s = baseSettings();
-    s.shownTextColor = textColor;
+    s.textColor = textColor;
     preview::drawPreview(canvas, s);
 
     Canvas expected(384, 501);
@@ -227,7 +227,7 @@ void PreviewTest::linesShadowsAndGrid()
 
     PreviewSettings s = baseSettings();
     s.fontType = std::uint8_t(fontType);
-    s.shadow = shadow;
+    s.shadowOn = shadow;
     s.shadowX = offsetX;
     s.shadowY = offsetY;
     s.shadowColor = kRed;
@@ -264,7 +264,7 @@ void PreviewTest::fontNameKeptWhenNoneGiven()
     QCOMPARE(named.fontName(), testsupport::dejaVuSans());
 
     // A second redraw without a name keeps DejaVu Sans and gives the same picture.
-    s.fontName.reset();
+    s.keepFontName = true;
     preview::drawPreview(named, s);
     QCOMPARE(named.fontName(), testsupport::dejaVuSans());
     Canvas expected(384, 501);
@@ -295,7 +295,7 @@ void PreviewTest::linesBelowTheSurfaceAreNotSeen()
 
     PreviewSettings s = baseSettings();
     s.fontType = std::uint8_t(fontType);
-    s.shadow = true;
+    s.shadowOn = true;
     s.shadowColor = kRed;
     const auto draw = [&](int lineCount) {
         s.lines.clear();

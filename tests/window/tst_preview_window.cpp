@@ -102,9 +102,9 @@ void PreviewWindowTest::redrawReadsTheControls()
 
     preview::PreviewSettings s;
     s.fontName = testsupport::dejaVuSans();
-    s.shownTextColor = entryColor(3);
+    s.textColor = entryColor(3);
     s.fontColor = entryColor(3);
-    s.shadow = true;
+    s.shadowOn = true;
     s.shadowX = 3;
     s.shadowY = 2;
     s.shadowColor = entryColor(9);
@@ -143,7 +143,7 @@ void PreviewWindowTest::wrappedMemoLinesAreDrawnAsDisplayed()
 
     preview::PreviewSettings s;
     s.fontName = testsupport::dejaVuSans();
-    s.shownTextColor = w.LblColor->Color();
+    s.textColor = w.LblColor->Color();
     s.fontColor = w.PreviewCanvas().fontColor();
     s.lines = lines;
     QCOMPARE(w.PreviewCanvas().image(), expectedPreview(w, s));
@@ -251,7 +251,7 @@ void PreviewWindowTest::leftClick()
     // The redraw shows the text in the picked colour.
     preview::PreviewSettings s;
     s.fontName = testsupport::dejaVuSans();
-    s.shownTextColor = color;
+    s.textColor = color;
     s.fontColor = color;
     s.lines = {QStringLiteral("Ag")};
     QCOMPARE(w.PreviewCanvas().image(), expectedPreview(w, s));

@@ -1,0 +1,89 @@
+#pragma once
+
+// One conversion job: every setting a conversion runs with. The window's controls, the alphabet
+// file and the batch converter's options are three ways of describing it; the rules that turn each
+// description into a job live here, so both programs apply them alike.
+
+#include "conversion/PassInputs.h"
+#include "conversion/TileEncoder.h"
+#include "platform/Color.h"
+#include "platform/Fonts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace settings {
+struct AlphabetSettings;
+}
+
+namespace conversion {
+
+struct ConversionJob {
+    QString text;                                   // the characters; lines separated by LF
+    QString fontName = platform::kDefaultFontName;  // an installed family, or a loaded font file's
+    QString fontFile;                               // a font file loaded for the job, if any
+    int fontSize = 13;                              // points
+    std::uint8_t fontType = 1;                      // the preview's line height: 8 pixels for 0, else 16
+    std::uint8_t depthCode = 0;                     // 0, 1, 2 for 1, 2, 4 bits per pixel
+    std::uint8_t alignMode = 2;                     // 1 "Top", 2 "None"
+    bool shadowOn = false;
+    int shadowX = 1;
+    int shadowY = 1;
+    platform::Color textColor = platform::kBlack;
+    platform::Color shadowColor = platform::kBlack;
+    QString paletteFile;                            // the palette colours are looked up in, if any
+    int colorEntry = -1;                            // the palette entries the colours come from, -1 for none
+    int shadowColorEntry = -1;
+    std::uint16_t paletteNumber = 0;                // the sub-palette colours are looked up in
+    TileByteOrder byteOrder = TileByteOrder::RowInterleaved;
+};
+
+// The codes the settings lists' items stand for; none for a position that is no item.
+// Font type: "8x8" 0, "8x16" 2, "16x16" 1. Alignment: "Top" 1, "None" 2. Depth: "1Bpp" 0,
+// "2Bpp" 1, "4Bpp" 2.
+std::optional<std::uint8_t> fontTypeOfItem(int item);
+std::optional<std::uint8_t> alignModeOfItem(int item);
+std::optional<std::uint8_t> depthCodeOfItem(int item);
+// The depth code of a number of bits per pixel (1, 2 or 4); none for any other number.
+std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel);
+
+// The sub-palette a click on swatch entry picks: the entry's number divided by the colours of a
+// sub-palette at the depth.
+std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode);
+
+// A shadow offset as the offset fields hold it: within 1 to 5.
+int shadowOffsetInRange(int offset);
+
+// An alphabet file's settings applied to a job as "Open Alphabeth File" applies them to the window:
+// the text, each list's code where its position is an item, the shadow and its offsets in range.
+// The font name is the caller's to look up (platform::findFontFamily).
+void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet);
+
+// A job's settings answering a pass without a window: the same values at every read. The lines
+// and the palette are the pass's own; the palette is not owned and must outlive the pass.
+struct FixedPassInputs : PassInputs, ConversionJob {
+    QStringList lines;
+    const TPalette* palette = nullptr;
+
+    int LineCount() override { return int(lines.size()); }
+    QString LineText(int line) override { return lines.value(line); }
+    QString FontName() override { return fontName; }
+    int FontSize() override { return fontSize; }
+    bool ShadowOn() override { return shadowOn; }
+    int ShadowX() override { return shadowX; }
+    int ShadowY() override { return shadowY; }
+    platform::Color ShadowColor() override { return shadowColor; }
+    platform::Color TextColor() override { return textColor; }
+    std::uint8_t DepthCode() override { return depthCode; }
+    const TPalette* Palette() override { return palette; }
+    std::uint16_t PaletteNumber() override { return paletteNumber; }
+    std::uint8_t AlignMode() override { return alignMode; }
+};
+
+// The pass inputs of a job: its text split into lines at CR LF, LF or CR, and the palette.
+FixedPassInputs passInputsOf(const ConversionJob& job, const TPalette* palette);
+
+} // namespace conversion
