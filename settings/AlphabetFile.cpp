@@ -47,8 +47,6 @@ struct Found {
     char32_t c;
     int line;
     qsizetype column; // counted in characters from 1
-    qsizetype index;  // where it starts in the text
-    qsizetype size;   // 2 for a surrogate pair, 1 otherwise
 };
 
 // The first character of text that allowed refuses, with its place: lines are counted from
@@ -60,13 +58,12 @@ std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowe
     qsizetype column = 1;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype start = i;
         const char16_t u = text[i].unicode();
         char32_t c = u;
         if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(u, text[++i].unicode());
         if (!allowed(c))
-            return Found{c, line, column, start, i - start + 1};
+            return Found{c, line, column};
         if (u == u'\n' || (u == u'\r' && (i + 1 >= n || text[i + 1] != u'\n'))) {
             ++line;
             column = 1;
@@ -185,23 +182,6 @@ QByteArray readAtMostTheLimit(QIODevice& device, const QString& sourceName)
                               .arg(sourceName));
 }
 
-// A text the XML reader gives, with each character that would not show (controls, lone
-// surrogates, non-characters) written as its code, and without a closing full stop.
-QString readable(QStringView text)
-{
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    const auto shows = [](char32_t c) { return QChar::isPrint(c) || c == u' '; };
-    QString out;
-    while (const auto found = findRefused(text, 1, shows)) {
-        out += text.left(found->index);
-        out += hexCode(found->c);
-        text = text.mid(found->index + found->size);
-    }
-    out += text;
-    return out;
-}
-
 [[noreturn]] void notWellFormed(const QString& sourceName, const QString& reason, qint64 line, qint64 column)
 {
     throw platform::Error(QStringLiteral("\"%1\" is not a well-formed XML file: %2 (line %3, column %4)")
@@ -248,8 +228,10 @@ bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
             || declaredEncoding.compare(u"UTF8", Qt::CaseInsensitive) == 0);
 }
 
-// Raises the reader's error. Bytes that are not UTF-8 are named with their own line and column
-// (the reader gives the start of the document for them), and a document without any markup says so.
+// Raises the reader's error, without its closing full stop. Bytes that are not UTF-8 are named
+// with their own line and column (the reader gives the start of the document for them), so are
+// characters XML does not allow (the reader's message leaves them out), and a document without
+// any markup says so.
 [[noreturn]] void readerFailed(const QXmlStreamReader& xml, const QByteArray& bytes, const QString& sourceName,
                                QStringView declaredEncoding)
 {
@@ -264,7 +246,6 @@ bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
             const QString byte = QStringLiteral("%1").arg(uint(uchar(bytes[bad])), 2, 16, QLatin1Char('0')).toUpper();
             notWellFormed(sourceName, QStringLiteral("the byte 0x%1 is not UTF-8").arg(byte), at.line, at.column);
         }
-        // The reader's message leaves such a character out.
         if (const auto found = findRefused(decoded(bytes.size()), 1, isXmlChar)) {
             notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(hexCode(found->c)),
                           found->line, found->column);
@@ -272,7 +253,10 @@ bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
     }
     if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !bytes.contains('<'))
         notWellFormed(sourceName, QStringLiteral("No document element found"), xml.lineNumber(), xml.columnNumber());
-    notWellFormed(sourceName, readable(xml.errorString()), xml.lineNumber(), xml.columnNumber());
+    QString reason = xml.errorString();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    notWellFormed(sourceName, reason, xml.lineNumber(), xml.columnNumber());
 }
 
 QString referencesText()
