@@ -1,4 +1,4 @@
-// Reading and writing alphabet files of growing text size.
+// Reading and writing alphabet files of growing text size, up to nearly the 16 MiB a file may have.
 
 #include "settings/AlphabetFile.h"
 
@@ -28,7 +28,7 @@ void BM_WriteAlphabet(benchmark::State& state)
         benchmark::DoNotOptimize(settings::alphabetFileBytes(s));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteAlphabet)->Arg(1 << 10)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAlphabet)->Arg(1 << 10)->Arg(1 << 20)->Arg(12 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAlphabet(benchmark::State& state)
 {
@@ -39,7 +39,7 @@ void BM_ReadAlphabet(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_ReadAlphabet)->Arg(1 << 10)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAlphabet)->Arg(1 << 10)->Arg(1 << 20)->Arg(12 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,7 +8,7 @@ BUILD_DIR="${VELLOMAR_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config make
-    qt6-base-dev libpugixml-dev libbenchmark-dev
+    qt6-base-dev libbenchmark-dev
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
 )

@@ -1,35 +1,405 @@
 #include "settings/AlphabetFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/IntParse.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
+#include <QList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace settings {
 
 namespace {
 
-const QString kRoot = QStringLiteral("vellomarconfig");
 const QString kAlphabet = QStringLiteral("alphabet");
 const QString kShadow = QStringLiteral("shadow");
+const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 
-// Builds the document from scratch into doc, whatever it held.
-void fill(platform::XmlDocument& doc, const AlphabetSettings& s)
+// ---- Characters ----
+
+QString hexCode(char32_t c)
 {
-    doc.setIndentation(QStringLiteral("  "));
-    doc.removeTopLevelNodes();
-    platform::XmlElement root = doc.addElement(kRoot);
-    platform::XmlElement alphabet = root.addElement(kAlphabet);
-    alphabet.setText(s.text);
-    alphabet.setAttribute(QStringLiteral("fonttype"), QString::number(s.fontType));
-    alphabet.setAttribute(QStringLiteral("align"), QString::number(s.align));
-    alphabet.setAttribute(QStringLiteral("bitd"), QString::number(s.depth));
-    alphabet.setAttribute(QStringLiteral("name"), s.fontName);
-    if (s.shadow) {
-        platform::XmlElement shadow = root.addElement(kShadow);
-        shadow.setAttribute(QStringLiteral("XDiff"), QString::number(s.xDiff));
-        shadow.setAttribute(QStringLiteral("YDiff"), QString::number(s.yDiff));
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The characters to convert may hold tabs and line breaks, but no other control character: no C0
+// code, no DEL, no C1 code.
+bool isAllowedInCharacters(char32_t c)
+{
+    const bool c0 = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    return !c0 && c != 0x7F && !(c >= 0x80 && c <= 0x9F);
+}
+
+struct Found {
+    char32_t c;
+    int line;
+    qsizetype column; // counted in characters from 1
+};
+
+// The first character of text that allowed refuses, with its place: lines are counted from
+// firstLine and split at CR LF, LF or CR. A surrogate pair is one character, a lone surrogate too.
+template <class Allowed>
+std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowed)
+{
+    int line = firstLine;
+    qsizetype column = 1;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(u, text[++i].unicode());
+        if (!allowed(c))
+            return Found{c, line, column};
+        if (u == u'\n' || (u == u'\r' && (i + 1 >= n || text[i + 1] != u'\n'))) {
+            ++line;
+            column = 1;
+        } else if (u != u'\r') {
+            ++column;
+        }
     }
+    return std::nullopt;
+}
+
+QString controlCharacterText(const Found& found, const QString& where)
+{
+    return QStringLiteral("The character %1 on line %2 of %3 is a control character: the characters of an "
+                          "alphabet file may hold tabs and line breaks, but no other control character")
+        .arg(hexCode(found.c))
+        .arg(found.line)
+        .arg(where);
+}
+
+// Refuses text that XML 1.0 cannot hold; what names the text in the message.
+void checkStorable(QStringView text, const QString& what)
+{
+    if (const auto found = findRefused(text, 1, isXmlChar)) {
+        throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 cannot be stored in an XML file")
+                                  .arg(hexCode(found->c))
+                                  .arg(found->line)
+                                  .arg(what));
+    }
+}
+
+// ---- Writing ----
+
+// Appends text with each character that escape() gives a reference for replaced by it.
+template <class Escape>
+void appendEscaped(QString& out, QStringView text, Escape escape)
+{
+    qsizetype plain = 0; // where the run of characters to copy as they are begins
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const QStringView reference = escape(text[i].unicode()); !reference.isEmpty()) {
+            out += text.mid(plain, i - plain);
+            out += reference;
+            plain = i + 1;
+        }
+    }
+    out += text.mid(plain);
+}
+
+// Element content: & < > as references, everything else as it is.
+void appendText(QString& out, QStringView text)
+{
+    appendEscaped(out, text, [](char16_t c) -> QStringView {
+        switch (c) {
+        case u'&': return u"&amp;";
+        case u'<': return u"&lt;";
+        case u'>': return u"&gt;";
+        default: return {};
+        }
+    });
+}
+
+// Appends ` name="value"`, the value with & < " and the white space XML would turn into blanks as
+// references; > and ' stay as they are.
+void appendAttribute(QString& out, QStringView name, QStringView value)
+{
+    out += u' ';
+    out += name;
+    out += u"=\"";
+    appendEscaped(out, value, [](char16_t c) -> QStringView {
+        switch (c) {
+        case u'&': return u"&amp;";
+        case u'<': return u"&lt;";
+        case u'"': return u"&quot;";
+        case u'\t': return u"&#09;";
+        case u'\n': return u"&#10;";
+        case u'\r': return u"&#13;";
+        default: return {};
+        }
+    });
+    out += u'"';
+}
+
+// ---- Reading ----
+
+QString cannotOpenText(const QString& path, int errorNumber, const QFileDevice& file)
+{
+    return platform::cannotOpenFileText(path, errorNumber ? platform::systemErrorText(errorNumber) : file.errorString());
+}
+
+// Opens a file for reading. One that cannot be opened raises "Cannot open file "%s". %s" with the
+// system's reason.
+void openForReading(QFile& file)
+{
+    const QString path = file.fileName();
+    if (QFileInfo(path).isDir())
+        throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(EISDIR)));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::Error(cannotOpenText(path, errno, file));
+}
+
+// The bytes of a device from its position to its end; more than kMaxAlphabetFileBytes are refused
+// after reading one byte past the limit, so an endless device ends too.
+QByteArray readAtMostTheLimit(QIODevice& device, const QString& sourceName)
+{
+    QByteArray bytes;
+    while (bytes.size() <= kMaxAlphabetFileBytes) {
+        errno = 0;
+        const QByteArray chunk = device.read(kMaxAlphabetFileBytes + 1 - bytes.size());
+        if (const auto* file = qobject_cast<const QFileDevice*>(&device); file && file->error() != QFileDevice::NoError)
+            throw platform::Error(cannotOpenText(sourceName, errno, *file));
+        if (chunk.isEmpty())
+            return bytes;
+        bytes += chunk;
+    }
+    throw platform::Error(QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have")
+                              .arg(sourceName));
+}
+
+[[noreturn]] void notWellFormed(const QString& sourceName, const QString& reason, qint64 line, qint64 column)
+{
+    throw platform::Error(QStringLiteral("\"%1\" is not a well-formed XML file: %2 (line %3, column %4)")
+                              .arg(sourceName, reason)
+                              .arg(line)
+                              .arg(std::max<qint64>(column, 1)));
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or -1.
+qsizetype firstNonUtf8Byte(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar b = p[i];
+        const int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > n)
+            return i;
+        char32_t c = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if ((length > 1 && c < smallest[length]) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Whether the reader decodes bytes as UTF-8: no UTF-16 or UTF-32 byte order mark or zero byte at
+// the start, and no other encoding declared.
+bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
+{
+    const bool wide = bytes.size() >= 2
+        && (bytes[0] == 0 || bytes[1] == 0 || (uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
+            || (uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF));
+    return !wide
+        && (declaredEncoding.isEmpty() || declaredEncoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0
+            || declaredEncoding.compare(u"UTF8", Qt::CaseInsensitive) == 0);
+}
+
+// Raises the reader's error, without its closing full stop. Bytes that are not UTF-8 are named
+// with their own line and column (the reader gives the start of the document for them), so are
+// characters XML does not allow (the reader's message leaves them out), and a document without
+// any markup says so.
+[[noreturn]] void readerFailed(const QXmlStreamReader& xml, const QByteArray& bytes, const QString& sourceName,
+                               QStringView declaredEncoding)
+{
+    if (readAsUtf8(bytes, declaredEncoding)) {
+        const auto decoded = [&](qsizetype size) {
+            QString text = QString::fromUtf8(bytes.left(size));
+            return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+        };
+        if (const qsizetype bad = firstNonUtf8Byte(bytes); bad >= 0) {
+            // A lone surrogate, which decoded UTF-8 never holds, marks the place of the bad byte.
+            const Found at = *findRefused(decoded(bad) + QChar(0xD800), 1, [](char32_t c) { return c != 0xD800; });
+            const QString byte = QStringLiteral("%1").arg(uint(uchar(bytes[bad])), 2, 16, QLatin1Char('0')).toUpper();
+            notWellFormed(sourceName, QStringLiteral("the byte 0x%1 is not UTF-8").arg(byte), at.line, at.column);
+        }
+        if (const auto found = findRefused(decoded(bytes.size()), 1, isXmlChar)) {
+            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(hexCode(found->c)),
+                          found->line, found->column);
+        }
+    }
+    if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !bytes.contains('<'))
+        notWellFormed(sourceName, QStringLiteral("No document element found"), xml.lineNumber(), xml.columnNumber());
+    QString reason = xml.errorString();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    notWellFormed(sourceName, reason, xml.lineNumber(), xml.columnNumber());
+}
+
+QString referencesText()
+{
+    return QStringLiteral("only &lt; &gt; &amp; &apos; &quot; and character references are");
+}
+
+// The content of the "alphabet" element: each node directly inside it.
+class AlphabetContent {
+public:
+    explicit AlphabetContent(qint64 line) : m_line(line) {}
+    void addText(QStringView text, bool whitespace)
+    {
+        if (!m_nodes.isEmpty() && m_nodes.last().kind == Text) {
+            m_nodes.last().text += text;
+            m_nodes.last().whitespace = m_nodes.last().whitespace && whitespace;
+        } else {
+            m_nodes.append({Text, text.toString(), whitespace});
+        }
+    }
+    void addCdata(QStringView text) { m_nodes.append({Cdata, text.toString(), false}); }
+    void addOther(const QString& description) { m_nodes.append({Other, description, false}); }
+
+    // The text: empty for no content, the one text or CDATA section otherwise. White space between
+    // other nodes does not count, but white space alone is text.
+    QString text()
+    {
+        if (m_nodes.size() > 1)
+            m_nodes.removeIf([](const Node& node) { return node.kind == Text && node.whitespace; });
+        if (m_nodes.isEmpty())
+            return QString();
+        if (m_nodes.size() == 1 && m_nodes.first().kind != Other)
+            return m_nodes.first().text;
+        throw platform::Error(QStringLiteral("The \"alphabet\" element on line %1 may hold only text, but it holds %2")
+                                  .arg(m_line)
+                                  .arg(m_nodes.size() > 1 ? QStringLiteral("more than one node") : m_nodes.first().text));
+    }
+
+private:
+    enum Kind { Text, Cdata, Other };
+    struct Node {
+        Kind kind;
+        QString text; // for Other: what the node is
+        bool whitespace;
+    };
+    qint64 m_line;
+    QList<Node> m_nodes;
+};
+
+// What one reading of a whole document found.
+struct Document {
+    std::optional<AlphabetContent> alphabet;
+    QXmlStreamAttributes alphabetAttributes;
+    bool hasShadow = false;
+    QXmlStreamAttributes shadowAttributes;
+};
+
+// Reads a whole document, refusing what is not well-formed XML, a DOCTYPE that declares entities
+// (their references would be expanded unseen) and references to entities nobody declared.
+Document readDocument(const QByteArray& bytes, const QString& sourceName)
+{
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false); // names are taken as they are written, prefixes included
+    Document doc;
+    QString declaredEncoding;
+    int depth = 0;
+    bool rootSeen = false;
+    bool doctypeSeen = false;
+    bool inAlphabet = false; // inside the first "alphabet" child of the root
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            declaredEncoding = xml.documentEncoding().toString();
+            break;
+        case QXmlStreamReader::DTD: {
+            // The reader takes a DOCTYPE anywhere; XML allows one, before the root.
+            if (rootSeen || doctypeSeen) {
+                notWellFormed(sourceName, rootSeen ? QStringLiteral("DOCTYPE after the root element")
+                                                   : QStringLiteral("More than one DOCTYPE"),
+                              xml.lineNumber(), xml.columnNumber());
+            }
+            doctypeSeen = true;
+            const QXmlStreamEntityDeclarations entities = xml.entityDeclarations();
+            if (!entities.isEmpty()) {
+                // The DOCTYPE's text begins with the white space before it.
+                const QStringView doctype = xml.text();
+                const qsizetype start = doctype.indexOf(u'<');
+                const qint64 line = xml.lineNumber() - doctype.mid(start).count(u'\n');
+                throw platform::Error(QStringLiteral("The DOCTYPE on line %1 declares the entity \"%2\", which is not "
+                                                     "supported: %3")
+                                          .arg(line)
+                                          .arg(entities.first().name().toString(), referencesText()));
+            }
+            break;
+        }
+        case QXmlStreamReader::StartElement:
+            if (inAlphabet && depth == 2)
+                doc.alphabet->addOther(QStringLiteral("the element \"%1\"").arg(xml.qualifiedName().toString()));
+            ++depth;
+            rootSeen = true;
+            if (depth == 2 && !doc.alphabet && xml.qualifiedName() == kAlphabet) {
+                doc.alphabet.emplace(xml.lineNumber());
+                doc.alphabetAttributes = xml.attributes();
+                inAlphabet = true;
+            } else if (depth == 2 && !doc.hasShadow && xml.qualifiedName() == kShadow) {
+                doc.hasShadow = true;
+                doc.shadowAttributes = xml.attributes();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                inAlphabet = false;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inAlphabet && depth == 2) {
+                if (xml.isCDATA())
+                    doc.alphabet->addCdata(xml.text());
+                else
+                    doc.alphabet->addText(xml.text(), xml.isWhitespace());
+            }
+            break;
+        case QXmlStreamReader::Comment:
+            if (inAlphabet && depth == 2)
+                doc.alphabet->addOther(QStringLiteral("a comment"));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (inAlphabet && depth == 2)
+                doc.alphabet->addOther(QStringLiteral("a processing instruction"));
+            break;
+        case QXmlStreamReader::EntityReference:
+            // Left unresolved where the DOCTYPE names an outside DTD, which is not read.
+            throw platform::Error(QStringLiteral("The reference \"&%1;\" on line %2 is not supported: %3")
+                                      .arg(xml.name().toString())
+                                      .arg(xml.lineNumber())
+                                      .arg(referencesText()));
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        readerFailed(xml, bytes, sourceName, declaredEncoding);
+    return doc;
 }
 
 QString toLineFeeds(QString text)
@@ -39,21 +409,53 @@ QString toLineFeeds(QString text)
     return text;
 }
 
+std::int32_t intAttribute(const QXmlStreamAttributes& attributes, const QString& element, const QString& name)
+{
+    if (!attributes.hasAttribute(name)) {
+        throw platform::Error(QStringLiteral("The \"%1\" element has no \"%2\" attribute to convert to an integer")
+                                  .arg(element, name));
+    }
+    return platform::strToInt(attributes.value(name));
+}
+
 } // namespace
 
-QByteArray alphabetFileBytes(const AlphabetSettings& settings)
+QByteArray alphabetFileBytes(const AlphabetSettings& s)
 {
-    platform::XmlDocument doc;
-    fill(doc, settings);
-    return doc.toBytes();
+    checkStorable(s.text, kTextOfAlphabet);
+    if (const auto found = findRefused(s.text, 1, isAllowedInCharacters))
+        throw platform::Error(controlCharacterText(*found, kTextOfAlphabet));
+    checkStorable(s.fontName, QStringLiteral("the attribute \"name\""));
+
+    QString xml = QStringLiteral("<vellomarconfig>\n  <alphabet");
+    appendAttribute(xml, u"fonttype", QString::number(s.fontType));
+    appendAttribute(xml, u"align", QString::number(s.align));
+    appendAttribute(xml, u"bitd", QString::number(s.depth));
+    appendAttribute(xml, u"name", s.fontName);
+    xml += u'>';
+    appendText(xml, s.text);
+    xml += u"</alphabet>\n";
+    if (s.shadow) {
+        xml += u"  <shadow";
+        appendAttribute(xml, u"XDiff", QString::number(s.xDiff));
+        appendAttribute(xml, u"YDiff", QString::number(s.yDiff));
+        xml += u" />\n";
+    }
+    xml += u"</vellomarconfig>\n";
+    QByteArray bytes = xml.toUtf8();
+    if (bytes.size() > kMaxAlphabetFileBytes) // the reader would refuse it
+        throw platform::Error(QStringLiteral("The alphabet file would be larger than 16 MiB, the most it may have"));
+    return bytes;
 }
 
 void writeAlphabetFile(const QString& path, const AlphabetSettings& settings)
 {
-    platform::XmlDocument doc = QFileInfo::exists(path) ? platform::XmlDocument::parseFile(path)
-                                                        : platform::XmlDocument();
-    fill(doc, settings);
-    doc.save(path);
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        openForReading(file);
+        readDocument(readAtMostTheLimit(file, path), path);
+    }
+    platform::writeFileAtomically(path, alphabetFileBytes(settings));
 }
 
 void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings)
@@ -63,60 +465,71 @@ void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings)
         throw platform::Error(device.errorString());
 }
 
-AlphabetReader::AlphabetReader(const QString& path) : m_doc(platform::XmlDocument::parseFile(path))
+AlphabetReader::AlphabetReader(const QString& path)
 {
-    init();
+    QFile file(path);
+    openForReading(file);
+    read(file, path);
+}
+
+AlphabetReader::AlphabetReader(QIODevice& device, const QString& sourceName)
+{
+    read(device, sourceName);
 }
 
 AlphabetReader::AlphabetReader(const QByteArray& bytes, const QString& sourceName)
-    : m_doc(platform::XmlDocument::parse(bytes, sourceName))
 {
-    init();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    read(buffer, sourceName);
 }
 
-AlphabetReader AlphabetReader::fromDevice(QIODevice& device, const QString& sourceName)
+void AlphabetReader::read(QIODevice& device, const QString& sourceName)
 {
-    return AlphabetReader(device.readAll(), sourceName);
-}
-
-void AlphabetReader::init()
-{
-    const platform::XmlElement root = m_doc.documentElement();
-    m_alphabet = root.firstChild(kAlphabet);
-    if (m_alphabet.isNull())
+    Document doc = readDocument(readAtMostTheLimit(device, sourceName), sourceName);
+    if (!doc.alphabet)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
-    m_text = toLineFeeds(m_alphabet.text());
-    m_shadow = root.firstChild(kShadow);
+    const QString text = doc.alphabet->text();
+    if (const auto found = findRefused(text, 1, isAllowedInCharacters))
+        throw platform::Error(controlCharacterText(*found, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName)));
+    m_text = toLineFeeds(text);
+    m_alphabet = doc.alphabetAttributes;
+    m_hasShadow = doc.hasShadow;
+    m_shadow = doc.shadowAttributes;
 }
 
 std::int32_t AlphabetReader::fontType() const
 {
-    return m_alphabet.attribute(QStringLiteral("fonttype")).toInt();
+    return intAttribute(m_alphabet, kAlphabet, QStringLiteral("fonttype"));
 }
 
 std::int32_t AlphabetReader::align() const
 {
-    return m_alphabet.attribute(QStringLiteral("align")).toInt();
+    return intAttribute(m_alphabet, kAlphabet, QStringLiteral("align"));
 }
 
 std::int32_t AlphabetReader::depth() const
 {
-    return m_alphabet.attribute(QStringLiteral("bitd")).toInt();
+    return intAttribute(m_alphabet, kAlphabet, QStringLiteral("bitd"));
 }
 
 QString AlphabetReader::fontName() const
 {
-    return m_alphabet.attribute(QStringLiteral("name")).toText();
+    const QString name = QStringLiteral("name");
+    if (!m_alphabet.hasAttribute(name))
+        throw platform::Error(QStringLiteral("The \"alphabet\" element has no \"name\" attribute to convert to text"));
+    return m_alphabet.value(name).toString();
 }
 
 std::int32_t AlphabetReader::xDiff() const
 {
-    return m_shadow.attribute(QStringLiteral("XDiff")).toInt();
+    return intAttribute(m_shadow, kShadow, QStringLiteral("XDiff"));
 }
 
 std::int32_t AlphabetReader::yDiff() const
 {
-    return m_shadow.attribute(QStringLiteral("YDiff")).toInt();
+    return intAttribute(m_shadow, kShadow, QStringLiteral("YDiff"));
 }
 
 AlphabetSettings AlphabetReader::settings() const

@@ -5,10 +5,9 @@
 // attributes fonttype, align, bitd and name, and, while the shadow is on, a "shadow" element with
 // XDiff and YDiff.
 
-#include "platform/XmlDocument.h"
-
 #include <QByteArray>
 #include <QString>
+#include <QXmlStreamAttributes>
 
 #include <cstdint>
 
@@ -30,25 +29,37 @@ struct AlphabetSettings {
     bool operator==(const AlphabetSettings&) const = default;
 };
 
-// The file's bytes for settings: UTF-8, indented, no XML declaration. Text that XML cannot hold
-// raises an error naming the character and its line.
+// The most bytes an alphabet file may have; a larger one is refused before it is parsed.
+inline constexpr qint64 kMaxAlphabetFileBytes = 16 * 1024 * 1024;
+
+// The file's bytes for settings: UTF-8, indented, no XML declaration. Text that XML cannot hold,
+// and a control character other than tab and the line breaks in the text, raise an error naming
+// the character and its line; so do more bytes than kMaxAlphabetFileBytes.
 QByteArray alphabetFileBytes(const AlphabetSettings& settings);
 
-// Writes settings to path. An existing file is parsed first, and one that is not well-formed XML
-// makes this fail with the parser's error and stay as it was; the file is then replaced whole.
+// Writes settings to path. An existing file is read first as the reader reads one, and one that
+// is not well-formed XML (or that the reader refuses as a document) makes this fail with that
+// error and stay as it was; the file is then replaced whole.
 void writeAlphabetFile(const QString& path, const AlphabetSettings& settings);
 // Writes alphabetFileBytes(settings) to an open device.
 void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings);
 
 // Reads an alphabet file one value at a time, so that a caller applying them in order stops at the
 // first one that is missing or does not convert, with the values before it already applied.
-// Making the reader parses the file, finds the first "alphabet" child of the root (any root name)
-// and reads its text; each failure there raises an error before anything is handed out.
+// Making the reader reads the whole document, finds the first "alphabet" child of the root (any
+// root name) and reads its text; each failure there raises an error before anything is handed out:
+// more than kMaxAlphabetFileBytes, XML that is not well-formed (with the reader's reason, line and
+// column), entities declared in a DOCTYPE or references to undeclared ones, no "alphabet" element,
+// an "alphabet" holding anything but one text or CDATA section, control characters in its text.
 class AlphabetReader {
 public:
+    // Reads the file at path as the device reader below reads an open file. A file that cannot be
+    // opened raises "Cannot open file "%s". %s".
     explicit AlphabetReader(const QString& path);
+    // Reads an open device from its position to its end; sourceName names it in error texts.
+    AlphabetReader(QIODevice& device, const QString& sourceName);
+    // Reads bytes as the device reader reads a device holding them.
     AlphabetReader(const QByteArray& bytes, const QString& sourceName);
-    static AlphabetReader fromDevice(QIODevice& device, const QString& sourceName);
 
     // The text with every CR LF, LF or CR turned into LF.
     const QString& text() const { return m_text; }
@@ -58,7 +69,7 @@ public:
     std::int32_t depth() const;
     QString fontName() const;
     // Whether the root has a "shadow" child, and its attributes (errors as above).
-    bool hasShadow() const { return !m_shadow.isNull(); }
+    bool hasShadow() const { return m_hasShadow; }
     std::int32_t xDiff() const;
     std::int32_t yDiff() const;
 
@@ -67,11 +78,11 @@ public:
     AlphabetSettings settings() const;
 
 private:
-    void init();
-    platform::XmlDocument m_doc;
-    platform::XmlElement m_alphabet;
-    platform::XmlElement m_shadow;
+    void read(QIODevice& device, const QString& sourceName);
     QString m_text;
+    QXmlStreamAttributes m_alphabet;
+    QXmlStreamAttributes m_shadow;
+    bool m_hasShadow = false;
 };
 
 } // namespace settings

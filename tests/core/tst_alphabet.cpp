@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,11 @@ QString data(const char* name)
     return testsupport::dataPath(QStringLiteral("alphabet/") + QString::fromUtf8(name));
 }
 
+QString badFile(const char* name)
+{
+    return data("bad/") + QString::fromUtf8(name) + QStringLiteral(".xfc");
+}
+
 AlphabetSettings knownState()
 {
     AlphabetSettings s;
@@ -33,6 +39,22 @@ AlphabetSettings knownState()
     s.shadow = true;
     s.xDiff = 3;
     s.yDiff = 4;
+    return s;
+}
+
+// Every character the writer escapes, in the text and in the name.
+AlphabetSettings escapesState()
+{
+    AlphabetSettings s;
+    s.text = QStringLiteral("tab\there \"double\" 'single' <tag attr=\"v\"> &amp; ]]> end\r\ncrlf above, then\n"
+                            "  indented\n\nafter an empty line \u00e9\u20ac");
+    s.fontName = QStringLiteral("Name\twith tab\nline feed\rcarriage return <less> greater> & \"double\" 'single'");
+    s.fontType = 2;
+    s.align = -1;
+    s.depth = 1;
+    s.shadow = true;
+    s.xDiff = -5;
+    s.yDiff = 12;
     return s;
 }
 
@@ -62,8 +84,11 @@ private slots:
     void stopsAtTheFailingValue_data();
     void stopsAtTheFailingValue();
     void deepNestingHasNoAlphabet();
+    void sizeLimit();
     void saveReplacesExistingFile();
     void saveOverNonXmlKeepsFile();
+    void saveOverBrokenFile_data();
+    void saveOverBrokenFile();
     void unstorableTextWritesNothing();
     void devices();
 };
@@ -74,6 +99,7 @@ void AlphabetTest::writesExpectedBytes_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("shadow and unicode") << knownState() << data("known.xfc");
     QTest::newRow("empty memo, no font, no shadow") << plainState() << data("known-plain.xfc");
+    QTest::newRow("escaped characters") << escapesState() << data("escapes.xfc");
 }
 
 void AlphabetTest::writesExpectedBytes()
@@ -108,6 +134,10 @@ void AlphabetTest::roundTrip_data()
     s.xDiff = -2147483647 - 1;
     s.yDiff = 2147483647;
     QTest::newRow("markup, odd values") << s;
+
+    s = escapesState();
+    s.text = QStringLiteral("no carriage returns in the text, which reads them as line feeds");
+    QTest::newRow("tabs and line breaks in the name") << s;
 }
 
 void AlphabetTest::roundTrip()
@@ -163,7 +193,42 @@ void AlphabetTest::failsBeforeAnyValue_data()
     QTest::newRow("comment") << data("bad/alphabet-comment.xfc") << QStringLiteral("more than one node");
     QTest::newRow("processing instruction") << data("bad/alphabet-pi.xfc")
                                             << QStringLiteral("holds a processing instruction");
-    QTest::newRow("billion laughs") << data("bad/billion-laughs.xfc") << QStringLiteral("\"&lol9;\" on line 15");
+    QTest::newRow("billion laughs") << data("bad/billion-laughs.xfc")
+                                    << QStringLiteral("The DOCTYPE on line 2 declares the entity \"lol\", which is not "
+                                                      "supported: only &lt; &gt; &amp; &apos; &quot; and character "
+                                                      "references are");
+    QTest::newRow("declared entity") << data("bad/declared-entity.xfc")
+                                     << QStringLiteral("The DOCTYPE on line 1 declares the entity \"abc\"");
+    QTest::newRow("entity of an outside DTD") << data("bad/outside-dtd-entity.xfc")
+                                              << QStringLiteral("The reference \"&abc;\" on line 4 is not supported");
+
+    // XML that is not well-formed: the reader's reason with its line and column.
+    const auto notWellFormed = [](const char* file, const char* reason) {
+        QTest::newRow(file) << data(file)
+                            << QStringLiteral("\"%1\" is not a well-formed XML file: %2").arg(data(file), QString::fromUtf8(reason));
+    };
+    notWellFormed("bad/latin1.xfc", "the byte 0xC4 is not UTF-8 (line 3, column 10)");
+    notWellFormed("bad/duplicate-attribute.xfc", "Attribute 'bitd' redefined (line 2, column 72)");
+    notWellFormed("bad/text-outside-root.xfc", "Extra content at end of document (line 4, column 1)");
+    notWellFormed("bad/bare-ampersand.xfc", "Expected '#' or '[a-zA-Z]', but got ' ' (line 2, column 70)");
+    notWellFormed("bad/undefined-entity.xfc", "Entity 'nbsp' not declared (line 2, column 70)");
+    notWellFormed("bad/comment-dashes.xfc", "Expected '>', but got ' ' (line 2, column 16)");
+    notWellFormed("bad/cdata-end-in-text.xfc", "Sequence ']]>' not allowed in content (line 2, column 69)");
+    notWellFormed("bad/doctype-after-root.xfc", "DOCTYPE after the root element (line 4, column 25)");
+    notWellFormed("bad/control-c0.xfc", "the character U+001B is not allowed in XML (line 2, column 69)");
+
+    // Control characters XML holds, but the characters to convert do not.
+    const auto control = [](const char* file, const char* character, int line) {
+        QTest::newRow(file) << data(file)
+                            << QStringLiteral("The character %1 on line %2 of the text of \"alphabet\" in \"%3\" is a "
+                                              "control character: the characters of an alphabet file may hold tabs and "
+                                              "line breaks, but no other control character")
+                                   .arg(QString::fromUtf8(character))
+                                   .arg(line)
+                                   .arg(data(file));
+    };
+    control("bad/control-del.xfc", "U+007F", 3);
+    control("bad/control-c1.xfc", "U+0085", 2);
 }
 
 void AlphabetTest::failsBeforeAnyValue()
@@ -226,6 +291,37 @@ void AlphabetTest::deepNestingHasNoAlphabet()
              QStringLiteral("The file has no \"alphabet\" element"));
 }
 
+void AlphabetTest::sizeLimit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xfc"));
+    const QByteArray head = "<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\">";
+    const QByteArray tail = "</alphabet></v>";
+    const QByteArray filler(settings::kMaxAlphabetFileBytes - head.size() - tail.size(), 'x');
+    testsupport::writeAll(path, head + filler + tail);
+    QCOMPARE(AlphabetReader(path).text().size(), filler.size());
+
+    const QByteArray oneMore = head + filler + 'x' + tail;
+    testsupport::writeAll(path, oneMore);
+    const QString tooLarge = QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have");
+    QCOMPARE(errorOf([&] { AlphabetReader reader(path); }), tooLarge.arg(path));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(oneMore, QStringLiteral("bytes")); }), tooLarge.arg(QStringLiteral("bytes")));
+    // A device without an end stops at the limit too.
+    QCOMPARE(errorOf([&] { AlphabetReader reader(QStringLiteral("/dev/zero")); }), tooLarge.arg(QStringLiteral("/dev/zero")));
+
+    // What the reader refuses is not written either.
+    AlphabetSettings large = knownState();
+    large.text = QString(settings::kMaxAlphabetFileBytes, u'x');
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xfc"));
+    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(fresh, large); }),
+             QStringLiteral("The alphabet file would be larger than 16 MiB, the most it may have"));
+    QVERIFY(!QFile::exists(fresh));
+
+    // The file is read before saving over it, by the same rule.
+    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, knownState()); }), tooLarge.arg(path));
+    QCOMPARE(QFileInfo(path).size(), oneMore.size());
+}
+
 void AlphabetTest::saveReplacesExistingFile()
 {
     QTemporaryDir dir;
@@ -247,6 +343,41 @@ void AlphabetTest::saveOverNonXmlKeepsFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("notes.xfc")});
 }
 
+void AlphabetTest::saveOverBrokenFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("replaced"); // a well-formed document is replaced even when it does not load
+
+    for (const char* file : {"empty", "not-xml", "truncated", "billion-laughs", "declared-entity", "outside-dtd-entity",
+                             "latin1", "duplicate-attribute", "text-outside-root", "bare-ampersand", "undefined-entity",
+                             "comment-dashes", "cdata-end-in-text", "doctype-after-root", "control-c0"})
+        QTest::newRow(file) << badFile(file) << false;
+    for (const char* file : {"no-alphabet", "alphabet-child", "alphabet-comment", "alphabet-pi", "control-del", "control-c1"})
+        QTest::newRow(file) << badFile(file) << true;
+}
+
+void AlphabetTest::saveOverBrokenFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.xfc"));
+    QVERIFY(QFile::copy(file, path));
+    const QByteArray before = testsupport::readAll(path);
+    const QString readError = errorOf([&] { AlphabetReader reader(path); });
+    QVERIFY(!readError.isEmpty());
+
+    const QString saveError = errorOf([&] { settings::writeAlphabetFile(path, knownState()); });
+    if (replaced) {
+        QCOMPARE(saveError, QString());
+        QCOMPARE(testsupport::readAll(path), settings::alphabetFileBytes(knownState()));
+    } else {
+        QCOMPARE(saveError, readError);
+        QCOMPARE(testsupport::readAll(path), before);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("broken.xfc")});
+}
+
 void AlphabetTest::unstorableTextWritesNothing()
 {
     QTemporaryDir dir;
@@ -256,9 +387,15 @@ void AlphabetTest::unstorableTextWritesNothing()
 
     AlphabetSettings s = knownState();
     s.text = QStringLiteral("fine\nalso fine\nbell \u0007 here");
+    AlphabetSettings del = knownState();
+    del.text = QStringLiteral("fine\n\ttab is fine\nrub out \u007f here");
     for (const QString& path : {fresh, existing}) {
         QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, s); }),
                  QStringLiteral("The character U+0007 on line 3 of the text of \"alphabet\" cannot be stored in an XML file"));
+        // XML holds it, but the reader would refuse the file.
+        QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, del); }),
+                 QStringLiteral("The character U+007F on line 3 of the text of \"alphabet\" is a control character: the "
+                                "characters of an alphabet file may hold tabs and line breaks, but no other control character"));
     }
     QVERIFY(!QFile::exists(fresh));
     QCOMPARE(testsupport::readAll(existing), testsupport::readAll(data("known-plain.xfc")));
@@ -272,7 +409,14 @@ void AlphabetTest::devices()
     QCOMPARE(buffer.data(), testsupport::readAll(data("known.xfc")));
     buffer.close();
     buffer.open(QIODevice::ReadOnly);
-    QCOMPARE(AlphabetReader::fromDevice(buffer, QStringLiteral("buffer")).settings(), knownState());
+    QCOMPARE(AlphabetReader(buffer, QStringLiteral("buffer")).settings(), knownState());
+
+    // A device is read from where it stands.
+    QBuffer after;
+    after.setData("ignored header" + settings::alphabetFileBytes(plainState()));
+    after.open(QIODevice::ReadOnly);
+    after.seek(14);
+    QCOMPARE(AlphabetReader(after, QStringLiteral("after")).align(), 1);
 }
 
 QTEST_GUILESS_MAIN(AlphabetTest)

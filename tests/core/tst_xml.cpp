@@ -1,21 +1,44 @@
+// The XML rules of the alphabet file: which documents the reader takes and how it reads their text
+// and attributes, and what the writer puts in its bytes.
+
 #include "platform/Error.h"
-#include "platform/XmlDocument.h"
+#include "settings/AlphabetFile.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using platform::XmlDocument;
-using platform::XmlElement;
+using settings::AlphabetReader;
+using settings::AlphabetSettings;
 
 namespace {
 
 using testsupport::errorOf;
 
-QByteArray utf8(const char* s)
+const QByteArray kAttributes = R"(fonttype="0" align="1" bitd="2" name="n")";
+
+// An alphabet file whose "alphabet" element holds content.
+QByteArray withContent(const QByteArray& content)
 {
-    return QByteArray(s);
+    return "<v><alphabet " + kAttributes + ">" + content + "</alphabet></v>";
+}
+
+QString readError(const QByteArray& bytes)
+{
+    return errorOf([&] { AlphabetReader reader(bytes, QStringLiteral("in.xfc")); });
+}
+
+AlphabetSettings withText(const QString& text, const QString& name = QStringLiteral("n"))
+{
+    AlphabetSettings s;
+    s.text = text;
+    s.fontType = 0;
+    s.align = 1;
+    s.depth = 2;
+    s.fontName = name;
+    return s;
 }
 
 } // namespace
@@ -23,63 +46,141 @@ QByteArray utf8(const char* s)
 class XmlTest : public QObject {
     Q_OBJECT
 private slots:
-    void parseErrors_data();
-    void parseErrors();
+    void notWellFormed_data();
+    void notWellFormed();
     void missingFile();
+    void entities_data();
+    void entities();
+    void billionLaughsFailsCleanly();
     void elementText_data();
     void elementText();
     void badElementContent_data();
     void badElementContent();
-    void billionLaughsFailsCleanly();
     void deepNesting();
-    void largeFile();
-    void attributesInOrderSet();
-    void missingAttributeIsNull();
+    void firstAlphabetAndShadowOfTheRoot();
     void attributeToInt_data();
     void attributeToInt();
-    void firstChildByName();
+    void attributesInOrderAndEscaped();
     void textRoundTrip_data();
     void textRoundTrip();
-    void setTextRejectsWhatXmlCannotHold_data();
-    void setTextRejectsWhatXmlCannotHold();
-    void removeTopLevelNodesAndSave();
+    void writerRefusesWhatXmlCannotHold_data();
+    void writerRefusesWhatXmlCannotHold();
+    void saveReplacesAWholeDocument();
     void saveFailureKeepsFile();
 };
 
-void XmlTest::parseErrors_data()
+void XmlTest::notWellFormed_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason"); // with the line and column
 
-    QTest::newRow("empty") << QByteArray() << "No document element found" << "line 1, column 1";
-    QTest::newRow("not XML") << utf8("just words\n") << "No document element found" << "line 2, column 1";
-    QTest::newRow("truncated") << utf8("<r>\n  <a x=\"1") << "Error parsing element attribute" << "line 2, column 9";
-    QTest::newRow("mismatched tags") << utf8("<r>\n<a>\n</b></r>") << "Start-end tags mismatch" << "line 3";
-    QTest::newRow("unclosed root") << utf8("<r><a/>") << "Start-end tags mismatch" << "line 1";
-    QTest::newRow("two roots") << utf8("<r/>\n <s/>") << "More than one root element" << "line 2, column 2";
-    QTest::newRow("cdata after root") << utf8("<r/><![CDATA[x]]>") << "CDATA section outside the root element" << "line 1";
-    QTest::newRow("late declaration") << utf8("<!-- c -->\n<?xml version=\"1.0\"?><r/>") << "XML declaration not at the start"
-                                      << "line 2, column 1";
+    QTest::newRow("empty") << QByteArray() << "No document element found (line 1, column 1)";
+    QTest::newRow("blank lines") << QByteArray("\n\n") << "No document element found (line";
+    QTest::newRow("only a comment") << QByteArray("<!-- c -->\n") << "Premature end of document (line 2, column 1)";
+    QTest::newRow("not XML") << QByteArray("just words\n") << "Start tag expected (line 1, column 1)";
+    QTest::newRow("truncated") << QByteArray("<r>\n  <a x=\"1") << "Premature end of document (line 2, column 9)";
+    QTest::newRow("mismatched tags") << QByteArray("<r>\n<a>\n</b></r>") << "Opening and ending tag mismatch (line 3, column 4)";
+    QTest::newRow("unclosed root") << QByteArray("<r><a/>") << "Premature end of document (line 1, column 7)";
+    QTest::newRow("two roots") << QByteArray("<r/>\n <s/>") << "Extra content at end of document (line 2, column 5)";
+    QTest::newRow("text before the root") << QByteArray("notes\n<r/>") << "Start tag expected (line 1, column 1)";
+    QTest::newRow("text after the root") << QByteArray("<r/>\nnotes") << "Extra content at end of document (line 2, column 1)";
+    QTest::newRow("cdata after the root") << QByteArray("<r/><![CDATA[x]]>") << "but got '[CDATA[' (line 1, column 13)";
+    QTest::newRow("late declaration") << QByteArray("<!-- c -->\n<?xml version=\"1.0\"?><r/>")
+                                      << "XML declaration not at start of document (line 2, column 21)";
+    QTest::newRow("duplicate attribute") << QByteArray("<r a=\"1\"\n   a=\"2\"/>") << "Attribute 'a' redefined (line 2, column 10)";
+    QTest::newRow("bare ampersand") << QByteArray("<r>fish & chips</r>") << "but got ' ' (line 1, column 10)";
+    QTest::newRow("undefined entity") << QByteArray("<r>\nx &nbsp; y</r>") << "Entity 'nbsp' not declared (line 2, column 8)";
+    QTest::newRow("-- in a comment") << QByteArray("<r><!-- a -- b --></r>") << "Expected '>', but got ' ' (line 1, column 13)";
+    QTest::newRow("]]> in text") << QByteArray("<r>x ]]> y</r>") << "Sequence ']]>' not allowed in content (line 1, column 8)";
+    QTest::newRow("DOCTYPE after the root") << QByteArray("<r/>\n<!DOCTYPE r>") << "DOCTYPE after the root element (line 2, column 12)";
+    QTest::newRow("two DOCTYPEs") << QByteArray("<!DOCTYPE r>\n<!DOCTYPE r><r/>") << "More than one DOCTYPE (line 2, column 12)";
+
+    // Bytes that are not UTF-8, where the file declares no other encoding: the place of the first.
+    QTest::newRow("Latin-1") << QByteArray("<r>\ncaf\xe9</r>") << "the byte 0xE9 is not UTF-8 (line 2, column 4)";
+    QTest::newRow("Latin-1 after a BOM and UTF-8") << QByteArray("\xef\xbb\xbf<r>\xc3\xa4\xe9</r>")
+                                                   << "the byte 0xE9 is not UTF-8 (line 1, column 5)";
+    QTest::newRow("Latin-1 declared UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r>\r\n\xe9</r>")
+                                            << "the byte 0xE9 is not UTF-8 (line 3, column 1)";
+    QTest::newRow("encoded surrogate") << QByteArray("<r>\xed\xa0\x80</r>") << "the byte 0xED is not UTF-8 (line 1, column 4)";
+    QTest::newRow("overlong form") << QByteArray("<r>\xc0\xaf</r>") << "the byte 0xC0 is not UTF-8 (line 1, column 4)";
+    QTest::newRow("past U+10FFFF") << QByteArray("<r>\xf4\x90\x80\x80</r>") << "the byte 0xF4 is not UTF-8 (line 1, column 4)";
+    QTest::newRow("cut sequence") << QByteArray("<r>\n\xe2\x82") << "the byte 0xE2 is not UTF-8 (line 2, column 1)";
+
+    // Characters XML does not allow, as they stand or as references.
+    QTest::newRow("raw control") << QByteArray("<r>a\nb\x01</r>") << "the character U+0001 is not allowed in XML (line 2, column 2)";
+    QTest::newRow("raw NUL") << QByteArray("<r>\0</r>", 8) << "the character U+0000 is not allowed in XML (line 1, column 4)";
+    QTest::newRow("raw U+FFFE") << QByteArray("<r>\xef\xbf\xbe</r>") << "the character U+FFFE is not allowed in XML (line 1, column 4)";
+    QTest::newRow("control in an attribute") << QByteArray("<r a=\"\x1b\"/>") << "the character U+001B is not allowed in XML";
+    QTest::newRow("reference to control") << QByteArray("<r>&#1;</r>") << "Invalid character reference (line 1, column 7)";
+    QTest::newRow("reference to NUL") << QByteArray("<r>&#0;</r>") << "Invalid character reference";
+    QTest::newRow("reference too large") << QByteArray("<r>&#x110000;</r>") << "Invalid character reference";
+    QTest::newRow("reference to a surrogate") << QByteArray("<r>&#xD800;</r>") << "Invalid character reference";
+    QTest::newRow("reference to U+FFFF") << QByteArray("<r a=\"&#xFFFF;\"/>") << "Invalid character reference";
 }
 
-void XmlTest::parseErrors()
+void XmlTest::notWellFormed()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    QFETCH(QString, where);
-    const QString text = errorOf([&] { XmlDocument::parse(bytes, QStringLiteral("in.xfc")); });
+    const QString text = readError(bytes);
     QVERIFY2(text.startsWith(QStringLiteral("\"in.xfc\" is not a well-formed XML file: ")), qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
-    QVERIFY2(text.contains(where), qPrintable(text));
 }
 
 void XmlTest::missingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("absent.xfc"));
-    const QString text = errorOf([&] { XmlDocument::parseFile(path); });
-    QVERIFY2(text.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)), qPrintable(text));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(path); }),
+             QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(dir.path()); }),
+             QStringLiteral("Cannot open file \"%1\". Is a directory").arg(dir.path()));
+}
+
+void XmlTest::entities_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // empty: the file reads
+
+    const QByteArray root = "\n<v><alphabet " + kAttributes + ">x</alphabet></v>";
+    QTest::newRow("entity used in the text")
+        << "<!DOCTYPE v [<!ENTITY e \"E\">]>\n<v><alphabet " + kAttributes + ">&e;</alphabet></v>"
+        << "The DOCTYPE on line 1 declares the entity \"e\", which is not supported: only &lt; &gt; &amp; &apos; &quot; "
+           "and character references are";
+    QTest::newRow("entity used in the name")
+        << QByteArray("<?xml version=\"1.0\"?>\n\n<!DOCTYPE v [\n<!ENTITY e \"E\">]>\n<v><alphabet name=\"&e;\"/></v>")
+        << "The DOCTYPE on line 3 declares the entity \"e\"";
+    QTest::newRow("entity never used") << "<!DOCTYPE v [<!ENTITY unused \"U\">]>" + root
+                                       << "declares the entity \"unused\"";
+    QTest::newRow("entity of a parameter entity")
+        << "<!DOCTYPE v [<!ENTITY % p \"<!ENTITY e 'E'>\"> %p;]>" + root << "declares the entity \"p\"";
+    QTest::newRow("entity of an outside file")
+        << "<!DOCTYPE v [<!ENTITY e SYSTEM \"e.txt\">]>" + root << "declares the entity \"e\"";
+    QTest::newRow("reference to an outside DTD")
+        << "<!DOCTYPE v SYSTEM \"v.dtd\">\n<v><alphabet " + kAttributes + ">\nx &e; y</alphabet></v>"
+        << "The reference \"&e;\" on line 3 is not supported: only &lt; &gt; &amp; &apos; &quot; and character "
+           "references are";
+
+    QTest::newRow("DOCTYPE without declarations") << "<!DOCTYPE v>" + root << QString();
+    QTest::newRow("outside DTD, no reference") << "<!DOCTYPE v SYSTEM \"v.dtd\">" + root << QString();
+    QTest::newRow("XML's own five") << withContent("&lt;&gt;&amp;&apos;&quot;") << QString();
+}
+
+void XmlTest::entities()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    const QString text = readError(bytes);
+    if (error.isEmpty())
+        QCOMPARE(text, QString());
+    else
+        QVERIFY2(text.contains(error), qPrintable(text));
+}
+
+void XmlTest::billionLaughsFailsCleanly()
+{
+    const QString path = testsupport::dataPath(QStringLiteral("alphabet/bad/billion-laughs.xfc"));
+    QVERIFY(errorOf([&] { AlphabetReader reader(path); }).startsWith(QStringLiteral("The DOCTYPE on line 2 declares the entity \"lol\"")));
 }
 
 void XmlTest::elementText_data()
@@ -87,125 +188,87 @@ void XmlTest::elementText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("no content") << utf8("<r/>") << QString();
-    QTest::newRow("empty pair") << utf8("<r></r>") << QString();
-    QTest::newRow("plain") << utf8("<r>abc</r>") << QStringLiteral("abc");
-    QTest::newRow("only blanks") << utf8("<r>  \t </r>") << QStringLiteral("  \t ");
-    QTest::newRow("five entities") << utf8("<r>&lt;&gt;&amp;&apos;&quot;</r>") << QStringLiteral("<>&'\"");
-    QTest::newRow("entity text stays text") << utf8("<r>&amp;lt;</r>") << QStringLiteral("&lt;");
-    QTest::newRow("character references") << utf8("<r>&#65;&#x42;&#x1F600;</r>")
-                                          << QStringLiteral("AB") + QString::fromUcs4(U"\U0001F600", 1);
-    QTest::newRow("cdata") << utf8("<r><![CDATA[<b>&amp;</b>]]></r>") << QStringLiteral("<b>&amp;</b>");
-    QTest::newRow("line breaks") << utf8("<r>a\r\nb\rc\nd</r>") << QStringLiteral("a\nb\nc\nd");
-    QTest::newRow("utf-8") << utf8("<r>\xc3\xa4\xe2\x82\xac</r>") << QStringLiteral("\u00e4\u20ac");
-    QTest::newRow("utf-16 with BOM") << QByteArray("\xff\xfe<\0r\0>\0\xe4\0<\0/\0r\0>\0", 18)
-                                     << QStringLiteral("\u00e4");
+    QTest::newRow("no content") << QByteArray("<v><alphabet " + kAttributes + "/></v>") << QString();
+    QTest::newRow("empty pair") << withContent("") << QString();
+    QTest::newRow("plain") << withContent("abc") << QStringLiteral("abc");
+    QTest::newRow("only blanks") << withContent("  \t ") << QStringLiteral("  \t ");
+    QTest::newRow("five entities") << withContent("&lt;&gt;&amp;&apos;&quot;") << QStringLiteral("<>&'\"");
+    QTest::newRow("entity text stays text") << withContent("&amp;lt;") << QStringLiteral("&lt;");
+    QTest::newRow("character references") << withContent("&#65;&#x42;&#x1F600;&#x7E;")
+                                          << QStringLiteral("AB") + QString::fromUcs4(U"\U0001F600", 1) + u'~';
+    QTest::newRow("cdata") << withContent("<![CDATA[<b>&amp;</b>]]>") << QStringLiteral("<b>&amp;</b>");
+    QTest::newRow("blanks around cdata") << withContent("\n  <![CDATA[ x ]]>\n") << QStringLiteral(" x ");
+    QTest::newRow("line breaks") << withContent("a\r\nb\rc\nd&#13;&#10;e&#13;") << QStringLiteral("a\nb\nc\nd\ne\n");
+    QTest::newRow("utf-8") << withContent("\xc3\xa4\xe2\x82\xac") << QStringLiteral("\u00e4\u20ac");
+    QTest::newRow("utf-8 with BOM") << "\xef\xbb\xbf" + withContent("\xc3\xa4") << QStringLiteral("\u00e4");
+    QTest::newRow("Latin-1 declared") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + withContent("caf\xe9")
+                                      << QStringLiteral("caf\u00e9");
+    const auto utf16 = [](const QByteArray& bom) {
+        const QString doc = QString::fromUtf8(withContent("\xc3\xa4"));
+        return bom + QByteArray(reinterpret_cast<const char*>(doc.utf16()), doc.size() * 2);
+    };
+    QTest::newRow("utf-16 with BOM") << utf16("\xff\xfe") << QStringLiteral("\u00e4");
+    QTest::newRow("utf-16 without BOM") << utf16("") << QStringLiteral("\u00e4");
 }
 
 void XmlTest::elementText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    const XmlDocument doc = XmlDocument::parse(bytes, QStringLiteral("t"));
-    QCOMPARE(doc.documentElement().text(), text);
+    QCOMPARE(AlphabetReader(bytes, QStringLiteral("t")).text(), text);
 }
 
 void XmlTest::badElementContent_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("held");
 
-    QTest::newRow("child element") << utf8("<r>a<b/></r>") << "may hold only text, but it holds more than one node";
-    QTest::newRow("only a child") << utf8("<r><b>x</b></r>") << "may hold only text, but it holds the element \"b\"";
-    QTest::newRow("comment") << utf8("<r>\n<!-- c --></r>") << "holds a comment";
-    QTest::newRow("processing instruction") << utf8("<r><?pi x?></r>") << "holds a processing instruction";
-    QTest::newRow("text and cdata") << utf8("<r>a<![CDATA[b]]></r>") << "holds more than one node";
-    QTest::newRow("unknown entity") << utf8("<r>\nx &nbsp; y</r>") << "The reference \"&nbsp;\" on line 2";
-    QTest::newRow("bare ampersand") << utf8("<r>fish & chips</r>") << "begins no reference";
-    QTest::newRow("reference to control") << utf8("<r>&#1;</r>") << "\"&#1;\" on line 1";
-    QTest::newRow("reference to NUL") << utf8("<r>&#0;</r>") << "stands for a character XML does not allow";
-    QTest::newRow("reference too large") << utf8("<r>&#x110000;</r>") << "stands for a character XML does not allow";
-    QTest::newRow("raw control") << utf8("<r>a\nb\x01</r>") << "The character U+0001 on line 2";
+    QTest::newRow("text and element") << withContent("a<b/>") << 1 << "more than one node";
+    QTest::newRow("only an element") << withContent("<b>x</b>") << 1 << "the element \"b\"";
+    QTest::newRow("element among blanks") << withContent("\n  <b/>\n") << 1 << "the element \"b\"";
+    QTest::newRow("comment") << withContent("<!-- c -->") << 1 << "a comment";
+    QTest::newRow("processing instruction") << withContent("<?pi x?>") << 1 << "a processing instruction";
+    QTest::newRow("text and cdata") << withContent("a<![CDATA[b]]>") << 1 << "more than one node";
+    QTest::newRow("two cdata sections") << withContent("<![CDATA[a]]><![CDATA[b]]>") << 1 << "more than one node";
+    QTest::newRow("on line 3") << QByteArray("<v>\n\n<alphabet>x<!---->y</alphabet></v>") << 3 << "more than one node";
 }
 
 void XmlTest::badElementContent()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, error);
-    const XmlDocument doc = XmlDocument::parse(bytes, QStringLiteral("t"));
-    const QString text = errorOf([&] { doc.documentElement().text(); });
-    QVERIFY2(text.contains(error), qPrintable(text));
-}
-
-void XmlTest::billionLaughsFailsCleanly()
-{
-    const XmlDocument doc = XmlDocument::parseFile(testsupport::dataPath(QStringLiteral("alphabet/bad/billion-laughs.xfc")));
-    const XmlElement alphabet = doc.documentElement().firstChild(QStringLiteral("alphabet"));
-    QVERIFY(!alphabet.isNull());
-    QVERIFY(errorOf([&] { alphabet.text(); }).contains(QStringLiteral("\"&lol9;\" on line 15")));
-    QVERIFY(errorOf([&] { alphabet.attribute(QStringLiteral("name")).toText(); }).contains(QStringLiteral("&lol9;")));
-    QCOMPARE(alphabet.attribute(QStringLiteral("bitd")).toInt(), 0);
+    QFETCH(int, line);
+    QFETCH(QString, held);
+    QCOMPARE(readError(bytes),
+             QStringLiteral("The \"alphabet\" element on line %1 may hold only text, but it holds %2").arg(line).arg(held));
 }
 
 void XmlTest::deepNesting()
 {
     constexpr int depth = 10000;
-    QByteArray bytes;
-    for (int i = 0; i < depth; ++i)
-        bytes += "<e>";
-    bytes += "deep";
-    for (int i = 0; i < depth; ++i)
-        bytes += "</e>";
-    XmlDocument doc = XmlDocument::parse(bytes, QStringLiteral("t"));
-    XmlElement e = doc.documentElement();
-    for (int i = 1; i < depth; ++i)
-        e = e.firstChild(QStringLiteral("e"));
-    QCOMPARE(e.text(), QStringLiteral("deep"));
-    QCOMPARE(doc.toBytes(), bytes);
-    doc.removeTopLevelNodes();
-    QVERIFY(doc.documentElement().isNull());
+    const QByteArray open = QByteArray("<e>").repeated(depth);
+    const QByteArray close = QByteArray("</e>").repeated(depth);
+    // Beside the alphabet, nesting is read and passed over; inside it, it is an element.
+    QCOMPARE(AlphabetReader("<v>" + open + "deep" + close + "<alphabet " + kAttributes + ">x</alphabet></v>",
+                            QStringLiteral("t"))
+                 .text(),
+             QStringLiteral("x"));
+    QCOMPARE(readError(withContent(open + close)),
+             QStringLiteral("The \"alphabet\" element on line 1 may hold only text, but it holds the element \"e\""));
 }
 
-void XmlTest::largeFile()
+void XmlTest::firstAlphabetAndShadowOfTheRoot()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.xml"));
-    const QByteArray filler(50 * 1024 * 1024, 'x');
-    testsupport::writeAll(path, "<r><big>" + filler + "</big><small a=\"7\"/></r>");
-    const XmlDocument doc = XmlDocument::parseFile(path);
-    QCOMPARE(doc.documentElement().firstChild(QStringLiteral("small")).attribute(QStringLiteral("a")).toInt(), 7);
-    QCOMPARE(doc.documentElement().firstChild(QStringLiteral("big")).text().size(), filler.size());
-
-    testsupport::writeAll(path, "<r><big>" + filler);
-    QVERIFY(errorOf([&] { XmlDocument::parseFile(path); }).contains(QStringLiteral("is not a well-formed XML file")));
-}
-
-void XmlTest::attributesInOrderSet()
-{
-    XmlDocument doc;
-    XmlElement root = doc.addElement(QStringLiteral("r"));
-    root.setAttribute(QStringLiteral("zeta"), QStringLiteral("1"));
-    root.setAttribute(QStringLiteral("alpha"), QStringLiteral("<&\">"));
-    root.setAttribute(QStringLiteral("mid"), QString());
-    root.setAttribute(QStringLiteral("zeta"), QStringLiteral("2"));
-    QCOMPARE(doc.toBytes(), QByteArray(R"(<r zeta="2" alpha="&lt;&amp;&quot;>" mid=""/>)"));
-    const XmlDocument back = XmlDocument::parse(doc.toBytes(), QStringLiteral("t"));
-    QCOMPARE(back.documentElement().attribute(QStringLiteral("alpha")).toText(), QStringLiteral("<&\">"));
-    QCOMPARE(back.documentElement().attribute(QStringLiteral("mid")).toText(), QString());
-    QVERIFY(!back.documentElement().attribute(QStringLiteral("mid")).isNull());
-}
-
-void XmlTest::missingAttributeIsNull()
-{
-    const XmlDocument doc = XmlDocument::parse("<r a=\"1\"/>", QStringLiteral("t"));
-    const platform::XmlValue value = doc.documentElement().attribute(QStringLiteral("b"));
-    QVERIFY(value.isNull());
-    QCOMPARE(errorOf([&] { value.toInt(); }),
-             QStringLiteral("The \"r\" element has no \"b\" attribute to convert to an integer"));
-    QCOMPARE(errorOf([&] { value.toText(); }),
-             QStringLiteral("The \"r\" element has no \"b\" attribute to convert to text"));
-    // A null element gives null attributes too.
-    QVERIFY(doc.documentElement().firstChild(QStringLiteral("none")).attribute(QStringLiteral("a")).isNull());
+    const AlphabetReader reader(
+        "<r>text<!--a--><a><alphabet fonttype=\"9\"/><shadow XDiff=\"9\" YDiff=\"9\"/></a><Alphabet fonttype=\"8\"/>"
+        "<p:alphabet fonttype=\"7\"/><alphabet fonttype=\"2\" align=\"0\" bitd=\"1\" name=\"\">first</alphabet>"
+        "<alphabet><b/></alphabet><p:shadow/><shadow XDiff=\"2\" YDiff=\"3\"/><shadow XDiff=\"4\" YDiff=\"4\"/></r>",
+        QStringLiteral("t"));
+    QCOMPARE(reader.text(), QStringLiteral("first"));
+    QCOMPARE(reader.fontType(), 2);
+    QVERIFY(reader.hasShadow());
+    QCOMPARE(reader.xDiff(), 2);
+    QCOMPARE(reader.yDiff(), 3);
 }
 
 void XmlTest::attributeToInt_data()
@@ -214,16 +277,18 @@ void XmlTest::attributeToInt_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("decimal") << utf8("12") << 12 << QString();
-    QTest::newRow("negative") << utf8("-1") << -1 << QString();
-    QTest::newRow("leading blanks and sign") << utf8("  +3") << 3 << QString();
-    QTest::newRow("hex") << utf8("$1F") << 31 << QString();
-    QTest::newRow("character reference") << utf8("&#50;") << 2 << QString();
-    QTest::newRow("empty") << utf8("") << 0 << QStringLiteral("'' is not a valid integer value");
-    QTest::newRow("letters") << utf8("top") << 0 << QStringLiteral("'top' is not a valid integer value");
-    QTest::newRow("trailing blank") << utf8("1 ") << 0 << QStringLiteral("'1 ' is not a valid integer value");
-    QTest::newRow("fraction") << utf8("1.5") << 0 << QStringLiteral("'1.5' is not a valid integer value");
-    QTest::newRow("huge") << utf8("99999999999") << 0 << QStringLiteral("'99999999999' is not a valid integer value");
+    QTest::newRow("decimal") << QByteArray("12") << 12 << QString();
+    QTest::newRow("negative") << QByteArray("-1") << -1 << QString();
+    QTest::newRow("leading blanks and sign") << QByteArray("  +3") << 3 << QString();
+    QTest::newRow("tab, read as a blank") << QByteArray("\t3") << 3 << QString();
+    QTest::newRow("hex") << QByteArray("$1F") << 31 << QString();
+    QTest::newRow("character reference") << QByteArray("&#50;") << 2 << QString();
+    QTest::newRow("empty") << QByteArray("") << 0 << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("letters") << QByteArray("top") << 0 << QStringLiteral("'top' is not a valid integer value");
+    QTest::newRow("trailing blank") << QByteArray("1 ") << 0 << QStringLiteral("'1 ' is not a valid integer value");
+    QTest::newRow("tab reference") << QByteArray("&#9;3") << 0 << QStringLiteral("'\t3' is not a valid integer value");
+    QTest::newRow("fraction") << QByteArray("1.5") << 0 << QStringLiteral("'1.5' is not a valid integer value");
+    QTest::newRow("huge") << QByteArray("99999999999") << 0 << QStringLiteral("'99999999999' is not a valid integer value");
 }
 
 void XmlTest::attributeToInt()
@@ -231,23 +296,23 @@ void XmlTest::attributeToInt()
     QFETCH(QByteArray, value);
     QFETCH(int, expected);
     QFETCH(QString, error);
-    const XmlDocument doc = XmlDocument::parse("<r a=\"" + value + "\"/>", QStringLiteral("t"));
-    const platform::XmlValue v = doc.documentElement().attribute(QStringLiteral("a"));
+    const AlphabetReader reader("<v><alphabet fonttype=\"" + value + "\"/></v>", QStringLiteral("t"));
     if (error.isEmpty())
-        QCOMPARE(v.toInt(), expected);
+        QCOMPARE(reader.fontType(), expected);
     else
-        QCOMPARE(errorOf([&] { v.toInt(); }), error);
+        QCOMPARE(errorOf([&] { reader.fontType(); }), error);
 }
 
-void XmlTest::firstChildByName()
+void XmlTest::attributesInOrderAndEscaped()
 {
-    const XmlDocument doc = XmlDocument::parse("<r>text<!--a--><a n=\"0\"><b n=\"1\"/></a><b n=\"2\"/><b n=\"3\"/></r>",
-                                               QStringLiteral("t"));
-    const XmlElement root = doc.documentElement();
-    QCOMPARE(root.firstChild(QStringLiteral("b")).attribute(QStringLiteral("n")).toInt(), 2);
-    QCOMPARE(root.firstChild(QStringLiteral("a")).name(), QStringLiteral("a"));
-    QVERIFY(root.firstChild(QStringLiteral("c")).isNull());
-    QVERIFY(root.firstChild(QStringLiteral("B")).isNull());
+    AlphabetSettings s = withText(QString(), QStringLiteral("<&\">'"));
+    s.fontType = 7;
+    s.align = -1;
+    s.depth = 0;
+    const QByteArray bytes = settings::alphabetFileBytes(s);
+    QVERIFY2(bytes.contains("<alphabet fonttype=\"7\" align=\"-1\" bitd=\"0\" name=\"&lt;&amp;&quot;>'\"></alphabet>"),
+             bytes.constData());
+    QCOMPARE(AlphabetReader(bytes, QStringLiteral("t")).fontName(), QStringLiteral("<&\">'"));
 }
 
 void XmlTest::textRoundTrip_data()
@@ -259,25 +324,18 @@ void XmlTest::textRoundTrip_data()
     QTest::newRow("blanks only") << QStringLiteral("   ");
     QTest::newRow("unicode") << QStringLiteral("\u00c4\u00df \u65e5\u672c \u0301e ") + QString::fromUcs4(U"\U0001F600\U00010348", 2);
     QTest::newRow("highest allowed") << QStringLiteral("\ufffd\ud7ff\ue000");
+    QTest::newRow("next to the control codes") << QStringLiteral("\u007e\u00a0 ~ nbsp");
 }
 
 void XmlTest::textRoundTrip()
 {
     QFETCH(QString, text);
-    for (const QString& indent : {QString(), QStringLiteral("  ")}) {
-        XmlDocument doc;
-        doc.setIndentation(indent);
-        XmlElement root = doc.addElement(QStringLiteral("r"));
-        root.addElement(QStringLiteral("t")).setText(text);
-        root.addElement(QStringLiteral("u")).setAttribute(QStringLiteral("v"), text);
-        const XmlDocument back = XmlDocument::parse(doc.toBytes(), QStringLiteral("t"));
-        QCOMPARE(back.documentElement().firstChild(QStringLiteral("t")).text(), text);
-        const QString attr = back.documentElement().firstChild(QStringLiteral("u")).attribute(QStringLiteral("v")).toText();
-        QCOMPARE(attr, text);
-    }
+    const AlphabetReader reader(settings::alphabetFileBytes(withText(text, text)), QStringLiteral("t"));
+    QCOMPARE(reader.text(), text);
+    QCOMPARE(reader.fontName(), text);
 }
 
-void XmlTest::setTextRejectsWhatXmlCannotHold_data()
+void XmlTest::writerRefusesWhatXmlCannotHold_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
@@ -291,44 +349,37 @@ void XmlTest::setTextRejectsWhatXmlCannotHold_data()
     QTest::newRow("U+FFFF") << QStringLiteral("\uffff") << "U+FFFF";
 }
 
-void XmlTest::setTextRejectsWhatXmlCannotHold()
+void XmlTest::writerRefusesWhatXmlCannotHold()
 {
     QFETCH(QString, text);
     QFETCH(QString, error);
-    XmlDocument doc;
-    XmlElement root = doc.addElement(QStringLiteral("r"));
-    root.setText(QStringLiteral("before"));
-    const QString got = errorOf([&] { root.setText(text); });
-    QVERIFY2(got.contains(error), qPrintable(got));
-    QVERIFY2(got.endsWith(QStringLiteral("cannot be stored in an XML file")), qPrintable(got));
-    QCOMPARE(root.text(), QStringLiteral("before"));
-    QVERIFY(errorOf([&] { root.setAttribute(QStringLiteral("a"), text); }).contains(error));
-    QVERIFY(root.attribute(QStringLiteral("a")).isNull());
+    const QString inText = errorOf([&] { settings::alphabetFileBytes(withText(text)); });
+    QVERIFY2(inText.contains(error) && inText.endsWith(QStringLiteral(" of the text of \"alphabet\" cannot be stored in an XML file")),
+             qPrintable(inText));
+    const QString inName = errorOf([&] { settings::alphabetFileBytes(withText(QString(), text)); });
+    QVERIFY2(inName.contains(error) && inName.endsWith(QStringLiteral(" of the attribute \"name\" cannot be stored in an XML file")),
+             qPrintable(inName));
 }
 
-void XmlTest::removeTopLevelNodesAndSave()
+void XmlTest::saveReplacesAWholeDocument()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.xml"));
     testsupport::writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE old>\n<!-- c -->\n<?pi?>\n"
                                 "<old><x/></old>\n<!-- after -->\n");
-    XmlDocument doc = XmlDocument::parseFile(path);
-    doc.setIndentation(QStringLiteral("\t"));
-    doc.removeTopLevelNodes();
-    XmlElement root = doc.addElement(QStringLiteral("new"));
-    root.addElement(QStringLiteral("a")).setText(QStringLiteral("\u00e9"));
-    root.addElement(QStringLiteral("b"));
-    doc.save(path);
-    QCOMPARE(testsupport::readAll(path), QByteArray("<new>\n\t<a>\xc3\xa9</a>\n\t<b />\n</new>\n"));
+    const AlphabetSettings s = withText(QStringLiteral("\u00e9"));
+    settings::writeAlphabetFile(path, s);
+    QCOMPARE(testsupport::readAll(path),
+             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"0\" align=\"1\" bitd=\"2\" name=\"n\">\xc3\xa9</alphabet>\n"
+                        "</vellomarconfig>\n"));
 }
 
 void XmlTest::saveFailureKeepsFile()
 {
-    XmlDocument doc;
-    doc.addElement(QStringLiteral("r"));
     QTemporaryDir dir;
     const QString missingFolder = dir.filePath(QStringLiteral("no/such/doc.xml"));
-    QCOMPARE(errorOf([&] { doc.save(missingFolder); }), QStringLiteral("Path not found"));
+    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(missingFolder, withText(QStringLiteral("x"))); }),
+             QStringLiteral("Path not found"));
     QVERIFY(!QFile::exists(missingFolder));
 }
 

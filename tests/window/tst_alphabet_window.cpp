@@ -1,7 +1,10 @@
+#include "settings/AlphabetFile.h"
 #include "support/WindowSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -97,6 +100,7 @@ private slots:
     void failingValueStopsAtItsStep();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
+    void tooLargeFileChangesNothing();
     void saveFailuresWriteNothing();
 };
 
@@ -473,31 +477,94 @@ void AlphabetWindowTest::badFileChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
+    // What "Save Alphabeth" then does to the file: "kept" (refused with the error of the load),
+    // "replaced" (a well-formed document that did not load is replaced) or "created".
+    QTest::addColumn<QString>("afterSave");
 
-    QTest::newRow("missing") << data("bad/absent.xfc") << QStringLiteral("Cannot open file");
-    QTest::newRow("empty") << data("bad/empty.xfc") << QStringLiteral("No document element found");
-    QTest::newRow("not XML") << data("bad/not-xml.xfc") << QStringLiteral("is not a well-formed XML file");
-    QTest::newRow("truncated") << data("bad/truncated.xfc") << QStringLiteral("is not a well-formed XML file");
-    QTest::newRow("no alphabet") << data("bad/no-alphabet.xfc") << QStringLiteral("The file has no \"alphabet\" element");
-    QTest::newRow("child element") << data("bad/alphabet-child.xfc") << QStringLiteral("may hold only text");
-    QTest::newRow("comment") << data("bad/alphabet-comment.xfc") << QStringLiteral("may hold only text");
-    QTest::newRow("billion laughs") << data("bad/billion-laughs.xfc") << QStringLiteral("&lol9;");
+    const auto bad = [](const char* name) { return data("bad/") + QString::fromUtf8(name) + QStringLiteral(".xfc"); };
+    const auto row = [&](const char* name, const QString& error, const char* afterSave) {
+        QTest::newRow(name) << bad(name) << error << QString::fromUtf8(afterSave);
+    };
+    row("absent", QStringLiteral("Cannot open file"), "created");
+    row("empty", QStringLiteral("No document element found"), "kept");
+    row("not-xml", QStringLiteral("is not a well-formed XML file"), "kept");
+    row("truncated", QStringLiteral("is not a well-formed XML file"), "kept");
+    row("no-alphabet", QStringLiteral("The file has no \"alphabet\" element"), "replaced");
+    row("alphabet-child", QStringLiteral("may hold only text"), "replaced");
+    row("alphabet-comment", QStringLiteral("may hold only text"), "replaced");
+    row("billion-laughs", QStringLiteral("declares the entity \"lol\""), "kept");
+    row("declared-entity", QStringLiteral("declares the entity \"abc\""), "kept");
+    row("outside-dtd-entity", QStringLiteral("The reference \"&abc;\" on line 4 is not supported"), "kept");
+    row("latin1", QStringLiteral("the byte 0xC4 is not UTF-8 (line 3, column 10)"), "kept");
+    row("duplicate-attribute", QStringLiteral("Attribute 'bitd' redefined (line 2"), "kept");
+    row("text-outside-root", QStringLiteral("Extra content at end of document (line 4"), "kept");
+    row("bare-ampersand", QStringLiteral("but got ' ' (line 2, column 70)"), "kept");
+    row("undefined-entity", QStringLiteral("Entity 'nbsp' not declared (line 2"), "kept");
+    row("comment-dashes", QStringLiteral("(line 2, column 16)"), "kept");
+    row("cdata-end-in-text", QStringLiteral("Sequence ']]>' not allowed in content (line 2"), "kept");
+    row("doctype-after-root", QStringLiteral("DOCTYPE after the root element (line 4"), "kept");
+    row("control-c0", QStringLiteral("the character U+001B is not allowed in XML (line 2"), "kept");
+    row("control-del", QStringLiteral("The character U+007F on line 3 of the text of \"alphabet\""), "replaced");
+    row("control-c1", QStringLiteral("The character U+0085 on line 2 of the text of \"alphabet\""), "replaced");
 }
 
 void AlphabetWindowTest::badFileChangesNothing()
 {
     QFETCH(QString, file);
     QFETCH(QString, error);
+    QFETCH(QString, afterSave);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.xfc"));
+    const bool existed = QFile::exists(file);
+    QCOMPARE(QFile::copy(file, path), existed);
+    const QByteArray before = existed ? testsupport::readAll(path) : QByteArray();
+
     w.Charactersmemo->setPlainText(QStringLiteral("kept"));
     const Loaded start = Loaded::of(w);
     const int refreshes = w.RefreshCount();
-    load(f, file);
+    load(f, path);
     QCOMPARE(f.errors.texts().size(), 1);
     QVERIFY2(f.errors.last().contains(error), qPrintable(f.errors.last()));
     compareLoaded(Loaded::of(w), start);
     QCOMPARE(w.RefreshCount(), refreshes);
+
+    // Saving over the file that did not load.
+    const QString loadError = f.errors.last();
+    f.errors.clear();
+    save(f, path);
+    if (afterSave == QStringLiteral("kept")) {
+        QCOMPARE(f.errors.texts(), QStringList{loadError});
+        QCOMPARE(testsupport::readAll(path), before);
+    } else {
+        QCOMPARE(f.errors.texts(), QStringList());
+        QVERIFY(testsupport::readAll(path).startsWith("<vellomarconfig>\n  <alphabet fonttype="));
+        QCOMPARE(afterSave, existed ? QStringLiteral("replaced") : QStringLiteral("created"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("broken.xfc")});
+    compareLoaded(Loaded::of(w), start);
+}
+
+void AlphabetWindowTest::tooLargeFileChangesNothing()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xfc"));
+    const QByteArray head = "<vellomarconfig><alphabet fonttype=\"0\" align=\"0\" bitd=\"2\" name=\"\">";
+    const QByteArray bytes = head + QByteArray(settings::kMaxAlphabetFileBytes - head.size(), 'x') + "</alphabet></vellomarconfig>";
+    testsupport::writeAll(path, bytes);
+    const Loaded start = Loaded::of(w);
+    load(f, path);
+    const QString tooLarge = QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have").arg(path);
+    QCOMPARE(f.errors.texts(), QStringList{tooLarge});
+    compareLoaded(Loaded::of(w), start);
+
+    f.errors.clear();
+    save(f, path);
+    QCOMPARE(f.errors.texts(), QStringList{tooLarge});
+    QCOMPARE(testsupport::readAll(path), bytes);
 }
 
 void AlphabetWindowTest::saveFailuresWriteNothing()
