@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 TfomrMain* fomrMain = nullptr;
 
@@ -116,6 +117,11 @@ void TfomrMain::ConnectHandlers()
     });
     connect(ImageFont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
+}
+
+void TfomrMain::OpenAlphabetFileAtStart(const QString& FileName)
+{
+    QTimer::singleShot(0, this, [this, FileName] { Guarded([&] { LoadAlphabetFile(FileName); }); });
 }
 
 void TfomrMain::FormCreate(QObject*)
