@@ -2,18 +2,99 @@
 #include "platform/WindowPlatform.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char kUsage[] = "Usage: vellomar [OPTIONS] [FILE.xfc]\n";
+
+// --help and --version answer on the terminal and need no display.
+bool asksForTextOnly(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        for (const char* option : {"-h", "--help", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// On the terminal, Qt's notes about the platform (a missing runtime folder and the like) are not
+// the program's output; only its critical messages reach stderr.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fputs(qPrintable(message + u'\n'), stderr);
+}
+
+int usageError(const QString& text)
+{
+    std::fputs(qPrintable(QStringLiteral("vellomar: ") + text + u'\n'), stderr);
+    std::fputs(kUsage, stderr);
+    std::fputs("Run \"vellomar --help\" for every option.\n", stderr);
+    return kExitUsage;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (asksForTextOnly(argc, argv)) {
+        qInstallMessageHandler(quietMessages);
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vellomar"));
     QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
 
+    // The toolkit has taken its own options (-platform, -display, -style, ...) out of the arguments.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Turns text drawn with a font into SNES tile data and glyph widths. With FILE.xfc, the window\n"
+        "opens that alphabet file at start, as the File menu's \"Open Alphabeth File\" does."));
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")};
+    const QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Shows the version.")};
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE.xfc"), QStringLiteral("An alphabet file to open at start."),
+                                 QStringLiteral("[FILE.xfc]"));
+    if (!parser.parse(QApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.remove(0, text.indexOf(u'\n') + 1); // the toolkit's own usage line
+        std::fputs(kUsage, stdout);
+        std::fputs(qPrintable(text), stdout);
+        std::fputs("\nThe options of the Qt toolkit, such as -platform NAME and -style NAME, work as well.\n"
+                   "Exit codes: 0 the window was closed; 2 bad usage.\n",
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::fputs("vellomar " VELLOMAR_VERSION "\n", stdout);
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return usageError(QStringLiteral("Only one alphabet file can be opened, not %1").arg(files.size()));
+
     TfomrMain window;
     fomrMain = &window;
     platform::installWindowPlatform(&window);
     window.show();
+    if (!files.isEmpty())
+        window.OpenAlphabetFileAtStart(QFileInfo(files.constFirst()).absoluteFilePath());
     const int result = app.exec();
     fomrMain = nullptr;
     return result == 0 ? 0 : result;

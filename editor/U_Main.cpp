@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 TfomrMain* fomrMain = nullptr;
 
@@ -117,6 +118,11 @@ void TfomrMain::ConnectHandlers()
     connect(ImageFont, &TImage::MouseLeave, this, [this] { Guarded([&] { ImageFontMouseLeave(ImageFont); }); });
     connect(ImageFont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
+}
+
+void TfomrMain::OpenAlphabetFileAtStart(const QString& FileName)
+{
+    QTimer::singleShot(0, this, [this, FileName] { Guarded([&] { LoadAlphabetFile(FileName); }); });
 }
 
 void TfomrMain::FormCreate(QObject*)

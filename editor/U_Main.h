@@ -159,6 +159,11 @@ public:
     // ---- Alphabet file ----
     void SaveAlphabettoFile1Click(QObject* Sender);
     void Open1Click(QObject* Sender);
+    // What "Open Alphabeth File" does with the file chosen in its dialog.
+    void LoadAlphabetFile(const QString& FileName);
+    // The file named on the command line: loaded as "Open Alphabeth File" loads it, once the event
+    // loop runs, through the handlers' error guard.
+    void OpenAlphabetFileAtStart(const QString& FileName);
 
     // ---- Bitmaps ----
     void SaveToBitMapClick(QObject* Sender);

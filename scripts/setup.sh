@@ -11,6 +11,10 @@ PACKAGES=(
     qt6-base-dev libbenchmark-dev
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
+    # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
+    # desktop files' validators, the MIME database and the shell completion.
+    dpkg-dev file lintian man-db groff-base desktop-file-utils libxml2-utils appstream shared-mime-info
+    bash-completion
 )
 
 missing_packages() {
@@ -44,7 +48,7 @@ install_missing() {
     fi
     export DEBIAN_FRONTEND=noninteractive
     "${runner[@]}" apt-get update -qq
-    "${runner[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${runner[@]}" apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 configure_and_build() {

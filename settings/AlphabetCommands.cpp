@@ -30,8 +30,13 @@ void TfomrMain::Open1Click(QObject*)
 {
     if (!OpenTextFile.Execute())
         return;
+    LoadAlphabetFile(OpenTextFile.FileName());
+}
+
+void TfomrMain::LoadAlphabetFile(const QString& FileName)
+{
     // Parsing, finding "alphabet" and reading its text fail before anything changes.
-    const settings::AlphabetReader file(OpenTextFile.FileName());
+    const settings::AlphabetReader file(FileName);
 
     if (MemoText() != file.text())
         Charactersmemo->setPlainText(file.text()); // runs CharactersmemoChange

@@ -1,6 +1,7 @@
-# Installs the build tree into a fresh prefix and checks that the programs, the launcher entry and
-# the icon land in their GNUInstallDirs places. -DBUILD_DIR, -DPREFIX, -DBINDIR, -DDATADIR (the
-# project's GNUInstallDirs values), -DEXPECT_CONVERT (0 or 1).
+# Installs the build tree into a fresh prefix and checks that the programs, the launcher entry, the
+# icon, the AppStream metadata, the MIME type, the manual pages, the shell completion and the
+# package's documents land in their GNUInstallDirs places. -DBUILD_DIR, -DPREFIX, -DBINDIR,
+# -DDATADIR, -DMANDIR, -DDOCDIR (the project's GNUInstallDirs values), -DEXPECT_CONVERT (0 or 1).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -13,7 +14,14 @@ set(app_id io.github.vellomar.Vellomar)
 set(expected
     "${BINDIR}/vellomar"
     "${DATADIR}/applications/${app_id}.desktop"
-    "${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg")
+    "${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg"
+    "${DATADIR}/metainfo/${app_id}.metainfo.xml"
+    "${DATADIR}/mime/packages/${app_id}.xml"
+    "${MANDIR}/man1/vellomar.1.gz"
+    "${MANDIR}/man1/vellomar-convert.1.gz"
+    "${DATADIR}/bash-completion/completions/vellomar-convert"
+    "${DOCDIR}/copyright"
+    "${DOCDIR}/changelog.gz")
 if(EXPECT_CONVERT)
     list(APPEND expected "${BINDIR}/vellomar-convert")
 endif()
@@ -34,7 +42,7 @@ endforeach()
 
 # The launcher entry starts the installed program and names the installed icon.
 file(STRINGS "${PREFIX}/${DATADIR}/applications/${app_id}.desktop" entry)
-foreach(line "[Desktop Entry]" "Type=Application" "Name=Vellomar" "Exec=vellomar" "Icon=${app_id}"
+foreach(line "[Desktop Entry]" "Type=Application" "Name=Vellomar" "Exec=vellomar %f" "Icon=${app_id}"
         "Terminal=false")
     if(NOT line IN_LIST entry)
         message(FATAL_ERROR "the launcher entry lacks the line \"${line}\"")

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the Debian package: installs what is missing, makes a release build in build-package/
+# with Debian's hardening flags, and runs cpack, which finds the dependencies with dpkg-shlibdeps.
+# The package lands in build-package/package/vellomar_<version>_<arch>.deb; lintian then checks it.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${VELLOMAR_PACKAGE_BUILD_DIR:-$ROOT/build-package}"
+
+# The compiler and linker flags Debian builds its packages with, read at the first configure.
+if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]] && command -v dpkg-buildflags >/dev/null 2>&1; then
+    export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+    CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+    export CXXFLAGS LDFLAGS
+fi
+VELLOMAR_BUILD_DIR="$BUILD_DIR" VELLOMAR_BUILD_TYPE=Release "$ROOT/scripts/setup.sh"
+
+rm -rf "$BUILD_DIR/package"
+cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package"
+deb="$(ls "$BUILD_DIR"/package/vellomar_*.deb)"
+status=0
+report="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+if [[ $status -ne 0 ]]; then
+    echo "package: lintian reports errors or warnings on $deb" >&2
+    exit 1
+fi
+echo "package: $deb"
