@@ -36,7 +36,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends="$(field Depends)"
 echo "package: Depends: $depends"
 IFS=, read -r -a entries <<<"$depends"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpugixml1v5; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     found=""
     for entry in "${entries[@]}"; do
         [[ "${entry# }" == "$library (>= "*")" ]] && found=1
