@@ -160,15 +160,8 @@ void TComboBox::SetItemIndex(int index)
 
 void TComboBox::TextEdited(const QString& text)
 {
-    int match = -1;
-    if (!text.isEmpty()) {
-        for (int i = 0; i < count(); ++i) {
-            if (itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-                match = i;
-                break;
-            }
-        }
-    }
+    // findText's MatchStartsWith ignores case unless told otherwise.
+    const int match = text.isEmpty() ? -1 : findText(text, Qt::MatchStartsWith);
     // Deleting (Backspace, Delete) keeps what is left; only typed text is completed.
     const bool deleted = std::exchange(m_deleting, false);
     {

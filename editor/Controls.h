@@ -68,8 +68,6 @@ class TSpinEdit : public QAbstractSpinBox {
 public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
-    int MinValue() const { return m_min; }
-    int MaxValue() const { return m_max; }
     void SetRange(int minValue, int maxValue);
     int Value() const;
     // Sets the value brought into the range; the text changes (and TextChanged fires) only when the
