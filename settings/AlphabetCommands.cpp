@@ -1,6 +1,7 @@
 // "Save Alphabeth" and "Open Alphabeth File".
 
 #include "editor/U_Main.h"
+#include "platform/OutputCheck.h"
 #include "settings/AlphabetFile.h"
 
 #include <QCheckBox>
@@ -34,6 +35,8 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadow = CBShadow->isChecked();
     s.xDiff = SPEX->Value();
     s.yDiff = SPEY->Value();
+    // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
+    platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
 }
 
