@@ -18,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <thread>
 #include <set>
 #include <string>
 #include <sys/sysmacros.h>
@@ -50,6 +54,7 @@ private slots:
     void atomicWriteRefusesAReadOnlyFile();
     void transactionPutsBackWhatItReplaced();
     void transactionReplacesTheFirstFileLast();
+    void commitsIntoOneFolderTakeTurns();
     void outputsAreComparedAsTheFilesWritten_data();
     void outputsAreComparedAsTheFilesWritten();
 
@@ -504,6 +509,31 @@ void PlatformTest::transactionReplacesTheFirstFileLast()
     QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
     QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
     QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
+}
+
+void PlatformTest::commitsIntoOneFolderTakeTurns()
+{
+    // Another run holds the folder's lock: the write waits for it, with its bytes ready, and
+    // replaces the file once the lock is free.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.bin"));
+    testsupport::writeAll(path, "old");
+    const int other = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QVERIFY(::flock(other, LOCK_EX) == 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        writeFileAtomically(path, "new");
+        done = true;
+    });
+    QTest::qSleep(300);
+    const bool waited = !done;
+    const QByteArray during = testsupport::readAll(path);
+    ::close(other);
+    writer.join();
+    QVERIFY(waited);
+    QCOMPARE(during, QByteArray("old"));
+    QCOMPARE(testsupport::readAll(path), QByteArray("new"));
 }
 
 void PlatformTest::outputsAreComparedAsTheFilesWritten_data()
