@@ -147,8 +147,9 @@ struct Options {
                    "  3  some glyphs are incomplete in the tile area: a later glyph's tile overwrote one of\n"
                    "     theirs (glyphs taller than 16 pixels) or a tile fell past the 32768 bytes; the files\n"
                    "     are written\n"
-                   "Errors in the settings or in the files read come before anything is written; the files\n"
-                   "written are replaced all together, each whole, or none at all.\n");
+                   "Errors in the settings, in the files read or in the files to write (one that is another\n"
+                   "output or a file read, or that cannot be replaced) come before anything is written; the\n"
+                   "files written are replaced together, all new or all as they were.\n");
     }
 };
 
