@@ -38,13 +38,14 @@ namespace {
     throw FileWriteError(cannotCreateFileText(path, reason), path, e, reason);
 }
 
-// The folder part of p with its slash ("" for a bare name), and the folder to open (".").
+// The folder part of p with its slash, "" for a bare name.
 QByteArray folderPrefix(const QByteArray& p)
 {
     const qsizetype slash = p.lastIndexOf('/');
     return slash < 0 ? QByteArray() : p.left(slash + 1);
 }
 
+// The folder that holds p, "." for a bare name.
 QByteArray folderOf(const QByteArray& p)
 {
     const qsizetype slash = p.lastIndexOf('/');
@@ -221,9 +222,7 @@ Outcome runSteps(Step* steps, int count, const int* folders, int folderCount)
         s.placed = true;
     }
     for (int i = 0; i < count; ++i) {
-        if (steps[i].kept == Step::Linked)
-            ::unlink(steps[i].backup);
-        else if (steps[i].kept == Step::Moved)
+        if (steps[i].kept != Step::None)
             ::unlink(steps[i].backup);
     }
     for (int i = 0; i < folderCount; ++i)
@@ -355,11 +354,12 @@ void FileTransaction::add(const QString& path, const QByteArray& bytes)
     p->lockFolder = canonicalFolder(t.folder);
 
     // An unnamed file in the target's folder: nothing of it stays behind if the program ends.
-    if (unnamedFilesLinkable())
+    if (unnamedFilesLinkable()) {
         p->fd = ::open(t.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (p->fd < 0) {
-        if (unnamedFilesLinkable() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        if (p->fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             fail(path, errno);
+    }
+    if (p->fd < 0) {
         // A file system without unnamed files: a named one, removed unless it is committed.
         do {
             p->namedTemp = freshName(folderPrefix(t.file));
