@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/OutputCheck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The font data store: the tile area a conversion writes into and the width table with one width
@@ -36,6 +38,12 @@ public:
     void SaveTiles(const QString& fileName) const;
     // Writes width entries 0 to FWidthCount - 1 (nothing when the name is empty).
     void SaveWidths(const QString& fileName) const;
+    // Writes the tile file and its width file (named by WidthFileName) as one set with the other
+    // files given: each is written whole to a temporary first, then the width file is put in place
+    // first, the others next and the tile file last. A set cut short between two renames (a power
+    // loss) thus has a tile file older than its inputs, which make sees as out of date.
+    void SaveConversion(const QString& tileFileName,
+                        const std::vector<std::pair<QString, QByteArray>>& others = {}) const;
 
     // The bytes the two files hold.
     QByteArray TileBytes() const;
@@ -64,6 +72,10 @@ private:
 // The width file's name for a tile file name: its folder, the file name up to its first ".", "w",
 // and the extension from its last "." (font.bin -> fontw.bin, a.b.bin -> aw.bin, font -> w).
 QString WidthFileName(const QString& tileFileName);
+
+// The two files "Save Conversion" writes, named for the output rules: the tile file and its width
+// file.
+std::vector<platform::NamedFile> ConversionOutputs(const QString& tileFileName);
 
 // A loaded palette: the lines of a JASC-PAL file after its three header lines, and a depth code
 // (0, 1, 2 for 1, 2, 4 bits per pixel). Each entry's colour is parsed the first time it is read and

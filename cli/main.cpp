@@ -4,9 +4,9 @@
 #include "cli/Sheet.h"
 #include "conversion/ConversionPass.h"
 #include "palette/TplPalette.h"
-#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
+#include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
 #include "settings/AlphabetFile.h"
@@ -148,8 +148,9 @@ struct Options {
                    "  3  some glyphs are incomplete in the tile area: a later glyph's tile overwrote one of\n"
                    "     theirs (glyphs taller than 16 pixels) or a tile fell past the 32768 bytes; the files\n"
                    "     are written\n"
-                   "Errors in the settings or in the files read come before anything is written; the files\n"
-                   "written are replaced all together, each whole, or none at all.\n");
+                   "Errors in the settings, in the files read or in the files to write (one that is another\n"
+                   "output or a file read, or that cannot be replaced) come before anything is written; the\n"
+                   "files written are replaced together, all new or all as they were.\n");
     }
 };
 
@@ -231,6 +232,47 @@ platform::Color entryColor(const TPalette& palette, int index, const QString& op
     return platform::Color(palette.GetColor(std::uint16_t(index)));
 }
 
+// The message for a file that cannot be written: "Cannot create file "%s". %s".
+platform::Error cannotCreate(const platform::FileWriteError& e)
+{
+    return platform::Error(platform::cannotCreateFileText(e.path(), e.reason()));
+}
+
+// No file written may take the place of another or of a file read, and each must be writable:
+// checked before anything is read or drawn.
+void checkOutputs(const Options& o, const QString& output)
+{
+    std::vector<platform::NamedFile> outputs = ConversionOutputs(output);
+    if (o.parser.isSet(o.sheet))
+        outputs.push_back({QStringLiteral("tile sheet"), o.parser.value(o.sheet)});
+    if (o.parser.isSet(o.preview))
+        outputs.push_back({QStringLiteral("preview"), o.parser.value(o.preview)});
+    std::vector<platform::NamedFile> inputs;
+    for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
+                                       std::pair{&o.textFile, QStringLiteral("text file")},
+                                       std::pair{&o.alphabet, QStringLiteral("alphabet file")},
+                                       std::pair{&o.fontFile, QStringLiteral("font file")}}) {
+        if (o.parser.isSet(*option))
+            inputs.push_back({role, o.parser.value(*option)});
+    }
+    try {
+        platform::checkOutputs(outputs, inputs);
+    } catch (const platform::FileWriteError& e) {
+        throw cannotCreate(e);
+    }
+}
+
+// Writes the tile file, the width file and the pictures asked for, all replaced together.
+void writeOutputs(const TSNESFontObject& store, const QString& output,
+                  const std::vector<std::pair<QString, QByteArray>>& pictures)
+{
+    try {
+        store.SaveConversion(output, pictures);
+    } catch (const platform::FileWriteError& e) {
+        throw cannotCreate(e);
+    }
+}
+
 QByteArray pngBytes(const QImage& image)
 {
     QByteArray bytes;
@@ -281,20 +323,7 @@ int run(Options& o, const QStringList& arguments)
         throw UsageError{QStringLiteral("The tile file name is empty")};
     if (output == u"-")
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
-    // No file written may take the place of another.
-    std::vector<std::pair<QString, QString>> outputs{{QStringLiteral("tile file"), output},
-                                                     {QStringLiteral("width file"), WidthFileName(output)}};
-    if (o.parser.isSet(o.sheet))
-        outputs.emplace_back(QStringLiteral("tile sheet"), o.parser.value(o.sheet));
-    if (o.parser.isSet(o.preview))
-        outputs.emplace_back(QStringLiteral("preview"), o.parser.value(o.preview));
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (QFileInfo(outputs[i].second).absoluteFilePath() == QFileInfo(outputs[j].second).absoluteFilePath())
-                throw UsageError{QStringLiteral("The %1 and the %2 would both be \"%3\"")
-                                     .arg(outputs[j].first, outputs[i].first, outputs[i].second)};
-        }
-    }
+    checkOutputs(o, output);
     std::optional<int> size, color, shadowColor, depthCode, alignMode, shadowX, shadowY;
     if (o.parser.isSet(o.size))
         size = intValue(o, o.size, 1, 255);
@@ -422,14 +451,12 @@ int run(Options& o, const QStringList& arguments)
     const conversion::PassResult result = pass.Convert(inputs, host, store);
 
     // Every file's bytes are made before the first is written.
-    std::vector<std::pair<QString, QByteArray>> files;
-    files.emplace_back(output, store.TileBytes());
-    files.emplace_back(WidthFileName(output), store.WidthBytes());
+    std::vector<std::pair<QString, QByteArray>> pictures;
     const std::uint8_t bpp = conversion::bitsPerPixelForDepth(job.depthCode);
     if (o.parser.isSet(o.sheet)) {
         const std::vector<platform::Color> colors =
             cli::sheetColors(job.palette.get(), bpp, inputs.paletteNumber);
-        files.emplace_back(o.parser.value(o.sheet), pngBytes(cli::tileSheetImage(store.TileBytes(), bpp, pass.ByteOrder(), colors)));
+        pictures.emplace_back(o.parser.value(o.sheet), pngBytes(cli::tileSheetImage(store.TileBytes(), bpp, pass.ByteOrder(), colors)));
     }
     if (o.parser.isSet(o.preview)) {
         platform::Canvas canvas(kPreviewWidth, kPreviewHeight);
@@ -437,13 +464,9 @@ int run(Options& o, const QStringList& arguments)
         s.fontType = job.fontType;
         s.lines = inputs.lines;
         preview::drawPreview(canvas, s);
-        files.emplace_back(o.parser.value(o.preview), pngBytes(canvas.image()));
+        pictures.emplace_back(o.parser.value(o.preview), pngBytes(canvas.image()));
     }
-    try {
-        platform::writeFilesAtomically(files);
-    } catch (const platform::FileWriteError& e) {
-        throw platform::Error(platform::cannotCreateFileText(e.path(), platform::systemErrorText(e.errorNumber())));
-    }
+    writeOutputs(store, output, pictures);
 
     const int tileSize = 8 * bpp;
     if (!o.parser.isSet(o.quiet)) {
@@ -462,6 +485,15 @@ int run(Options& o, const QStringList& arguments)
         return kExitIncomplete;
     }
     return 0;
+}
+
+int usageError(const QString& text)
+{
+    printErr(text);
+    std::fputs("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n"
+               "Run \"vellomar-convert --help\" for every option.\n",
+               stderr);
+    return kExitUsage;
 }
 
 // Qt's notes about the platform (a missing runtime folder and the like) are not the program's
@@ -487,11 +519,9 @@ int main(int argc, char** argv)
     try {
         return run(options, QGuiApplication::arguments());
     } catch (const UsageError& e) {
-        printErr(e.text);
-        std::fputs("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n"
-                   "Run \"vellomar-convert --help\" for every option.\n",
-                   stderr);
-        return kExitUsage;
+        return usageError(e.text);
+    } catch (const platform::OutputConflict& e) { // a file named twice on the command line
+        return usageError(e.text());
     } catch (const platform::Error& e) {
         printErr(e.text());
         return kExitError;

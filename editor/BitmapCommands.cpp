@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/OutputCheck.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -51,9 +52,10 @@ void TfomrMain::SaveToBitMapClick(QObject*)
             throw platform::Error(platform::cannotCreateFileText(name, writer.errorString()));
     }
     try {
+        platform::checkOutputs({{QStringLiteral("picture"), name}}, FilesInUse());
         platform::writeFileAtomically(name, bytes);
     } catch (const platform::FileWriteError& e) {
-        throw platform::Error(platform::cannotCreateFileText(name, platform::systemErrorText(e.errorNumber())));
+        throw platform::Error(platform::cannotCreateFileText(name, e.reason()));
     }
 }
 

@@ -12,6 +12,7 @@ void TfomrMain::OpenFontFile1Click(QObject*)
         return;
     // A file that cannot be read or holds no font fails here, before the list changes.
     const QStringList families = platform::loadFontFile(ODFontFile.FileName());
+    FFontFiles.append(ODFontFile.FileName());
 
     QStringList names;
     for (int i = 0; i < FontList->count(); ++i)

@@ -296,6 +296,16 @@ void TfomrMain::SaveConversiontoFile1Click(QObject*)
     if (!SaveConversion.Execute())
         return;
     const QString name = SaveConversion.FileName();
-    FFontData->SaveTiles(name);
-    FFontData->SaveWidths(WidthFileName(name));
+    platform::checkOutputs(ConversionOutputs(name), FilesInUse());
+    FFontData->SaveConversion(name);
+}
+
+std::vector<platform::NamedFile> TfomrMain::FilesInUse() const
+{
+    std::vector<platform::NamedFile> files;
+    if (FPalette && !FPaletteFileName.isEmpty())
+        files.push_back({QStringLiteral("palette"), FPaletteFileName});
+    for (const QString& file : FFontFiles)
+        files.push_back({QStringLiteral("font file"), file});
+    return files;
 }

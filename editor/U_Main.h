@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -134,6 +135,13 @@ public:
 
     // ---- Font data ----
     void SaveConversiontoFile1Click(QObject* Sender);
+
+    // ---- Files in use ----
+    // The files the window still reads from: the palette opened last and the font files opened.
+    // The save commands never write over them.
+    QString FPaletteFileName;
+    QStringList FFontFiles;
+    std::vector<platform::NamedFile> FilesInUse() const;
 
     // ---- Palette ----
     void OpenPaletteFile1Click(QObject* Sender);

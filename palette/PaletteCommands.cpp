@@ -19,6 +19,7 @@ void TfomrMain::OpenPaletteFile1Click(QObject*)
     if (const auto depth = conversion::depthCodeOfItem(CBDepth->ItemIndex()))
         palette->SetDepth(*depth);
     FPalette = std::move(palette);
+    FPaletteFileName = ODPaletteFile.FileName();
 
     for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label3, Label4, Label5, Label6, Label8, Label9,
                                                             CBShadow, LblPalNr, SPEX, SPEY, ImageColorPalette,

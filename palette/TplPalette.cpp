@@ -3,6 +3,7 @@
 #include "SNESImage/SNESImage.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 
 #include <QFileDevice>
@@ -111,7 +112,7 @@ void writeTplFile(const QString& path, const QByteArray& bytes)
     try {
         platform::writeFileAtomically(path, bytes);
     } catch (const platform::FileWriteError& e) {
-        throw platform::Error(platform::cannotCreateFileText(path, platform::systemErrorText(e.errorNumber())));
+        throw platform::Error(platform::cannotCreateFileText(path, e.reason()));
     }
 }
 
@@ -121,6 +122,13 @@ std::optional<QString> convertPaletteFile(const QString& paletteFileName)
     if (!bytes)
         return std::nullopt;
     const QString path = resultFileName(paletteFileName);
+    // A palette itself named result.tpl would be replaced by its own conversion.
+    try {
+        platform::checkOutputs({{QStringLiteral("TPL palette"), path}},
+                               {{QStringLiteral("palette"), paletteFileName}});
+    } catch (const platform::FileWriteError& e) {
+        throw platform::Error(platform::cannotCreateFileText(path, e.reason()));
+    }
     writeTplFile(path, *bytes);
     return path;
 }

@@ -36,7 +36,7 @@ void writeTplFile(const QString& path, const QByteArray& bytes);
 
 // Converts a JASC-PAL file into "result.tpl" next to it. Returns the path written, or nothing (and
 // writes nothing) when the file's first line is not "JASC-PAL". Any error leaves the old
-// "result.tpl" as it was.
+// "result.tpl" as it was; a palette that is itself that "result.tpl" is refused (OutputConflict).
 std::optional<QString> convertPaletteFile(const QString& paletteFileName);
 
 } // namespace tpl

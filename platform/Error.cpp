@@ -7,8 +7,11 @@ namespace platform {
 
 Error::Error(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
 
-FileWriteError::FileWriteError(QString text, QString path, int errorNumber)
-    : Error(std::move(text)), m_path(std::move(path)), m_errno(errorNumber) {}
+FileWriteError::FileWriteError(QString text, QString path, int errorNumber, QString reason)
+    : Error(std::move(text)), m_path(std::move(path)), m_errno(errorNumber),
+      m_reason(reason.isEmpty() ? systemErrorText(errorNumber) : std::move(reason))
+{
+}
 
 QString listIndexOutOfBoundsText(int index)
 {

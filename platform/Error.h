@@ -18,17 +18,20 @@ private:
     QByteArray m_utf8;
 };
 
-// An error that arose while writing a file; keeps the system's error number for callers that
-// word the message their own way.
+// An error that arose while writing a file; keeps the system's error number and the reason for
+// callers that word the message their own way ("Cannot create file "%s". %s").
 class FileWriteError : public Error {
 public:
-    FileWriteError(QString text, QString path, int errorNumber);
+    // reason: why the file cannot be written; the system's description of errorNumber when empty.
+    FileWriteError(QString text, QString path, int errorNumber, QString reason = QString());
     const QString& path() const noexcept { return m_path; }
     int errorNumber() const noexcept { return m_errno; }
+    const QString& reason() const noexcept { return m_reason; }
 
 private:
     QString m_path;
     int m_errno;
+    QString m_reason;
 };
 
 // The texts of the errors the program reports.

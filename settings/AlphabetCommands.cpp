@@ -2,6 +2,7 @@
 
 #include "editor/U_Main.h"
 #include "platform/Fonts.h"
+#include "platform/OutputCheck.h"
 #include "settings/AlphabetFile.h"
 
 #include <QCheckBox>
@@ -23,6 +24,8 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadow = CBShadow->isChecked();
     s.xDiff = SPEX->Value();
     s.yDiff = SPEY->Value();
+    // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
+    platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
 }
 

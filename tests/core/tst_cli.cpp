@@ -4,11 +4,15 @@
 #include "support/CliSupport.h"
 #include "support/TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using testsupport::runConvert;
 
@@ -30,6 +34,9 @@ private slots:
     void version();
     void errorsWriteNothing_data();
     void errorsWriteNothing();
+    void outputsNeverReplaceInputsOrSpecialFiles_data();
+    void outputsNeverReplaceInputsOrSpecialFiles();
+    void outputsAreWrittenThroughLinks();
     void summaryAndQuiet();
     void selectsTheOffscreenPlatformItself();
     void incompleteGlyphsExitThreeWithFilesWritten();
@@ -199,6 +206,105 @@ void CliTest::errorsWriteNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("folder"), QStringLiteral("out.bin")}));
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void CliTest::outputsNeverReplaceInputsOrSpecialFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, const char* arguments, int code, const char* message) {
+        QTest::newRow(name) << QString::fromLatin1(arguments).split(u' ') << code << QString::fromLatin1(message);
+    };
+    // The fixture: p.pal and pw.pal palettes, t.txt, a.xfc, f.ttf, result.tpl (a palette),
+    // real/font.bin with alias a link to real, link.bin a link to p.pal, a FIFO and a device node.
+    row("palette as tile file", "-t A -p p.pal -o p.pal", 2, "The tile file would be written over the palette \"p.pal\"");
+    row("palette as width file", "-t A -p pw.pal -o p.pal", 2,
+        "The width file would be written over the palette \"pw.pal\"");
+    row("palette through a link", "-t A -p p.pal -o out.bin --sheet link.bin", 2,
+        "The tile sheet would be written over the palette \"p.pal\"");
+    row("text file as sheet", "--text-file t.txt -o out.bin --sheet t.txt", 2,
+        "The tile sheet would be written over the text file \"t.txt\"");
+    row("alphabet file as preview", "-a a.xfc -o out.bin --preview ./a.xfc", 2,
+        "The preview would be written over the alphabet file \"a.xfc\"");
+    row("font file as tile file", "-t A --font-file f.ttf -o real/../f.ttf", 2,
+        "The tile file would be written over the font file \"f.ttf\"");
+    row("one file through a folder link", "-t A -o real/font.bin --sheet alias/font.bin", 2,
+        "The tile file and the tile sheet would both be \"alias/font.bin\"");
+    row("TPL palette over its palette", "--palette-to-tpl result.tpl", 2,
+        "The TPL palette would be written over the palette \"result.tpl\"");
+    row("preview a FIFO", "-t A -o out.bin --preview fifo", 1,
+        "Cannot create file \"fifo\". It is a FIFO, not a regular file");
+    row("tile file a device", "-t A -o null.bin", 1, "Cannot create file \"null.bin\". It is a device, not a regular file");
+    row("sheet a device through a link", "-t A -o out.bin --sheet nulllink.png", 1,
+        "Cannot create file \"nulllink.png\". It is a device, not a regular file");
+}
+
+void CliTest::outputsNeverReplaceInputsOrSpecialFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const bool device = ::mknod(QFile::encodeName(path("null.bin")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!device && arguments.join(u' ').contains(u"null"))
+        QSKIP("cannot make a device node here (it takes root)");
+    QVERIFY(QFile::copy(palette16(), path("p.pal")));
+    QVERIFY(QFile::copy(palette16(), path("pw.pal")));
+    QVERIFY(QFile::copy(palette16(), path("result.tpl")));
+    QVERIFY(QFile::copy(testsupport::dataPath(QStringLiteral("alphabet/known.xfc")), path("a.xfc")));
+    QVERIFY(QFile::copy(kDejaVu, path("f.ttf")));
+    testsupport::writeAll(path("t.txt"), "AB");
+    testsupport::writeAll(path("out.bin"), "old");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    testsupport::writeAll(path("real/font.bin"), "old tiles");
+    QVERIFY(QFile::link(QStringLiteral("real"), path("alias")));
+    QVERIFY(QFile::link(QStringLiteral("p.pal"), path("link.bin")));
+    QVERIFY(QFile::link(QStringLiteral("null.bin"), path("nulllink.png")));
+    QVERIFY(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0644) == 0);
+    const auto snapshot = [&] {
+        QStringList files;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const QString kind = info.isSymLink() ? QStringLiteral("link to ") + info.symLinkTarget()
+                                 : info.isDir()   ? QStringLiteral("folder")
+                                 : info.isFile()  ? QString::fromLatin1(testsupport::readAll(info.filePath()).toHex())
+                                                  : QStringLiteral("special");
+            files << info.filePath() + u' ' + kind;
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = snapshot();
+    const auto run = runConvert(arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QCOMPARE(snapshot(), before);
+}
+
+void CliTest::outputsAreWrittenThroughLinks()
+{
+    // Each output a link: the files they point to get the bytes, and the links stay.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("store")));
+    for (const char* name : {"font.bin", "fontw.bin", "sheet.png"}) {
+        testsupport::writeAll(dir.filePath(QStringLiteral("store/") + QString::fromLatin1(name)), "old");
+        QVERIFY(QFile::link(QStringLiteral("store/") + QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name))));
+    }
+    const auto run = runConvert({QStringLiteral("-t"), QStringLiteral("AB"), QStringLiteral("-o"), QStringLiteral("font.bin"),
+                                 QStringLiteral("--sheet"), QStringLiteral("sheet.png")},
+                                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    for (const char* name : {"font.bin", "fontw.bin", "sheet.png"})
+        QVERIFY2(QFileInfo(dir.filePath(QString::fromLatin1(name))).isSymLink(), name);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("store/font.bin"))).size(), 32768);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("store/fontw.bin"))).size(), 2);
+    QVERIFY(testsupport::readAll(dir.filePath(QStringLiteral("store/sheet.png"))).startsWith("\x89PNG"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("store"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin"), QStringLiteral("sheet.png")}));
 }
 
 void CliTest::summaryAndQuiet()

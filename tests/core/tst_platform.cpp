@@ -5,6 +5,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
+#include "platform/OutputCheck.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
 #include "support/TestSupport.h"
@@ -13,10 +14,20 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <thread>
 #include <set>
+#include <string>
+#include <sys/sysmacros.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -36,6 +47,16 @@ private slots:
     void atomicWriteFailures();
     void atomicWriteOnFullOrReadOnlyDisk();
     void atomicWriteOfSeveralFiles();
+    void atomicWriteGoesThroughSymbolicLinks();
+    void atomicWriteKeepsModeAndHardLinksApart();
+    void atomicWriteRefusesWhatItCannotReplace_data();
+    void atomicWriteRefusesWhatItCannotReplace();
+    void atomicWriteRefusesAReadOnlyFile();
+    void transactionPutsBackWhatItReplaced();
+    void transactionReplacesTheFirstFileLast();
+    void commitsIntoOneFolderTakeTurns();
+    void outputsAreComparedAsTheFilesWritten_data();
+    void outputsAreComparedAsTheFilesWritten();
 
     void pointsBecomePixelsAt96Dpi_data();
     void pointsBecomePixelsAt96Dpi();
@@ -257,6 +278,321 @@ void PlatformTest::atomicWriteOfSeveralFiles()
     QCOMPARE(testsupport::readAll(a), QByteArray("new a"));
     QCOMPARE(testsupport::readAll(b), QByteArray("new b"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+namespace {
+
+// Everything in a folder but . and .., hidden names included.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+bool runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+void PlatformTest::atomicWriteGoesThroughSymbolicLinks()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/font.bin"));
+    testsupport::writeAll(target, "old");
+    // A link to a link to the file, one relative to its folder: both stay links.
+    QVERIFY(QFile::link(QStringLiteral("real/font.bin"), dir.filePath(QStringLiteral("first.bin"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("first.bin")), dir.filePath(QStringLiteral("second.bin"))));
+    writeFileAtomically(dir.filePath(QStringLiteral("second.bin")), "new");
+    QCOMPARE(testsupport::readAll(target), QByteArray("new"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("first.bin"))).isSymLink());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("second.bin"))).isSymLink());
+
+    // A link to a file not made yet makes it where the link points.
+    QVERIFY(QFile::link(QStringLiteral("real/later.bin"), dir.filePath(QStringLiteral("later.bin"))));
+    writeFileAtomically(dir.filePath(QStringLiteral("later.bin")), "made");
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("real/later.bin"))), QByteArray("made"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("later.bin"))).isSymLink());
+    QCOMPARE(entries(dir.filePath(QStringLiteral("real"))), (QStringList{QStringLiteral("font.bin"), QStringLiteral("later.bin")}));
+
+    // A link that leads to itself is an error, and nothing changes.
+    QVERIFY(QFile::link(QStringLiteral("loop.bin"), dir.filePath(QStringLiteral("loop.bin"))));
+    QCOMPARE(testsupport::errorOf([&] { writeFileAtomically(dir.filePath(QStringLiteral("loop.bin")), "x"); }),
+             ioErrorText(ELOOP));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("loop.bin"))).isSymLink());
+}
+
+void PlatformTest::atomicWriteKeepsModeAndHardLinksApart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.bin"));
+    testsupport::writeAll(path, "old");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    // Another name of the old file keeps the old bytes: the new file takes the name, not the inode.
+    QVERIFY(::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral("copy.bin"))).constData()) == 0);
+    writeFileAtomically(path, "new");
+    QCOMPARE(statOf(path).st_mode & 07777, mode_t(0640));
+    QCOMPARE(testsupport::readAll(path), QByteArray("new"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("copy.bin"))), QByteArray("old"));
+
+    // A new file gets the usual mode: 0666 less the umask.
+    const mode_t mask = ::umask(022);
+    writeFileAtomically(dir.filePath(QStringLiteral("new.bin")), "n");
+    ::umask(mask);
+    QCOMPARE(statOf(dir.filePath(QStringLiteral("new.bin"))).st_mode & 07777, mode_t(0644));
+}
+
+void PlatformTest::atomicWriteRefusesWhatItCannotReplace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("It is a FIFO, not a regular file");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("It is a device, not a regular file");
+    QTest::newRow("link to a device") << QStringLiteral("link to device")
+                                      << QStringLiteral("It is a device, not a regular file");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+    QTest::newRow("mount point") << QStringLiteral("mount point")
+                                 << QStringLiteral("It is a mount point, which cannot be replaced");
+    QTest::newRow("immutable file") << QStringLiteral("immutable") << QStringLiteral("Operation not permitted");
+}
+
+void PlatformTest::atomicWriteRefusesWhatItCannotReplace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    const QByteArray name = QFile::encodeName(path);
+    struct Undo {
+        std::function<void()> f;
+        ~Undo() { if (f) f(); }
+    } undo;
+    if (kind == u"fifo") {
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    } else if (kind == u"device" || kind == u"link to device") {
+        const QString node = kind == u"device" ? path : dir.filePath(QStringLiteral("null"));
+        if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+            QSKIP("cannot make a device node here (it takes root)");
+        if (node != path)
+            QVERIFY(QFile::link(node, path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    } else if (kind == u"mount point") {
+        testsupport::writeAll(path, "old");
+        testsupport::writeAll(dir.filePath(QStringLiteral("other")), "other");
+        if (!runTool(QStringLiteral("mount"), {QStringLiteral("--bind"), dir.filePath(QStringLiteral("other")), path}))
+            QSKIP("cannot bind-mount a file here (it takes root)");
+        undo.f = [path] { runTool(QStringLiteral("umount"), {path}); };
+    } else if (kind == u"immutable") {
+        testsupport::writeAll(path, "old");
+        if (!runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}))
+            QSKIP("cannot make a file immutable here (it takes root and a file system that has the flag)");
+        undo.f = [path] { runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); };
+    }
+    const struct stat before = statOf(path);
+    const QByteArray bytes = kind == u"fifo" || kind.contains(u"device") || kind == u"folder" ? QByteArray()
+                                                                                                : testsupport::readAll(path);
+    try {
+        writeFileAtomically(path, "new");
+        QFAIL("no error");
+    } catch (const FileWriteError& e) {
+        QCOMPARE(e.path(), path);
+        QCOMPARE(e.reason(), error);
+        if (kind != u"folder" && kind != u"immutable") // these have the system's wording
+            QCOMPARE(e.text(), cannotCreateFileText(path, error));
+    }
+    // The same answer before any byte is written, and nothing changed.
+    QCOMPARE(testsupport::errorOf([&] { checkOutputFile(path); }).isEmpty(), false);
+    const struct stat after = statOf(path);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (!bytes.isEmpty())
+        QCOMPARE(testsupport::readAll(path), bytes);
+    for (const QString& entry : entries(dir.path()))
+        QVERIFY2(!entry.startsWith(u'.'), qPrintable(entry));
+}
+
+void PlatformTest::atomicWriteRefusesAReadOnlyFile()
+{
+    if (::geteuid() == 0)
+        QSKIP("running as root, whom permission bits do not stop; tests/faults checks a read-only file as an "
+              "unprivileged user");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.bin"));
+    testsupport::writeAll(path, "old");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    try {
+        writeFileAtomically(path, "new");
+        QFAIL("no error");
+    } catch (const FileWriteError& e) {
+        QCOMPARE(e.text(), QStringLiteral("File access denied"));
+    }
+    QCOMPARE(testsupport::readAll(path), QByteArray("old"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("font.bin")});
+}
+
+void PlatformTest::transactionPutsBackWhatItReplaced()
+{
+    // The last file added is replaced first. Its folder goes away after its bytes are written, so
+    // its rename fails after the others' renames are done: they are put back.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const QString tiles = dir.filePath(QStringLiteral("font.bin"));
+    const QString widths = dir.filePath(QStringLiteral("fontw.bin"));
+    const QString fresh = dir.filePath(QStringLiteral("sheet.png"));
+    const QString lost = dir.filePath(QStringLiteral("gone/preview.png"));
+    testsupport::writeAll(tiles, "old tiles");
+    testsupport::writeAll(widths, "old widths");
+    const struct stat oldTiles = statOf(tiles);
+    const struct stat oldWidths = statOf(widths);
+    {
+        FileTransaction files;
+        files.add(lost, "new preview");
+        files.add(tiles, "new tiles");
+        files.add(fresh, "new sheet");
+        files.add(widths, "new widths");
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("gone"))); // unnamed temporaries leave it empty
+        try {
+            files.commit();
+            QFAIL("no error");
+        } catch (const FileWriteError& e) {
+            QCOMPARE(e.path(), lost);
+            QCOMPARE(e.text(), QStringLiteral("Path not found"));
+        }
+    }
+    // The old files are back, the very same files; the new one is gone; nothing else is left.
+    QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
+    QCOMPARE(testsupport::readAll(widths), QByteArray("old widths"));
+    QCOMPARE(statOf(tiles).st_ino, oldTiles.st_ino);
+    QCOMPARE(statOf(widths).st_ino, oldWidths.st_ino);
+    QCOMPARE(statOf(widths).st_nlink, nlink_t(1));
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));
+
+    // A transaction dropped before its commit changes nothing.
+    {
+        FileTransaction files;
+        files.add(tiles, "dropped");
+        files.add(fresh, "dropped");
+    }
+    QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));
+}
+
+void PlatformTest::transactionReplacesTheFirstFileLast()
+{
+    // The first file's folder is fine, the last file's is gone by the commit: the last is replaced
+    // first, fails, and the first is never touched (a kept second name would change its status
+    // time).
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const QString tiles = dir.filePath(QStringLiteral("font.bin"));
+    testsupport::writeAll(tiles, "old tiles");
+    const struct stat before = statOf(tiles);
+    QTest::qSleep(30); // past the file system's clock step
+    FileTransaction files;
+    files.add(tiles, "new tiles");
+    files.add(dir.filePath(QStringLiteral("gone/fontw.bin")), "new widths");
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("gone")));
+    QVERIFY(!testsupport::errorOf([&] { files.commit(); }).isEmpty());
+    const struct stat after = statOf(tiles);
+    QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
+}
+
+void PlatformTest::commitsIntoOneFolderTakeTurns()
+{
+    // Another run holds the folder's lock: the write waits for it, with its bytes ready, and
+    // replaces the file once the lock is free.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.bin"));
+    testsupport::writeAll(path, "old");
+    const int other = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QVERIFY(::flock(other, LOCK_EX) == 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        writeFileAtomically(path, "new");
+        done = true;
+    });
+    QTest::qSleep(300);
+    const bool waited = !done;
+    const QByteArray during = testsupport::readAll(path);
+    ::close(other);
+    writer.join();
+    QVERIFY(waited);
+    QCOMPARE(during, QByteArray("old"));
+    QCOMPARE(testsupport::readAll(path), QByteArray("new"));
+}
+
+void PlatformTest::outputsAreComparedAsTheFilesWritten_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("asInput");
+    QTest::addColumn<QString>("error");
+    const auto both = [](const char* name, const char* first, const char* second) {
+        QTest::newRow(name) << QString::fromUtf8(first) << QString::fromUtf8(second) << false
+                            << QStringLiteral("The tile file and the tile sheet would both be \"%1\"").arg(QString::fromUtf8(second));
+        QTest::newRow((name + std::string(", an input")).c_str())
+            << QString::fromUtf8(first) << QString::fromUtf8(second) << true
+            << QStringLiteral("The tile file would be written over the palette \"%1\"").arg(QString::fromUtf8(second));
+    };
+    both("same name", "real/font.bin", "real/font.bin");
+    both("dot and dot-dot", "real/font.bin", "./real/../real/font.bin");
+    both("folder link", "real/font.bin", "alias/font.bin");
+    both("file link", "real/font.bin", "link.bin");
+    both("link to a file not made yet", "real/new.bin", "dangling.bin");
+    both("hard link", "real/font.bin", "hard.bin");
+    QTest::newRow("different files") << QStringLiteral("real/font.bin") << QStringLiteral("real/fontw.bin") << false
+                                     << QString();
+    QTest::newRow("different files, an input") << QStringLiteral("real/font.bin") << QStringLiteral("real/fontw.bin")
+                                               << true << QString();
+}
+
+void PlatformTest::outputsAreComparedAsTheFilesWritten()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, asInput);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    testsupport::writeAll(dir.filePath(QStringLiteral("real/font.bin")), "tiles");
+    testsupport::writeAll(dir.filePath(QStringLiteral("real/fontw.bin")), "widths");
+    QVERIFY(QFile::link(QStringLiteral("real"), dir.filePath(QStringLiteral("alias"))));
+    QVERIFY(QFile::link(QStringLiteral("real/font.bin"), dir.filePath(QStringLiteral("link.bin"))));
+    QVERIFY(QFile::link(QStringLiteral("real/new.bin"), dir.filePath(QStringLiteral("dangling.bin"))));
+    QVERIFY(::link(QFile::encodeName(dir.filePath(QStringLiteral("real/font.bin"))).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral("hard.bin"))).constData()) == 0);
+    QDir::setCurrent(dir.path());
+    const auto check = [&] {
+        if (asInput)
+            checkOutputs({{QStringLiteral("tile file"), first}}, {{QStringLiteral("palette"), second}});
+        else
+            checkOutputs({{QStringLiteral("tile file"), first}, {QStringLiteral("tile sheet"), second}});
+    };
+    if (error.isEmpty()) {
+        check();
+        return;
+    }
+    try {
+        check();
+        QFAIL("no error");
+    } catch (const OutputConflict& e) {
+        QCOMPARE(e.text(), error);
+    }
 }
 
 void PlatformTest::pointsBecomePixelsAt96Dpi_data()

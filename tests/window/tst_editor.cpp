@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using testsupport::WindowFixture;
 
 namespace {
@@ -64,6 +66,8 @@ private slots:
     void saveConversionCancelledWritesNothing();
     void saveConversionFailureKeepsFiles();
     void saveConversionOnAFullDiskKeepsTheOldFile();
+    void saveCommandsRefuseWhatTheyMustNotReplace_data();
+    void saveCommandsRefuseWhatTheyMustNotReplace();
     void exitClosesTheWindow();
 };
 
@@ -547,15 +551,17 @@ void EditorTest::saveConversionFailureKeepsFiles()
     f.w().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Path not found")});
 
-    // The width file's name is a folder: the tile file is written, the width file fails.
+    // The width file's name is a folder: the two files are replaced together, so neither is.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fontw.bin")));
     testsupport::writeAll(dir.filePath(QStringLiteral("font.bin")), "old");
     f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
     f.w().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
     QCOMPARE(f.errors.last(), QStringLiteral("I/O error 21"));
-    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))).size(), 32768);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray("old"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));
     QVERIFY(f.w().isVisible());
 }
 
@@ -574,6 +580,76 @@ void EditorTest::saveConversionOnAFullDiskKeepsTheOldFile()
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Disk full")});
     QCOMPARE(testsupport::readAll(tiles), old);
     QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/fontw.bin")));
+}
+
+void EditorTest::saveCommandsRefuseWhatTheyMustNotReplace_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("chosen"); // in the fixture's folder
+    QTest::addColumn<QString>("error");  // %1 is the fixture's folder
+    const auto row = [](const char* name, const char* command, const char* chosen, const char* error) {
+        QTest::newRow(name) << QString::fromLatin1(command) << QString::fromLatin1(chosen) << QString::fromLatin1(error);
+    };
+    // The palette in use, opened from p.pal, and the font file opened, f.ttf.
+    row("conversion over the palette", "conversion", "p.pal", "The tile file would be written over the palette \"%1/p.pal\"");
+    row("width file a link to the palette", "conversion", "q.bin",
+        "The width file would be written over the palette \"%1/p.pal\"");
+    row("preview over the font file", "preview", "f.ttf", "The picture would be written over the font file \"%1/f.ttf\"");
+    row("alphabet over the palette", "alphabet", "p.pal", "The alphabet file would be written over the palette \"%1/p.pal\"");
+    // fontw.bin is a link to font.bin, qw.bin one to p.pal.
+    row("width file a link to the tile file", "conversion", "font.bin",
+        "The tile file and the width file would both be \"%1/fontw.bin\"");
+    row("conversion into a FIFO", "conversion", "fifo.bin",
+        "Cannot create file \"%1/fifo.bin\". It is a FIFO, not a regular file");
+    row("preview into a FIFO", "preview", "fifo.bin", "Cannot create file \"%1/fifo.bin\". It is a FIFO, not a regular file");
+    // Refused before the old file is read, which would wait for a writer for ever.
+    row("alphabet into a FIFO", "alphabet", "fifo.bin", "Cannot create file \"%1/fifo.bin\". It is a FIFO, not a regular file");
+    row("TPL palette over the palette converted", "tpl", "result.tpl",
+        "The TPL palette would be written over the palette \"%1/result.tpl\"");
+}
+
+void EditorTest::saveCommandsRefuseWhatTheyMustNotReplace()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, chosen);
+    QFETCH(QString, error);
+    WindowFixture f;
+    QTemporaryDir dir;
+    const QString palette = testsupport::dataPath(QStringLiteral("palette/fixed16.pal"));
+    QVERIFY(QFile::copy(palette, dir.filePath(QStringLiteral("p.pal"))));
+    QVERIFY(QFile::copy(palette, dir.filePath(QStringLiteral("result.tpl"))));
+    QVERIFY(QFile::copy(QStringLiteral(VELLOMAR_DEJAVU_SANS), dir.filePath(QStringLiteral("f.ttf"))));
+    testsupport::writeAll(dir.filePath(QStringLiteral("font.bin")), "old tiles");
+    QVERIFY(QFile::link(QStringLiteral("font.bin"), dir.filePath(QStringLiteral("fontw.bin"))));
+    QVERIFY(QFile::link(QStringLiteral("p.pal"), dir.filePath(QStringLiteral("qw.bin"))));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.bin"))).constData(), 0644) == 0);
+    const auto snapshot = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files[name] = QFileInfo(dir.filePath(name)).isFile() ? testsupport::readAll(dir.filePath(name)) : "special";
+        return files;
+    };
+    const auto before = snapshot();
+
+    // The palette from p.pal and the font from f.ttf are in use.
+    f.chooser.answer(dir.filePath(QStringLiteral("p.pal")));
+    f.w().OpenPaletteFile1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("f.ttf")));
+    f.w().OpenFontFile1->trigger();
+    QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.last()));
+
+    f.chooser.answer(dir.filePath(chosen));
+    if (command == u"conversion")
+        f.w().SaveConversiontoFile1->trigger();
+    else if (command == u"preview")
+        f.w().SaveToBitMap->trigger();
+    else if (command == u"alphabet")
+        f.w().SaveAlphabettoFile1->trigger();
+    else
+        f.w().ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{error.arg(dir.path())});
+    QCOMPARE(snapshot(), before);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isSymLink());
 }
 
 void EditorTest::exitClosesTheWindow()

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# The batch converter under the faults of an unlucky machine and of careless command lines:
+#   - 100 kills at random moments around its writes: every file is whole afterwards, the set of
+#     files is the old one or the new one, never a mix, and no temporary file is left;
+#   - 20 pairs of runs writing the same files at the same time: the files are one run's set;
+#   - every write it must refuse (a name too long, an immutable file, a mount point, a read-only
+#     file for an unprivileged user, a FIFO, a device, a full or read-only disk, an output that is
+#     an input or another output): the old files are byte-identical afterwards.
+# Cases that need root (mounts, device nodes, immutable files) say SKIP where they cannot run.
+# Arguments: vellomar-convert, a TrueType font file, a JASC-PAL palette.
+set -euo pipefail
+convert_given="$1"
+font_given="$2"
+palette_given="$3"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/vellomar-faults.XXXXXX")"
+mounts=()
+immutable=()
+cleanup() {
+    local m f
+    for f in "${immutable[@]}"; do chattr -i "$f" 2>/dev/null || true; done
+    for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"
+cd "$work"
+export QT_QPA_PLATFORM=offscreen
+
+# Copies everyone can read and run, for the case run as another user.
+mkdir bin
+install -m 755 "$convert_given" bin/vellomar-convert
+install -m 644 "$font_given" bin/font.ttf
+install -m 644 "$palette_given" bin/font.pal
+convert="$work/bin/vellomar-convert"
+common=(-q --font-file "$work/bin/font.ttf" -s 10 -p "$work/bin/font.pal" -c 1 -d 4)
+# As many glyphs each, so that two runs take as long and their writes meet.
+job_a=(-t "ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+job_b=(-t "abcdefghijklmnopqrstuvwxyz")
+
+# The two sets of files, made by runs nothing disturbs.
+mkdir ref
+"$convert" "${common[@]}" "${job_a[@]}" -o ref/a.bin --sheet ref/a.png || fail "the reference run A failed"
+"$convert" "${common[@]}" "${job_b[@]}" -o ref/b.bin --sheet ref/b.png || fail "the reference run B failed"
+cmp -s ref/a.bin ref/b.bin && fail "runs A and B give the same tile file"
+cmp -s ref/aw.bin ref/bw.bin && fail "runs A and B give the same width file"
+
+# Puts set A in folder $1 (font.bin, fontw.bin, sheet.png).
+put_a() {
+    cp ref/a.bin "$1/font.bin"
+    cp ref/aw.bin "$1/fontw.bin"
+    cp ref/a.png "$1/sheet.png"
+}
+
+# Prints which set folder $1 holds: a, b, or what is wrong.
+set_in() {
+    local d="$1" x mine=""
+    for x in a b; do
+        if cmp -s "$d/font.bin" "ref/$x.bin" && cmp -s "$d/fontw.bin" "ref/${x}w.bin" &&
+            cmp -s "$d/sheet.png" "ref/$x.png"; then
+            mine="$x"
+        fi
+    done
+    if [[ -n "$mine" ]]; then
+        echo "$mine"
+        return
+    fi
+    echo "a mix or a cut file: tiles $(stat -c %s "$d/font.bin" 2>/dev/null || echo none)" \
+        "widths $(stat -c %s "$d/fontw.bin" 2>/dev/null || echo none) sheet $(stat -c %s "$d/sheet.png" 2>/dev/null || echo none)"
+}
+
+# Fails when folder $1 holds anything but the names given after it.
+only_these() {
+    local d="$1" extra
+    shift
+    extra="$(ls -A "$d" | grep -vxF "$(printf '%s\n' "$@")" || true)"
+    [[ -z "$extra" ]] || fail "left in $d: $extra"
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# ---- 100 kills ----
+# The kill aims at the commit: a kill that leaves the old set moves the next one later, one that
+# finds the new set moves it earlier, so the kills gather where the files are being written.
+mkdir k
+put_a k
+start="$(now_ms)"
+"$convert" "${common[@]}" "${job_b[@]}" -o k/font.bin --sheet k/sheet.png || fail "a plain run failed"
+took=$(($(now_ms) - start))
+aim=$((took * 8 / 10))
+step=$((took / 40 + 1))
+old=0 new=0 writing=0
+for i in $(seq 100); do
+    put_a k
+    delay=$((aim + RANDOM % (4 * step + 1) - 2 * step))
+    ((delay < 1)) && delay=1
+    "$convert" "${common[@]}" "${job_b[@]}" -o k/font.bin --sheet k/sheet.png &
+    pid=$!
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    # Unnamed temporaries show in the process's descriptors as "k/#inode (deleted)".
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "/k/#"; then writing=$((writing + 1)); fi
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    flock k true # a helper still renaming holds the folder's lock
+    state="$(set_in k)"
+    case "$state" in
+    a) old=$((old + 1)); aim=$((aim + step)) ;;
+    b) new=$((new + 1)); aim=$((aim - step)) ;;
+    *) fail "kill $i after ${delay} ms: $state" ;;
+    esac
+    only_these k font.bin fontw.bin sheet.png
+done
+echo "100 kills: $old left the old files, $new the new ones, $writing came while temporaries were being written"
+((old > 0 && new > 0)) || fail "the kills did not reach the moment of writing (old $old, new $new)"
+
+# ---- 20 pairs at the same time ----
+mkdir c
+put_a c
+for i in $(seq 20); do
+    "$convert" "${common[@]}" "${job_a[@]}" -o c/font.bin --sheet c/sheet.png &
+    first=$!
+    "$convert" "${common[@]}" "${job_b[@]}" -o c/font.bin --sheet c/sheet.png &
+    second=$!
+    wait "$first" || fail "pair $i: run A failed"
+    wait "$second" || fail "pair $i: run B failed"
+    state="$(set_in c)"
+    [[ "$state" == a || "$state" == b ]] || fail "pair $i: $state"
+    only_these c font.bin fontw.bin sheet.png
+done
+echo "20 pairs at the same time: every one left one run's files"
+
+# ---- Refusals: the old files stay byte for byte ----
+# Runs B into folder $1 (set A in place) with the arguments after it and expects exit code $2, a
+# message holding $3 and set A unchanged.
+refused() {
+    local d="$1" code="$2" message="$3" got err
+    shift 3
+    set +e
+    err="$("$@" 2>&1 >/dev/null)"
+    got=$?
+    set -e
+    [[ $got -eq $code ]] || fail "$d: exit $got, not $code: $err"
+    [[ "$err" == *"$message"* ]] || fail "$d: the message is \"$err\", not \"$message\""
+    [[ "$(set_in "$d")" == a ]] || fail "$d: the old files changed: $(set_in "$d")"
+}
+
+# A width file name one byte too long for the file system.
+mkdir long
+long="$(printf 'n%.0s' $(seq 251)).bin"
+put_a long
+cp ref/a.bin "long/$long"
+refused long 1 "File name too long" "$convert" "${common[@]}" "${job_b[@]}" -o "long/$long" --sheet long/sheet.png
+cmp -s ref/a.bin "long/$long" || fail "the tile file with the long name changed"
+only_these long font.bin fontw.bin sheet.png "$long"
+
+# An immutable width file.
+mkdir immutable
+put_a immutable
+if chattr +i immutable/fontw.bin 2>/dev/null; then
+    immutable+=("$work/immutable/fontw.bin")
+    refused immutable 1 'Cannot create file "immutable/fontw.bin"' \
+        "$convert" "${common[@]}" "${job_b[@]}" -o immutable/font.bin --sheet immutable/sheet.png
+    only_these immutable font.bin fontw.bin sheet.png
+    chattr -i immutable/fontw.bin
+else
+    skip "immutable width file: chattr +i is not possible here (it takes root and a file system with the flag)"
+fi
+
+# A preview that is a mount point.
+mkdir mounted
+put_a mounted
+echo "old preview" > mounted/preview.png
+echo "mounted" > mounted-source
+if mount --bind mounted-source mounted/preview.png 2>/dev/null; then
+    mounts+=("$work/mounted/preview.png")
+    refused mounted 1 "It is a mount point" "$convert" "${common[@]}" "${job_b[@]}" -o mounted/font.bin \
+        --sheet mounted/sheet.png --preview mounted/preview.png
+    [[ "$(cat mounted/preview.png)" == mounted ]] || fail "the mounted preview changed"
+    umount mounted/preview.png
+    [[ "$(cat mounted/preview.png)" == "old preview" ]] || fail "the preview under the mount changed"
+    only_these mounted font.bin fontw.bin sheet.png preview.png
+else
+    skip "preview on a mount point: mount --bind is not possible here (it takes root)"
+fi
+
+# A read-only tile file, for a user whom the permission bits stop.
+mkdir readonly
+put_a readonly
+chmod 444 readonly/font.bin
+if [[ $(id -u) -ne 0 ]]; then
+    refused readonly 1 "Permission denied" "$convert" "${common[@]}" "${job_b[@]}" -o readonly/font.bin \
+        --sheet readonly/sheet.png
+elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+    chown -R nobody readonly
+    refused readonly 1 "Permission denied" setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
+        env QT_QPA_PLATFORM=offscreen "$convert" "${common[@]}" "${job_b[@]}" -o readonly/font.bin \
+        --sheet readonly/sheet.png
+else
+    skip "read-only tile file: running as root without setpriv to become an unprivileged user"
+fi
+[[ "$(stat -c %a readonly/font.bin)" == 444 ]] || fail "the read-only file's mode changed"
+only_these readonly font.bin fontw.bin sheet.png
+
+# A FIFO as the preview, a device node as the tile file.
+mkdir special
+put_a special
+mkfifo special/preview.png
+refused special 1 "It is a FIFO, not a regular file" "$convert" "${common[@]}" "${job_b[@]}" -o special/font.bin \
+    --sheet special/sheet.png --preview special/preview.png
+[[ -p special/preview.png ]] || fail "the FIFO is no longer a FIFO"
+if mknod special/null.bin c 1 3 2>/dev/null; then
+    cp ref/aw.bin special/nullw.bin
+    refused special 1 "It is a device, not a regular file" "$convert" "${common[@]}" "${job_b[@]}" \
+        -o special/null.bin --sheet special/sheet.png
+    [[ -c special/null.bin ]] || fail "the device node is no longer a device"
+    cmp -s ref/aw.bin special/nullw.bin || fail "the device's width file changed"
+else
+    skip "device node as the tile file: mknod is not possible here (it takes root)"
+    cp ref/aw.bin special/nullw.bin
+    touch special/null.bin
+fi
+only_these special font.bin fontw.bin sheet.png preview.png null.bin nullw.bin
+
+# A full disk and a read-only one.
+mkdir disk
+if mount -t tmpfs -o size=160k tmpfs disk 2>/dev/null; then
+    mounts+=("$work/disk")
+    put_a disk
+    cat /dev/zero > disk/filler 2>/dev/null || true
+    refused disk 1 "No space left on device" "$convert" "${common[@]}" "${job_b[@]}" -o disk/font.bin \
+        --sheet disk/sheet.png
+    only_these disk font.bin fontw.bin sheet.png filler
+    rm disk/filler
+    mount -o remount,ro disk
+    refused disk 1 "Read-only file system" "$convert" "${common[@]}" "${job_b[@]}" -o disk/font.bin \
+        --sheet disk/sheet.png
+    umount disk
+else
+    skip "full and read-only disk: mounting a small tmpfs is not possible here (it takes root)"
+fi
+
+# Outputs that are inputs or each other, found through links: refused as bad usage.
+mkdir same same/real
+put_a same
+cp bin/font.pal same/p.pal
+cp bin/font.pal same/result.tpl
+echo "ABC" > same/t.txt
+ln -s real same/alias
+ln -s ../p.pal same/real/link.png
+refused same 2 'The tile file would be written over the palette "same/p.pal"' \
+    "$convert" -q -t A -p same/p.pal -o same/p.pal
+refused same 2 'The tile sheet would be written over the palette "same/p.pal"' \
+    "$convert" -q -t A -p same/p.pal -o same/font.bin --sheet same/alias/link.png
+refused same 2 'The preview would be written over the text file "same/t.txt"' \
+    "$convert" -q --text-file same/t.txt -o same/font.bin --preview same/real/../t.txt
+refused same 2 'The tile file and the tile sheet would both be "same/alias/x.bin"' \
+    "$convert" -q -t A -o same/real/x.bin --sheet same/alias/x.bin
+refused same 2 'The TPL palette would be written over the palette "same/result.tpl"' \
+    "$convert" --palette-to-tpl same/result.tpl
+cmp -s bin/font.pal same/p.pal || fail "the palette changed"
+cmp -s bin/font.pal same/result.tpl || fail "the palette named result.tpl changed"
+[[ "$(cat same/t.txt)" == ABC ]] || fail "the text file changed"
+only_these same font.bin fontw.bin sheet.png p.pal result.tpl t.txt alias real
+only_these same/real link.png
+
+echo "faults: every file whole, no set mixed, no temporary left, every refusal kept the old files"
