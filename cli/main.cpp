@@ -1,24 +1,26 @@
 // vellomar-convert: the glyph conversion from the command line, with fixed settings, for build
-// pipelines. It runs the same pass, palette, preview and file code as the window.
+// pipelines. It runs the same job rules, pass, palette, preview and file code as the window.
+//
+// A run goes in four steps: read the job (options over the alphabet file), make the pass inputs,
+// decide the outputs, then convert, write and report.
 
+#include "cli/Options.h"
 #include "cli/Sheet.h"
+#include "conversion/ConversionJob.h"
 #include "conversion/ConversionPass.h"
 #include "palette/TplPalette.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
+#include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
 #include "settings/AlphabetFile.h"
 
-#include <QBuffer>
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -28,18 +30,18 @@
 
 namespace {
 
+using cli::Options;
+using cli::UsageError;
+
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitIncomplete = 3;
 
+// The colours without a palette: the text black, the shadow grey.
 constexpr platform::Color kGrey = 0x808080u;
-constexpr int kPreviewWidth = 384;
-constexpr int kPreviewHeight = 501;
-
-// A command line that is wrong in itself: exit code 2, with the usage.
-struct UsageError {
-    QString text;
-};
+// Without -c and --shadow-color, the entries a palette's colours come from.
+constexpr int kDefaultColorEntry = 1;
+constexpr int kDefaultShadowColorEntry = 2;
 
 void printErr(const QString& text)
 {
@@ -48,142 +50,63 @@ void printErr(const QString& text)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 
-struct Options {
-    QCommandLineParser parser;
-    QCommandLineOption alphabet{{QStringLiteral("a"), QStringLiteral("alphabet")},
-                                QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file (one "
-                                               "that names no font: the system font, \"Default\")."),
-                                QStringLiteral("FILE.xfc")};
-    QCommandLineOption text{{QStringLiteral("t"), QStringLiteral("text")},
-                            QStringLiteral("The characters; a newline in TEXT separates lines (overrides the "
-                                           "alphabet's)."),
-                            QStringLiteral("TEXT")};
-    QCommandLineOption textFile{QStringLiteral("text-file"),
-                                QStringLiteral("The characters from a UTF-8 text file (overrides the alphabet's)."),
-                                QStringLiteral("FILE")};
-    QCommandLineOption font{{QStringLiteral("f"), QStringLiteral("font")},
-                            QStringLiteral("An installed family as the editor's font list names it, matched "
-                                           "ignoring case; \"Default\" is the system font (overrides the "
-                                           "alphabet's)."),
-                            QStringLiteral("FAMILY")};
-    QCommandLineOption fontFile{QStringLiteral("font-file"),
-                                QStringLiteral("Load a font file (TTF, OTF, PCF, BDF) for this run and use its first "
-                                               "family."),
-                                QStringLiteral("PATH")};
-    QCommandLineOption size{{QStringLiteral("s"), QStringLiteral("size")},
-                            QStringLiteral("1 to 255, default 13 (pixels at 96 dpi, as in the window)."),
-                            QStringLiteral("POINTS")};
-    QCommandLineOption palette{{QStringLiteral("p"), QStringLiteral("palette")},
-                               QStringLiteral("JASC-PAL palette, read as the window reads it."),
-                               QStringLiteral("FILE.pal")};
-    QCommandLineOption color{{QStringLiteral("c"), QStringLiteral("color")},
-                             QStringLiteral("Text colour = palette entry N; also picks sub-palette N div "
-                                            "colours-per-sub-palette, as a click on swatch N does; default 1."),
-                             QStringLiteral("N")};
-    QCommandLineOption shadow{QStringLiteral("shadow"),
-                              QStringLiteral("Shadow on, offsets 1 to 5 (overrides the alphabet's)."),
-                              QStringLiteral("X,Y")};
-    QCommandLineOption shadowColor{QStringLiteral("shadow-color"),
-                                   QStringLiteral("Shadow colour = palette entry N; default 2."), QStringLiteral("N")};
-    QCommandLineOption noShadow{QStringLiteral("no-shadow"), QStringLiteral("Shadow off (overrides the alphabet's).")};
-    QCommandLineOption depth{{QStringLiteral("d"), QStringLiteral("depth")},
-                             QStringLiteral("Bits per pixel: 1, 2 or 4 (overrides the alphabet's); default 1."),
-                             QStringLiteral("1|2|4")};
-    QCommandLineOption align{QStringLiteral("align"),
-                             QStringLiteral("Vertical alignment: top or none (overrides the alphabet's); default none."),
-                             QStringLiteral("top|none")};
-    QCommandLineOption snes4bpp{QStringLiteral("snes-4bpp"),
-                                QStringLiteral("4 bpp tiles in the SNES plane order: planes 0 and 1 of the eight rows, "
-                                               "then planes 2 and 3.")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
-                                             "(font.bin -> fontw.bin)."),
-                              QStringLiteral("FILE")};
-    QCommandLineOption sheet{QStringLiteral("sheet"),
-                             QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the "
-                                            "palette's colours (a grey ramp without a palette)."),
-                             QStringLiteral("FILE.png")};
-    QCommandLineOption preview{QStringLiteral("preview"),
-                               QStringLiteral("Also write the preview exactly as the window would draw it for these "
-                                              "settings, with the text's lines as given (the window's memo also breaks "
-                                              "a line wider than itself)."),
-                               QStringLiteral("FILE.png")};
-    QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
-                                    QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
-                                                   "command does, and exit."),
-                                    QStringLiteral("FILE.pal")};
-    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")};
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Shows the version.")};
+// ---- Reading the job ----
 
-    Options()
-    {
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-        parser.setApplicationDescription(QStringLiteral(
-            "Converts characters drawn with a font into SNES tile data (a 32768-byte tile area) and a width\n"
-            "file with one byte per glyph, as the window's \"Convert\" and \"Save Conversion\" do."));
-        for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
-                                            &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &output,
-                                            &sheet, &preview, &paletteToTpl, &quiet, &help, &version})
-            parser.addOption(*o);
-    }
-
-    QString helpText() const
-    {
-        QString text = parser.helpText();
-        text.remove(0, text.indexOf(u'\n') + 1); // the toolkit's own usage line
-        return QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n") + text +
-               QStringLiteral(
-                   "\n"
-                   "Options override the alphabet file's values, before or after -a alike. Without --palette the\n"
-                   "text is drawn black and the shadow grey, and every inked pixel is colour index 1.\n"
-                   "The width file's name is the tile file's up to its first dot, then \"w\", then the extension\n"
-                   "from its last dot: font.bin -> fontw.bin, font.en.bin -> fontw.bin, font -> w.\n"
-                   "\n"
-                   "Exit codes:\n"
-                   "  0  success; one summary line on stdout unless -q\n"
-                   "  1  a file or a font cannot be read, holds something wrong or cannot be written\n"
-                   "  2  bad usage: an unknown option, a missing or wrong value, a colour index past the\n"
-                   "     palette, a family given with -f that is not installed\n"
-                   "  3  some glyphs are incomplete in the tile area: a later glyph's tile overwrote one of\n"
-                   "     theirs (glyphs taller than 16 pixels) or a tile fell past the 32768 bytes; the files\n"
-                   "     are written\n"
-                   "Errors in the settings, in the files read or in the files to write (one that is another\n"
-                   "output or a file read, or that cannot be replaced) come before anything is written; the\n"
-                   "files written are replaced together, all new or all as they were.\n");
-    }
+// What the command line sets by itself, each checked before any file is read; none where an
+// option is not given.
+struct Overrides {
+    std::optional<int> size, color, shadowColor, shadowX, shadowY;
+    std::optional<std::uint8_t> depthCode, alignMode;
 };
 
-// An integer option value within [low, high].
-int intValue(const Options& o, const QCommandLineOption& option, int low, int high)
+Overrides readOverrides(const Options& o)
 {
-    const QString name = option.names().constLast();
-    const QString value = o.parser.value(option);
-    bool ok = false;
-    const int n = value.trimmed().toInt(&ok);
-    if (!ok || n < low || n > high)
-        throw UsageError{QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\"").arg(name).arg(low).arg(high).arg(value)};
-    return n;
+    Overrides v;
+    v.size = o.intValue(o.size, 1, 255);
+    v.color = o.intValue(o.color, 0, 65535);
+    v.shadowColor = o.intValue(o.shadowColor, 0, 65535);
+    if ((v.color || v.shadowColor) && !o.isSet(o.palette))
+        throw UsageError{QStringLiteral("--%1 needs a palette (--palette)")
+                             .arg(v.color ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
+    if (o.isSet(o.depth)) {
+        bool ok = false;
+        const int bits = o.value(o.depth).trimmed().toInt(&ok);
+        v.depthCode = ok ? conversion::depthCodeOfBits(bits) : std::nullopt;
+        if (!v.depthCode)
+            throw UsageError{QStringLiteral("--depth takes 1, 2 or 4, not \"%1\"").arg(o.value(o.depth))};
+    }
+    if (o.isSet(o.align)) {
+        const QString a = o.value(o.align).trimmed();
+        const QStringList items{QStringLiteral("top"), QStringLiteral("none")}; // the list's items
+        v.alignMode = conversion::alignModeOfItem(int(items.indexOf(a.toLower())));
+        if (!v.alignMode)
+            throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
+    }
+    if (o.isSet(o.shadow)) {
+        const QString value = o.value(o.shadow);
+        const QStringList parts = value.split(u',');
+        bool okX = false, okY = false;
+        const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
+        const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
+        if (!okX || !okY || conversion::shadowOffsetInRange(x) != x || conversion::shadowOffsetInRange(y) != y)
+            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
+        v.shadowX = x;
+        v.shadowY = y;
+    }
+    return v;
 }
 
-// The settings one conversion runs with.
-struct Job {
-    QString text;
-    bool textGiven = false;
-    QString fontName = platform::kDefaultFontName;
-    QString alphabetFont; // the alphabet file's font, looked up unless an option names one
-    QString alphabetPath;
-    int fontSize = 13;
-    std::uint8_t fontType = 1;
-    std::uint8_t depthCode = 0;
-    std::uint8_t alignMode = 2;
-    bool shadow = false;
-    int shadowX = 1;
-    int shadowY = 1;
-    std::unique_ptr<TPalette> palette;
-    int colorIndex = 1;
-    int shadowColorIndex = 2;
-};
+// The characters of a UTF-8 text file, without a byte order mark.
+QString readTextFile(const QString& path)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(platform::readFileBytes(path));
+    if (decode.hasError())
+        throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
 
 // The entry of the window's font list a name stands for, matched as the window matches an alphabet
 // file's font; none when it is not installed.
@@ -196,28 +119,31 @@ std::optional<QString> findFamily(const QString& name)
     return families.at(at);
 }
 
-// What the alphabet file holds, applied as "Open Alphabeth File" applies it to the controls.
-void applyAlphabet(Job& job, const QString& path)
+// The text and the font: the alphabet file's, unless an option names them.
+void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet)
 {
-    const settings::AlphabetSettings s = settings::AlphabetReader(path).settings();
-    job.text = s.text;
-    job.textGiven = true;
-    switch (s.fontType) { // the list's items 8x8, 8x16, 16x16
-    case 0: job.fontType = 0; break;
-    case 1: job.fontType = 2; break;
-    case 2: job.fontType = 1; break;
-    default: break;
-    }
-    if (s.align == 0 || s.align == 1)
-        job.alignMode = std::uint8_t(s.align + 1);
-    if (s.depth >= 0 && s.depth <= 2)
-        job.depthCode = std::uint8_t(s.depth);
-    job.alphabetFont = s.fontName;
-    job.alphabetPath = path;
-    job.shadow = s.shadow;
-    if (s.shadow) { // the offset fields hold 1 to 5
-        job.shadowX = std::clamp(int(s.xDiff), 1, 5);
-        job.shadowY = std::clamp(int(s.yDiff), 1, 5);
+    if (o.isSet(o.text))
+        job.text = o.value(o.text);
+    else if (o.isSet(o.textFile))
+        job.text = readTextFile(o.value(o.textFile));
+    else if (!alphabet)
+        throw UsageError{QStringLiteral("No characters given (--text, --text-file or --alphabet)")};
+
+    if (o.isSet(o.font)) {
+        const QString name = o.value(o.font);
+        const std::optional<QString> family = findFamily(name);
+        if (!family)
+            throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
+        job.fontName = *family;
+    } else if (o.isSet(o.fontFile)) {
+        job.fontFile = o.value(o.fontFile);
+        job.fontName = platform::loadFontFile(job.fontFile).constFirst();
+    } else if (alphabet && !alphabet->fontName.isEmpty()) {
+        const std::optional<QString> family = findFamily(alphabet->fontName);
+        if (!family)
+            throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
+                                      .arg(alphabet->fontName, o.value(o.alphabet)));
+        job.fontName = *family;
     }
 }
 
@@ -232,244 +158,127 @@ platform::Color entryColor(const TPalette& palette, int index, const QString& op
     return platform::Color(palette.GetColor(std::uint16_t(index)));
 }
 
-// The message for a file that cannot be written: "Cannot create file "%s". %s".
-platform::Error cannotCreate(const platform::FileWriteError& e)
+// The palette and the colours: as a left click on swatch -c (the text colour and the sub-palette)
+// and a right click on swatch --shadow-color; without a palette, black text and a grey shadow.
+std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conversion::ConversionJob& job)
 {
-    return platform::Error(platform::cannotCreateFileText(e.path(), e.reason()));
+    job.textColor = platform::kBlack;
+    job.shadowColor = kGrey;
+    if (!o.isSet(o.palette))
+        return nullptr;
+    job.paletteFile = o.value(o.palette);
+    if (!QFileInfo::exists(job.paletteFile)) // the window would take a missing file for an empty palette
+        throw platform::Error(platform::cannotOpenFileText(job.paletteFile, platform::systemErrorText(ENOENT)));
+    auto palette = std::make_unique<TPalette>(job.paletteFile, job.depthCode);
+    job.colorEntry = v.color.value_or(kDefaultColorEntry);
+    job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    job.paletteNumber = conversion::paletteNumberOfEntry(job.colorEntry, job.depthCode);
+    if (job.shadowOn) {
+        job.shadowColorEntry = v.shadowColor.value_or(kDefaultShadowColorEntry);
+        job.shadowColor = entryColor(*palette, job.shadowColorEntry, QStringLiteral("shadow-color"));
+    }
+    return palette;
 }
 
-// No file written may take the place of another or of a file read, and each must be writable:
-// checked before anything is read or drawn.
-void checkOutputs(const Options& o, const QString& output)
+// The whole job: the alphabet file's settings, then every option over them.
+conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::unique_ptr<TPalette>& palette)
 {
-    std::vector<platform::NamedFile> outputs = ConversionOutputs(output);
-    if (o.parser.isSet(o.sheet))
-        outputs.push_back({QStringLiteral("tile sheet"), o.parser.value(o.sheet)});
-    if (o.parser.isSet(o.preview))
-        outputs.push_back({QStringLiteral("preview"), o.parser.value(o.preview)});
+    conversion::ConversionJob job;
+    std::optional<settings::AlphabetSettings> alphabet;
+    if (o.isSet(o.alphabet)) {
+        alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
+        conversion::applyAlphabetSettings(job, *alphabet);
+    }
+    readTextAndFont(o, job, alphabet);
+    if (v.size)
+        job.fontSize = *v.size;
+    if (v.depthCode)
+        job.depthCode = *v.depthCode;
+    if (v.alignMode)
+        job.alignMode = *v.alignMode;
+    if (v.shadowX) {
+        job.shadowOn = true;
+        job.shadowX = *v.shadowX;
+        job.shadowY = *v.shadowY;
+    }
+    if (o.isSet(o.noShadow))
+        job.shadowOn = false;
+    if (o.isSet(o.snes4bpp))
+        job.byteOrder = conversion::TileByteOrder::PlanePairs;
+    palette = readPalette(o, v, job);
+    return job;
+}
+
+// ---- Deciding the outputs ----
+
+struct Outputs {
+    QString tiles;   // the tile file; the width file's name follows from it
+    QString sheet;   // empty when not asked for
+    QString preview;
+};
+
+// The files to write. None may take the place of another or of a file read, and each must be one
+// that can be replaced: checked before anything is read or drawn.
+Outputs decideOutputs(const Options& o)
+{
+    if (!o.isSet(o.output))
+        throw UsageError{QStringLiteral("No tile file given (-o FILE)")};
+    Outputs out;
+    out.tiles = o.value(o.output);
+    if (out.tiles.isEmpty())
+        throw UsageError{QStringLiteral("The tile file name is empty")};
+    if (out.tiles == u"-")
+        throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
+    if (o.isSet(o.sheet))
+        out.sheet = o.value(o.sheet);
+    if (o.isSet(o.preview))
+        out.preview = o.value(o.preview);
+
+    std::vector<platform::NamedFile> outputs = ConversionOutputs(out.tiles);
+    if (!out.sheet.isEmpty())
+        outputs.push_back({QStringLiteral("tile sheet"), out.sheet});
+    if (!out.preview.isEmpty())
+        outputs.push_back({QStringLiteral("preview"), out.preview});
     std::vector<platform::NamedFile> inputs;
     for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
                                        std::pair{&o.textFile, QStringLiteral("text file")},
                                        std::pair{&o.alphabet, QStringLiteral("alphabet file")},
                                        std::pair{&o.fontFile, QStringLiteral("font file")}}) {
-        if (o.parser.isSet(*option))
-            inputs.push_back({role, o.parser.value(*option)});
+        if (o.isSet(*option))
+            inputs.push_back({role, o.value(*option)});
     }
-    try {
-        platform::checkOutputs(outputs, inputs);
-    } catch (const platform::FileWriteError& e) {
-        throw cannotCreate(e);
-    }
+    platform::reportingCannotCreate([&] { platform::checkOutputs(outputs, inputs); });
+    return out;
 }
 
-// Writes the tile file, the width file and the pictures asked for, all replaced together.
-void writeOutputs(const TSNESFontObject& store, const QString& output,
-                  const std::vector<std::pair<QString, QByteArray>>& pictures)
+// ---- Converting, writing and reporting ----
+
+// The pictures asked for, as the bytes of their files.
+std::vector<std::pair<QString, QByteArray>> pictures(const Outputs& out, const conversion::ConversionJob& job,
+                                                     const TPalette* palette, const TSNESFontObject& store)
 {
-    try {
-        store.SaveConversion(output, pictures);
-    } catch (const platform::FileWriteError& e) {
-        throw cannotCreate(e);
-    }
-}
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw platform::Error(QStringLiteral("The picture could not be encoded as PNG"));
-    return bytes;
-}
-
-int run(Options& o, const QStringList& arguments)
-{
-    if (!o.parser.parse(arguments))
-        throw UsageError{o.parser.errorText()};
-    if (o.parser.isSet(o.help)) {
-        std::fputs(qPrintable(o.helpText()), stdout);
-        return 0;
-    }
-    if (o.parser.isSet(o.version)) {
-        std::fputs("vellomar-convert " VELLOMAR_VERSION "\n", stdout);
-        return 0;
-    }
-    if (!o.parser.positionalArguments().isEmpty())
-        throw UsageError{QStringLiteral("Unexpected argument \"%1\"").arg(o.parser.positionalArguments().constFirst())};
-
-    if (o.parser.isSet(o.paletteToTpl)) {
-        const QString path = o.parser.value(o.paletteToTpl);
-        if (!QFileInfo::exists(path))
-            throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
-        if (!tpl::convertPaletteFile(path))
-            throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
-        return 0;
-    }
-
-    // What the command line says by itself is checked before any file is read.
-    const auto exclusive = [&](const QCommandLineOption& a, const QCommandLineOption& b) {
-        if (o.parser.isSet(a) && o.parser.isSet(b))
-            throw UsageError{QStringLiteral("--%1 and --%2 cannot be given together")
-                                 .arg(a.names().constLast(), b.names().constLast())};
-    };
-    exclusive(o.text, o.textFile);
-    exclusive(o.font, o.fontFile);
-    exclusive(o.shadow, o.noShadow);
-    if (!o.parser.isSet(o.output))
-        throw UsageError{QStringLiteral("No tile file given (-o FILE)")};
-    const QString output = o.parser.value(o.output);
-    if (output.isEmpty())
-        throw UsageError{QStringLiteral("The tile file name is empty")};
-    if (output == u"-")
-        throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
-    checkOutputs(o, output);
-    std::optional<int> size, color, shadowColor, depthCode, alignMode, shadowX, shadowY;
-    if (o.parser.isSet(o.size))
-        size = intValue(o, o.size, 1, 255);
-    if (o.parser.isSet(o.color))
-        color = intValue(o, o.color, 0, 65535);
-    if (o.parser.isSet(o.shadowColor))
-        shadowColor = intValue(o, o.shadowColor, 0, 65535);
-    if ((color || shadowColor) && !o.parser.isSet(o.palette))
-        throw UsageError{QStringLiteral("--%1 needs a palette (--palette)")
-                             .arg(color ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
-    if (o.parser.isSet(o.depth)) {
-        const QString d = o.parser.value(o.depth).trimmed();
-        if (d == u"1")
-            depthCode = 0;
-        else if (d == u"2")
-            depthCode = 1;
-        else if (d == u"4")
-            depthCode = 2;
-        else
-            throw UsageError{QStringLiteral("--depth takes 1, 2 or 4, not \"%1\"").arg(o.parser.value(o.depth))};
-    }
-    if (o.parser.isSet(o.align)) {
-        const QString a = o.parser.value(o.align).trimmed();
-        if (a.compare(u"top", Qt::CaseInsensitive) == 0)
-            alignMode = 1;
-        else if (a.compare(u"none", Qt::CaseInsensitive) == 0)
-            alignMode = 2;
-        else
-            throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.parser.value(o.align))};
-    }
-    if (o.parser.isSet(o.shadow)) {
-        const QString value = o.parser.value(o.shadow);
-        const QStringList parts = value.split(u',');
-        bool okX = false, okY = false;
-        const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
-        const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
-        if (!okX || !okY || x < 1 || x > 5 || y < 1 || y > 5)
-            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
-        shadowX = x;
-        shadowY = y;
-    }
-
-    Job job;
-    if (o.parser.isSet(o.alphabet))
-        applyAlphabet(job, o.parser.value(o.alphabet));
-    if (o.parser.isSet(o.text)) {
-        job.text = o.parser.value(o.text);
-        job.textGiven = true;
-    }
-    if (o.parser.isSet(o.textFile)) {
-        const QString path = o.parser.value(o.textFile);
-        QStringDecoder decode(QStringDecoder::Utf8);
-        QString text = decode(platform::readFileBytes(path));
-        if (decode.hasError())
-            throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        job.text = text;
-        job.textGiven = true;
-    }
-    if (!job.textGiven)
-        throw UsageError{QStringLiteral("No characters given (--text, --text-file or --alphabet)")};
-    if (o.parser.isSet(o.font)) {
-        const QString name = o.parser.value(o.font);
-        const std::optional<QString> family = findFamily(name);
-        if (!family)
-            throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
-        job.fontName = *family;
-    }
-    if (o.parser.isSet(o.fontFile)) {
-        job.fontName = platform::loadFontFile(o.parser.value(o.fontFile)).constFirst();
-    } else if (!o.parser.isSet(o.font) && !job.alphabetFont.isEmpty()) {
-        const std::optional<QString> family = findFamily(job.alphabetFont);
-        if (!family)
-            throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
-                                      .arg(job.alphabetFont, job.alphabetPath));
-        job.fontName = *family;
-    }
-    if (size)
-        job.fontSize = *size;
-    if (depthCode)
-        job.depthCode = *depthCode;
-    if (alignMode)
-        job.alignMode = *alignMode;
-    if (shadowX) {
-        job.shadow = true;
-        job.shadowX = *shadowX;
-        job.shadowY = *shadowY;
-    }
-    if (o.parser.isSet(o.noShadow))
-        job.shadow = false;
-
-    conversion::FixedPassInputs inputs;
-    inputs.lines = platform::splitLines(job.text);
-    inputs.fontName = job.fontName;
-    inputs.fontSize = job.fontSize;
-    inputs.shadowOn = job.shadow;
-    inputs.shadowX = job.shadowX;
-    inputs.shadowY = job.shadowY;
-    inputs.textColor = platform::kBlack;
-    inputs.shadowColor = kGrey;
-    inputs.depthCode = job.depthCode;
-    inputs.alignMode = job.alignMode;
-    if (o.parser.isSet(o.palette)) {
-        const QString path = o.parser.value(o.palette);
-        if (!QFileInfo::exists(path)) // the window would take a missing file for an empty palette
-            throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
-        job.palette = std::make_unique<TPalette>(path, job.depthCode);
-        job.colorIndex = color.value_or(1);
-        job.shadowColorIndex = shadowColor.value_or(2);
-        // As a left click on swatch N: the text colour and the sub-palette; a right click on the
-        // shadow's swatch gives its colour.
-        inputs.textColor = entryColor(*job.palette, job.colorIndex, QStringLiteral("color"));
-        inputs.paletteNumber = std::uint16_t(job.colorIndex / ColorsPerSubPalette(job.depthCode));
-        if (job.shadow)
-            inputs.shadowColor = entryColor(*job.palette, job.shadowColorIndex, QStringLiteral("shadow-color"));
-        inputs.palette = job.palette.get();
-    }
-
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    conversion::ConversionPass pass;
-    if (o.parser.isSet(o.snes4bpp))
-        pass.SetByteOrder(conversion::TileByteOrder::PlanePairs);
-    conversion::PassHost host;
-    const conversion::PassResult result = pass.Convert(inputs, host, store);
-
-    // Every file's bytes are made before the first is written.
-    std::vector<std::pair<QString, QByteArray>> pictures;
+    std::vector<std::pair<QString, QByteArray>> files;
     const std::uint8_t bpp = conversion::bitsPerPixelForDepth(job.depthCode);
-    if (o.parser.isSet(o.sheet)) {
-        const std::vector<platform::Color> colors =
-            cli::sheetColors(job.palette.get(), bpp, inputs.paletteNumber);
-        pictures.emplace_back(o.parser.value(o.sheet), pngBytes(cli::tileSheetImage(store.TileBytes(), bpp, pass.ByteOrder(), colors)));
+    if (!out.sheet.isEmpty()) {
+        const std::vector<platform::Color> colors = cli::sheetColors(palette, bpp, job.paletteNumber);
+        const QImage sheet = cli::tileSheetImage(store.TileBytes(), bpp, job.byteOrder, colors);
+        files.emplace_back(out.sheet, platform::encodeImage(sheet, "PNG", out.sheet));
     }
-    if (o.parser.isSet(o.preview)) {
-        platform::Canvas canvas(kPreviewWidth, kPreviewHeight);
-        preview::PreviewSettings s = preview::previewSettingsOf(inputs);
-        s.fontType = job.fontType;
-        s.lines = inputs.lines;
+    if (!out.preview.isEmpty()) {
+        const preview::PreviewSettings s = preview::previewSettingsOf(job);
+        platform::Canvas canvas(s.clientWidth, s.clientHeight);
         preview::drawPreview(canvas, s);
-        pictures.emplace_back(o.parser.value(o.preview), pngBytes(canvas.image()));
+        files.emplace_back(out.preview, platform::encodeImage(canvas.image(), "PNG", out.preview));
     }
-    writeOutputs(store, output, pictures);
+    return files;
+}
 
-    const int tileSize = 8 * bpp;
-    if (!o.parser.isSet(o.quiet)) {
+// The summary on stdout (unless -q), the pass's warnings on stderr, and the exit code.
+int report(const Options& o, const conversion::ConversionJob& job, const conversion::PassResult& result,
+           const TSNESFontObject& store)
+{
+    if (!o.isSet(o.quiet)) {
+        const int tileSize = 8 * conversion::bitsPerPixelForDepth(job.depthCode);
         const int used = cli::bytesUsed(store.TileBytes(), tileSize);
         std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
                                   .arg(result.glyphs)
@@ -485,6 +294,57 @@ int run(Options& o, const QStringList& arguments)
         return kExitIncomplete;
     }
     return 0;
+}
+
+int convert(const Options& o)
+{
+    const Outputs out = decideOutputs(o);
+    const Overrides overrides = readOverrides(o);
+    std::unique_ptr<TPalette> palette;
+    const conversion::ConversionJob job = readJob(o, overrides, palette);
+
+    conversion::FixedPassInputs inputs = conversion::passInputsOf(job, palette.get());
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    pass.SetByteOrder(job.byteOrder);
+    conversion::PassHost host;
+    const conversion::PassResult result = pass.Convert(inputs, host, store);
+
+    // Every file's bytes are made before the first is written; all are replaced together.
+    const auto files = pictures(out, job, palette.get(), store);
+    platform::reportingCannotCreate([&] { store.SaveConversion(out.tiles, files); });
+    return report(o, job, result, store);
+}
+
+int run(Options& o, const QStringList& arguments)
+{
+    if (!o.parser.parse(arguments))
+        throw UsageError{o.parser.errorText()};
+    if (o.isSet(o.help)) {
+        std::fputs(qPrintable(o.helpText()), stdout);
+        return 0;
+    }
+    if (o.isSet(o.version)) {
+        std::fputs("vellomar-convert " VELLOMAR_VERSION "\n", stdout);
+        return 0;
+    }
+    if (!o.parser.positionalArguments().isEmpty())
+        throw UsageError{QStringLiteral("Unexpected argument \"%1\"").arg(o.parser.positionalArguments().constFirst())};
+
+    if (o.isSet(o.paletteToTpl)) {
+        const QString path = o.value(o.paletteToTpl);
+        if (!QFileInfo::exists(path))
+            throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
+        if (!tpl::convertPaletteFile(path))
+            throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
+        return 0;
+    }
+
+    // What the command line says by itself is checked before any file is read.
+    o.exclusive(o.text, o.textFile);
+    o.exclusive(o.font, o.fontFile);
+    o.exclusive(o.shadow, o.noShadow);
+    return convert(o);
 }
 
 int usageError(const QString& text)

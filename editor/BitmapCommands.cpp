@@ -2,15 +2,14 @@
 
 #include "editor/BitmapFiles.h"
 #include "editor/U_Main.h"
+#include "platform/ImageFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/OutputCheck.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QMimeDatabase>
 
 QString pictureOpenFilter()
@@ -43,20 +42,11 @@ void TfomrMain::SaveToBitMapClick(QObject*)
     const QString name = SavePreview.FileName();
 
     // The whole surface as a 24-bit Windows bitmap, under exactly the chosen name.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "BMP");
-        if (!writer.write(PreviewCanvas().image().convertToFormat(QImage::Format_RGB888)))
-            throw platform::Error(platform::cannotCreateFileText(name, writer.errorString()));
-    }
-    try {
+    const QByteArray bytes = platform::encodeImage(PreviewCanvas().image(), "BMP", name);
+    platform::reportingCannotCreate([&] {
         platform::checkOutputs({{QStringLiteral("picture"), name}}, FilesInUse());
         platform::writeFileAtomically(name, bytes);
-    } catch (const platform::FileWriteError& e) {
-        throw platform::Error(platform::cannotCreateFileText(name, e.reason()));
-    }
+    });
 }
 
 void TfomrMain::LoadDatafromBMPfile1Click(QObject*)

@@ -109,11 +109,7 @@ QString resultFileName(const QString& paletteFileName)
 
 void writeTplFile(const QString& path, const QByteArray& bytes)
 {
-    try {
-        platform::writeFileAtomically(path, bytes);
-    } catch (const platform::FileWriteError& e) {
-        throw platform::Error(platform::cannotCreateFileText(path, e.reason()));
-    }
+    platform::reportingCannotCreate([&] { platform::writeFileAtomically(path, bytes); });
 }
 
 std::optional<QString> convertPaletteFile(const QString& paletteFileName)
@@ -123,12 +119,9 @@ std::optional<QString> convertPaletteFile(const QString& paletteFileName)
         return std::nullopt;
     const QString path = resultFileName(paletteFileName);
     // A palette itself named result.tpl would be replaced by its own conversion.
-    try {
-        platform::checkOutputs({{QStringLiteral("TPL palette"), path}},
-                               {{QStringLiteral("palette"), paletteFileName}});
-    } catch (const platform::FileWriteError& e) {
-        throw platform::Error(platform::cannotCreateFileText(path, e.reason()));
-    }
+    platform::reportingCannotCreate([&] {
+        platform::checkOutputs({{QStringLiteral("TPL palette"), path}}, {{QStringLiteral("palette"), paletteFileName}});
+    });
     writeTplFile(path, *bytes);
     return path;
 }

@@ -45,4 +45,16 @@ QString ioErrorText(int errorNumber);
 // The system's own description of error number e.
 QString systemErrorText(int errorNumber);
 
+// Runs write; a FileWriteError it raises becomes the error "Cannot create file "%s". %s", with the
+// file's path and the reason it gives.
+template <class F>
+void reportingCannotCreate(F&& write)
+{
+    try {
+        write();
+    } catch (const FileWriteError& e) {
+        throw Error(cannotCreateFileText(e.path(), e.reason()));
+    }
+}
+
 } // namespace platform

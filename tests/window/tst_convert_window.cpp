@@ -60,7 +60,7 @@ bool reportFits(TfomrMain& w)
     if (!panel)
         return false;
     // The bar grows to a text of several lines once the layout has run.
-    QTest::qWaitFor([&] { return panel->contentsRect().height() >= panel->sizeHint().height() - 2 * panel->frameWidth(); }, 2000);
+    (void)QTest::qWaitFor([&] { return panel->contentsRect().height() >= panel->sizeHint().height() - 2 * panel->frameWidth(); }, 2000);
     const QStringList lines = panel->text().split(u'\n');
     const QRect room = panel->contentsRect();
     for (const QString& line : lines) {

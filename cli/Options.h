@@ -1,0 +1,97 @@
+#pragma once
+
+// The batch converter's command line: its options, their help, and the reading of option values.
+
+#include <QCommandLineParser>
+#include <QString>
+
+#include <optional>
+
+namespace cli {
+
+// A command line that is wrong in itself: exit code 2, with the usage.
+struct UsageError {
+    QString text;
+};
+
+struct Options {
+    QCommandLineParser parser;
+    QCommandLineOption alphabet{{QStringLiteral("a"), QStringLiteral("alphabet")},
+                                QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file (one "
+                                               "that names no font: the system font, \"Default\")."),
+                                QStringLiteral("FILE.xfc")};
+    QCommandLineOption text{{QStringLiteral("t"), QStringLiteral("text")},
+                            QStringLiteral("The characters; a newline in TEXT separates lines (overrides the "
+                                           "alphabet's)."),
+                            QStringLiteral("TEXT")};
+    QCommandLineOption textFile{QStringLiteral("text-file"),
+                                QStringLiteral("The characters from a UTF-8 text file (overrides the alphabet's)."),
+                                QStringLiteral("FILE")};
+    QCommandLineOption font{{QStringLiteral("f"), QStringLiteral("font")},
+                            QStringLiteral("An installed family as the editor's font list names it, matched "
+                                           "ignoring case; \"Default\" is the system font (overrides the "
+                                           "alphabet's)."),
+                            QStringLiteral("FAMILY")};
+    QCommandLineOption fontFile{QStringLiteral("font-file"),
+                                QStringLiteral("Load a font file (TTF, OTF, PCF, BDF) for this run and use its first "
+                                               "family."),
+                                QStringLiteral("PATH")};
+    QCommandLineOption size{{QStringLiteral("s"), QStringLiteral("size")},
+                            QStringLiteral("1 to 255, default 13 (pixels at 96 dpi, as in the window)."),
+                            QStringLiteral("POINTS")};
+    QCommandLineOption palette{{QStringLiteral("p"), QStringLiteral("palette")},
+                               QStringLiteral("JASC-PAL palette, read as the window reads it."),
+                               QStringLiteral("FILE.pal")};
+    QCommandLineOption color{{QStringLiteral("c"), QStringLiteral("color")},
+                             QStringLiteral("Text colour = palette entry N; also picks sub-palette N div "
+                                            "colours-per-sub-palette, as a click on swatch N does; default 1."),
+                             QStringLiteral("N")};
+    QCommandLineOption shadow{QStringLiteral("shadow"),
+                              QStringLiteral("Shadow on, offsets 1 to 5 (overrides the alphabet's)."),
+                              QStringLiteral("X,Y")};
+    QCommandLineOption shadowColor{QStringLiteral("shadow-color"),
+                                   QStringLiteral("Shadow colour = palette entry N; default 2."), QStringLiteral("N")};
+    QCommandLineOption noShadow{QStringLiteral("no-shadow"), QStringLiteral("Shadow off (overrides the alphabet's).")};
+    QCommandLineOption depth{{QStringLiteral("d"), QStringLiteral("depth")},
+                             QStringLiteral("Bits per pixel: 1, 2 or 4 (overrides the alphabet's); default 1."),
+                             QStringLiteral("1|2|4")};
+    QCommandLineOption align{QStringLiteral("align"),
+                             QStringLiteral("Vertical alignment: top or none (overrides the alphabet's); default none."),
+                             QStringLiteral("top|none")};
+    QCommandLineOption snes4bpp{QStringLiteral("snes-4bpp"),
+                                QStringLiteral("4 bpp tiles in the SNES plane order: planes 0 and 1 of the eight rows, "
+                                               "then planes 2 and 3.")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
+                                             "(font.bin -> fontw.bin)."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption sheet{QStringLiteral("sheet"),
+                             QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the "
+                                            "palette's colours (a grey ramp without a palette)."),
+                             QStringLiteral("FILE.png")};
+    QCommandLineOption preview{QStringLiteral("preview"),
+                               QStringLiteral("Also write the preview exactly as the window would draw it for these "
+                                              "settings, with the text's lines as given (the window's memo also breaks "
+                                              "a line wider than itself)."),
+                               QStringLiteral("FILE.png")};
+    QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
+                                    QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
+                                                   "command does, and exit."),
+                                    QStringLiteral("FILE.pal")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Shows the version.")};
+
+    Options();
+    // The whole --help text: usage line, options, notes and exit codes.
+    QString helpText() const;
+    // Whether an option was given, and its value.
+    bool isSet(const QCommandLineOption& option) const { return parser.isSet(option); }
+    QString value(const QCommandLineOption& option) const { return parser.value(option); }
+    // The value of an integer option within [low, high], none when the option is not given.
+    std::optional<int> intValue(const QCommandLineOption& option, int low, int high) const;
+    // Raises a usage error when both options are given.
+    void exclusive(const QCommandLineOption& a, const QCommandLineOption& b) const;
+};
+
+} // namespace cli
