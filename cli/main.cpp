@@ -345,16 +345,22 @@ int run(Options& o, const QStringList& arguments)
     if (o.parser.isSet(o.textFile)) {
         const QString path = o.parser.value(o.textFile);
         QStringDecoder decode(QStringDecoder::Utf8);
-        QString text = decode(platform::readFileBytes(path));
+        QString text = decode(platform::readInputFile(path));
         if (decode.hasError())
             throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
+        platform::refuseControlCharacters(text, path);
         job.text = text;
         job.textGiven = true;
     }
     if (!job.textGiven)
         throw UsageError{QStringLiteral("No characters given (--text, --text-file or --alphabet)")};
+    if (const qsizetype glyphs = conversion::glyphCount(platform::splitLines(job.text));
+        glyphs > conversion::kMaxGlyphs)
+        throw UsageError{QStringLiteral("The text holds %1 characters, more than the %2 one conversion can number")
+                             .arg(glyphs)
+                             .arg(conversion::kMaxGlyphs)};
     if (o.parser.isSet(o.font)) {
         const QString name = o.parser.value(o.font);
         const std::optional<QString> family = findFamily(name);

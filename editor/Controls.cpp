@@ -200,11 +200,13 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 void TStatusBar::AddPanel(int width)
 {
     auto* panel = new QLabel(this);
+    panel->setTextFormat(Qt::PlainText);
     panel->setFixedWidth(width);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     addWidget(panel);
     m_panels.append(panel);
+    m_hints.append(QString());
 }
 
 QString TStatusBar::PanelText(int index) const
@@ -216,14 +218,18 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 {
     if (QLabel* panel = m_panels.value(index)) {
         panel->setText(text);
-        // A panel is narrow; its hint shows a text that does not fit.
-        panel->setToolTip(text);
+        // A panel is narrow; its hint shows a text that does not fit. A hint takes text that looks
+        // like markup as rich text, so such a text goes in escaped.
+        m_hints[index] = text;
+        panel->setToolTip(Qt::mightBeRichText(text)
+                              ? QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped())
+                              : text);
     }
 }
 
 QString TStatusBar::PanelHint(int index) const
 {
-    return m_panels.value(index) ? m_panels[index]->toolTip() : QString();
+    return m_hints.value(index);
 }
 
 int TStatusBar::PanelWidth(int index) const

@@ -123,13 +123,15 @@ public:
     void AddPanel(int width);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
-    // Sets a panel's text; its hint holds the same text, for one that does not fit the panel.
+    // Sets a panel's text, shown as plain text whatever it holds; its hint shows the same text, for
+    // one that does not fit the panel.
     void SetPanelText(int index, const QString& text);
     QString PanelHint(int index) const;
     int PanelWidth(int index) const;
 
 private:
     QList<QLabel*> m_panels;
+    QStringList m_hints;
 };
 
 // Makes every Enter key of a memo start a new line, Shift+Enter included (the toolkit would put a
