@@ -65,13 +65,27 @@ QByteArray readFileBytes(const QString& path)
 
 namespace {
 
-// Reads at most one byte past the limit, so a file that grows, or a device that never ends, costs
-// no more than the limit.
+// Reads what is left of a device, raising the size error as soon as it is more than the limit: a
+// file that grows, or a device that never ends, costs no more than the limit.
 QByteArray readBounded(QIODevice& device, const QString& name)
 {
-    QByteArray bytes = device.read(kMaxInputFileBytes + 1);
-    if (bytes.size() > kMaxInputFileBytes)
-        throw Error(inputTooLargeText(name));
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        const qint64 left = device.size() - device.pos();
+        if (left > kMaxInputFileBytes)
+            throw Error(inputTooLargeText(name));
+        bytes = device.read(left);
+    }
+    // The rest: a pipe or a device, a file of no stated size, or one that grew meanwhile.
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 n = device.read(chunk, qint64(sizeof chunk));
+        if (n <= 0)
+            break;
+        if (bytes.size() + n > kMaxInputFileBytes)
+            throw Error(inputTooLargeText(name));
+        bytes.append(chunk, qsizetype(n));
+    }
     return bytes;
 }
 
@@ -106,8 +120,6 @@ QByteArray readInputDevice(QIODevice& device, const QString& name)
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
         throw Error(cannotOpenFileText(name, device.errorString()));
-    if (!device.isSequential() && device.size() - device.pos() > kMaxInputFileBytes)
-        throw Error(inputTooLargeText(name));
     return readBounded(device, name);
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: install the Debian packages the build needs (only those missing),
 # then configure (once) and build the tree in build/.
+#   scripts/setup.sh --install-only [PACKAGE...]   installs what is missing, those packages too, and
+#                                                  builds nothing (scripts/fuzz.sh uses it)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +14,13 @@ PACKAGES=(
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
 )
+
+INSTALL_ONLY=0
+if [[ "${1:-}" == "--install-only" ]]; then
+    INSTALL_ONLY=1
+    shift
+    PACKAGES+=("$@")
+fi
 
 missing_packages() {
     local p status
@@ -55,4 +64,4 @@ configure_and_build() {
 }
 
 install_missing
-configure_and_build
+[[ $INSTALL_ONLY -eq 1 ]] || configure_and_build
