@@ -83,8 +83,9 @@ std::vector<platform::NamedFile> ConversionOutputs(const QString& tileFileName);
 class TPalette {
 public:
     // Loads the file when it exists: its lines without the three header lines, and the given depth.
-    // A file that cannot be read raises "Cannot open file ..."; one of fewer than three lines
-    // "List index out of bounds (0)". No file of that name: an empty palette at depth 0.
+    // A file that cannot be read raises "Cannot open file ..."; one larger than 16 MiB is refused
+    // unread; one of fewer than three lines raises "List index out of bounds (0)". No file of that
+    // name: an empty palette at depth 0.
     TPalette(const QString& fileName, std::uint8_t depth);
     // A palette of the given entry lines (no header), for callers that hold the lines already.
     explicit TPalette(QStringList lines, std::uint8_t depth = 0);

@@ -51,7 +51,7 @@ std::optional<platform::Color> parseSeparated(QStringView line)
 // arrays in between: a large file is held once as bytes and once as lines.
 QStringList readLines(const QString& fileName)
 {
-    const QByteArray bytes = platform::readFileBytes(fileName);
+    const QByteArray bytes = platform::readInputFile(fileName);
     QStringList lines;
     const qsizetype n = bytes.size();
     const char* data = bytes.constData();

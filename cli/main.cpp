@@ -100,11 +100,12 @@ Overrides readOverrides(const Options& o)
 QString readTextFile(const QString& path)
 {
     QStringDecoder decode(QStringDecoder::Utf8);
-    QString text = decode(platform::readFileBytes(path));
+    QString text = decode(platform::readInputFile(path));
     if (decode.hasError())
         throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    platform::refuseControlCharacters(text, path);
     return text;
 }
 
@@ -128,6 +129,10 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
         job.text = readTextFile(o.value(o.textFile));
     else if (!alphabet)
         throw UsageError{QStringLiteral("No characters given (--text, --text-file or --alphabet)")};
+    if (const qsizetype glyphs = conversion::glyphCount(platform::splitLines(job.text)); glyphs > conversion::kMaxGlyphs)
+        throw UsageError{QStringLiteral("The text holds %1 characters, more than the %2 one conversion can number")
+                             .arg(glyphs)
+                             .arg(conversion::kMaxGlyphs)};
 
     if (o.isSet(o.font)) {
         const QString name = o.value(o.font);

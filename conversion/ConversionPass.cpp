@@ -42,6 +42,22 @@ private:
 
 } // namespace
 
+namespace {
+// The characters of a line, each one glyph.
+QList<uint> lineCharacters(const QString& line)
+{
+    return line.toUcs4();
+}
+} // namespace
+
+qsizetype glyphCount(const QStringList& lines)
+{
+    qsizetype count = 0;
+    for (const QString& line : lines)
+        count += lineCharacters(line).size();
+    return count;
+}
+
 void ClearTileArea(TSNESFontObject& store)
 {
     // One call for every 16-bit index; the store keeps indexes up to 32768 and ignores the rest.
@@ -106,7 +122,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
             m_surface.setFontSize(fontSize);
             if (text.isEmpty())
                 continue;
-            for (const char32_t character : text.toUcs4()) {
+            for (const char32_t character : lineCharacters(text)) {
                 host.DispatchPendingEvents();
                 ConvertCharacter(character, inputs, store, encoder, sheet);
             }

@@ -34,6 +34,13 @@ struct PassResult {
 QString IncompleteGlyphsReport(const PassResult& result);
 QString UnmatchedPixelsReport(const PassResult& result);
 
+// The most glyphs one conversion can number: glyph numbers are 16-bit, and the width table has one
+// entry for each of them. A pass over more goes on, numbering from 0 again.
+inline constexpr qsizetype kMaxGlyphs = 65536;
+
+// The number of glyphs a pass makes of the lines: one for each code point, line breaks not counted.
+qsizetype glyphCount(const QStringList& lines);
+
 // Sets every tile byte to 0 the way a pass starts: SetTileByte(i, 0) for every i from 0 to 65535.
 void ClearTileArea(TSNESFontObject& store);
 

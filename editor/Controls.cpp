@@ -212,6 +212,7 @@ void TStatusBar::AddPanel(int width)
         addWidget(panel);
     }
     m_panels.append(panel);
+    m_hints.append(QString());
 }
 
 QString TStatusBar::PanelText(int index) const
@@ -223,7 +224,11 @@ void TStatusBar::SetPanelText(int index, const QString& text)
 {
     if (QLabel* panel = m_panels.value(index)) {
         panel->setText(text);
-        panel->setToolTip(text);
+        m_hints[index] = text;
+        // A hint takes text that looks like markup as rich text, so such a text goes in escaped.
+        panel->setToolTip(Qt::mightBeRichText(text)
+                              ? QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped())
+                              : text);
         FitHeight();
     }
 }
@@ -243,7 +248,7 @@ void TStatusBar::FitHeight()
 
 QString TStatusBar::PanelHint(int index) const
 {
-    return m_panels.value(index) ? m_panels[index]->toolTip() : QString();
+    return m_hints.value(index);
 }
 
 int TStatusBar::PanelWidth(int index) const

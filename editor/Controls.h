@@ -127,8 +127,8 @@ public:
     void AddPanel(int width);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
-    // Sets a panel's text, shown as plain text; a text of several lines makes the bar as tall as
-    // it needs. The hint holds the same text.
+    // Sets a panel's text, shown as plain text whatever it holds; a text of several lines makes the
+    // bar as tall as it needs. The hint shows the same text.
     void SetPanelText(int index, const QString& text);
     QString PanelHint(int index) const;
     int PanelWidth(int index) const;
@@ -138,6 +138,7 @@ private:
     void FitHeight();
 
     QList<QLabel*> m_panels;
+    QStringList m_hints;
 };
 
 // Makes every Enter key of a memo start a new line, Shift+Enter included (the toolkit would put a

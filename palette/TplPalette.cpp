@@ -89,16 +89,13 @@ std::optional<QByteArray> tplFromLines(const QStringList& lines)
 
 std::optional<QByteArray> tplFromDevice(QIODevice& device)
 {
-    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
-        const auto* file = qobject_cast<const QFileDevice*>(&device);
-        throw platform::Error(platform::cannotOpenFileText(file ? file->fileName() : QString(), device.errorString()));
-    }
-    return tplFromBytes(device.readAll());
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return tplFromBytes(platform::readInputDevice(device, file ? file->fileName() : QString()));
 }
 
 std::optional<QByteArray> tplFromFile(const QString& paletteFileName)
 {
-    return tplFromBytes(platform::readFileBytes(paletteFileName));
+    return tplFromBytes(platform::readInputFile(paletteFileName));
 }
 
 QString resultFileName(const QString& paletteFileName)

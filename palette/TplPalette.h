@@ -23,7 +23,8 @@ inline constexpr char kResultFileName[] = "result.tpl";
 std::optional<QByteArray> tplFromLines(const QStringList& lines);
 
 // As tplFromLines, for the remaining content of a device (opened for reading here when it is not
-// open yet) or for a file; one that cannot be read raises "Cannot open file "%s". %s".
+// open yet) or for a file; one that cannot be read raises "Cannot open file "%s". %s", one larger
+// than 16 MiB is refused unread.
 std::optional<QByteArray> tplFromDevice(QIODevice& device);
 std::optional<QByteArray> tplFromFile(const QString& paletteFileName);
 

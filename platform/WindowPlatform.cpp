@@ -97,6 +97,15 @@ std::optional<QString> QtFileChooser::choose(const FileDialogRequest& request)
     return dialog->selectedFiles().constFirst();
 }
 
+std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Vellomar"), QString(),
+                                             QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}
+
 void installWindowPlatform(QWidget* parent)
 {
     static QtFileChooser* chooser = nullptr;
@@ -105,8 +114,7 @@ void installWindowPlatform(QWidget* parent)
     setFileChooser(chooser);
     QPointer<QWidget> owner(parent);
     setErrorReporter([owner](const QString& text) {
-        QMessageBox::critical(owner ? owner.data() : QApplication::activeWindow(),
-                              QStringLiteral("Vellomar"), text);
+        makeErrorBox(text, owner ? owner.data() : QApplication::activeWindow())->exec();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -29,6 +30,10 @@ QStringList nameFiltersFromFilter(const QString& filter);
 // The toolkit's file dialog for a request, not yet shown: title, filters, default extension, the
 // existing-file rule, the file chosen last, and a picture preview for the picture kinds.
 std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent);
+
+// The message box that shows an error's text over parent, not yet shown. The text is plain text,
+// whatever it holds: a file's content quoted in a message shows as it stands.
+std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent);
 
 // Installs the real chooser and a reporter that shows each error in a message box over parent.
 void installWindowPlatform(QWidget* parent);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: install the Debian packages the build needs (only those missing),
 # then configure (once) and build the tree in build/.
+#   scripts/setup.sh --install-only [PACKAGE...]   installs what is missing, those packages too, and
+#                                                  builds nothing (scripts/fuzz.sh uses it)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +18,13 @@ PACKAGES=(
     dpkg-dev file lintian man-db groff-base desktop-file-utils libxml2-utils appstream shared-mime-info
     bash-completion
 )
+
+INSTALL_ONLY=0
+if [[ "${1:-}" == "--install-only" ]]; then
+    INSTALL_ONLY=1
+    shift
+    PACKAGES+=("$@")
+fi
 
 missing_packages() {
     local p status
@@ -59,4 +68,4 @@ configure_and_build() {
 }
 
 install_missing
-configure_and_build
+[[ $INSTALL_ONLY -eq 1 ]] || configure_and_build

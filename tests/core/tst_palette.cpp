@@ -345,11 +345,11 @@ void PaletteTest::hugeInput()
     QVERIFY(dir.isValid());
     const QByteArray header("JASC-PAL\r\n0100\r\n256\r\n");
 
-    // Lines of 10 MB: only the first eleven characters count, or the first three fields.
+    // Lines of 5 MB: only the first eleven characters count, or the first three fields.
     const QString longLines = dir.filePath(QStringLiteral("long.pal"));
-    QByteArray bytes = header + "248 248 248" + QByteArray(10 << 20, 'x') + "\r\n";
-    bytes += QByteArray(10 << 20, '7') + "\r\n";
-    bytes += QByteArray(10 << 20, ' ') + "\r\n";
+    QByteArray bytes = header + "248 248 248" + QByteArray(5 << 20, 'x') + "\r\n";
+    bytes += QByteArray(5 << 20, '7') + "\r\n";
+    bytes += QByteArray(5 << 20, ' ') + "\r\n";
     testsupport::writeAll(longLines, bytes);
     const TPalette p(longLines, 0);
     QCOMPARE(p.Count(), 3);
@@ -358,10 +358,10 @@ void PaletteTest::hugeInput()
     QCOMPARE(errorOf([&] { p.GetColor(2); }), invalid(QStringLiteral("   ")));
     QCOMPARE(errorOf([&] { tpl::tplFromFile(longLines); }), invalid(QStringLiteral("   ")));
 
-    // A file of 50 MB: every line an entry.
+    // A file of nearly 16 MiB, the most a palette may have: every line an entry.
     const QString bigFile = dir.filePath(QStringLiteral("big.pal"));
     const QByteArray entry("016 032 048\n");
-    const qsizetype entries = (50 << 20) / entry.size();
+    const qsizetype entries = ((16 << 20) - header.size()) / entry.size();
     testsupport::writeAll(bigFile, header + entry.repeated(entries));
     const TPalette big(bigFile, 2);
     QCOMPARE(big.Count(), entries);

@@ -4,6 +4,8 @@
 #include "platform/Error.h"
 #include "support/TestSupport.h"
 
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QtTest>
 
 #include <functional>
@@ -81,6 +83,8 @@ class PassTest : public QObject {
 private slots:
     void initTestCase() { testsupport::dejaVuSans(); }
     void convertingTwiceGivesTheSameBytes();
+    void everyCharacterGivesTheSameBytesEveryTime_data();
+    void everyCharacterGivesTheSameBytesEveryTime();
     void oneWidthEntryPerCharacter();
     void emptyMemoChangesNothing();
     void allEmptyLinesClearTilesAndKeepWidths();
@@ -127,6 +131,91 @@ void PassTest::convertingTwiceGivesTheSameBytes()
     fresh.Convert(in, host, other);
     QCOMPARE(other.TileBytes(), tiles);
     QCOMPARE(other.WidthBytes(), widths);
+}
+
+void PassTest::everyCharacterGivesTheSameBytesEveryTime_data()
+{
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("shadow");
+    QTest::newRow("DejaVu Sans, 4 bpp, shadow") << QStringLiteral(VELLOMAR_DEJAVU_SANS) << 13 << 2 << true;
+    QTest::newRow("DejaVu Sans, 1 bpp, 9 pt") << QStringLiteral(VELLOMAR_DEJAVU_SANS) << 9 << 0 << false;
+    QTest::newRow("bitmap font") << testsupport::dataPath(QStringLiteral("cli/block8.bdf")) << 6 << 1 << true;
+}
+
+void PassTest::everyCharacterGivesTheSameBytesEveryTime()
+{
+    // Every code point the font has, and every control character, converted alone and together,
+    // forwards and backwards, in one process: a character's bytes never depend on what was
+    // measured or drawn before.
+    QFETCH(QString, fontFile);
+    QFETCH(int, points);
+    QFETCH(int, depth);
+    QFETCH(bool, shadow);
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    QVERIFY(id >= 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    const QRawFont raw(fontFile, 17);
+    QVERIFY(raw.isValid());
+    QList<char32_t> characters;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if ((c < 0x20 || (c >= 0x7F && c <= 0x9F)) || (!QChar::isSurrogate(c) && raw.supportsCharacter(c)))
+            characters.append(c);
+    }
+    QVERIFY(characters.size() > 64);
+
+    const TPalette palette(testsupport::greyPaletteLines(), std::uint8_t(depth));
+    FixedPassInputs in = dejaVuInputs({}, std::uint8_t(depth), shadow);
+    in.fontName = family;
+    in.fontSize = points;
+    in.palette = &palette;
+    in.textColor = 0x787878u; // grey 120: index 15
+    in.shadowColor = 0x0000F8u;
+    PassHost host;
+
+    struct Glyph {
+        std::uint8_t width;
+        std::size_t tiles;
+        bool operator==(const Glyph&) const = default;
+    };
+    const auto alone = [&](ConversionPass& pass, char32_t c) {
+        in.lines = QStringList{QString::fromUcs4(&c, 1)};
+        TSNESFontObject store(QStringLiteral("test"), 16, 1);
+        pass.Convert(in, host, store);
+        return Glyph{store.Width(0), qHashBits(store.Tiles(), TSNESFontObject::kTileAreaSize)};
+    };
+    const auto together = [&](ConversionPass& pass, const QList<char32_t>& list, TSNESFontObject& store) {
+        in.lines = QStringList{QString::fromUcs4(list.constData(), list.size())};
+        pass.Convert(in, host, store);
+    };
+
+    ConversionPass first;
+    QList<Glyph> glyphs;
+    for (const char32_t c : characters)
+        glyphs.append(alone(first, c));
+
+    QList<char32_t> backwards(characters.crbegin(), characters.crend());
+    TSNESFontObject forward(QStringLiteral("test"), 16, 1), reverse(QStringLiteral("test"), 16, 1);
+    ConversionPass whole;
+    together(whole, characters, forward);
+    together(whole, backwards, reverse);
+    QCOMPARE(forward.FWidthCount, int(characters.size()));
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const std::uint8_t width = glyphs[i].width;
+        QVERIFY2(forward.Width(int(i)) == width && reverse.Width(int(characters.size() - 1 - i)) == width,
+                 qPrintable(QStringLiteral("U+%1").arg(uint(characters[i]), 4, 16, QLatin1Char('0'))));
+    }
+
+    ConversionPass second;
+    for (qsizetype i = characters.size() - 1; i >= 0; --i) {
+        QVERIFY2(alone(second, characters[i]) == glyphs[i],
+                 qPrintable(QStringLiteral("U+%1").arg(uint(characters[i]), 4, 16, QLatin1Char('0'))));
+    }
+    TSNESFontObject again(QStringLiteral("test"), 16, 1);
+    together(whole, characters, again);
+    QCOMPARE(again.TileBytes(), forward.TileBytes());
+    QCOMPARE(again.WidthBytes(), forward.WidthBytes());
 }
 
 void PassTest::oneWidthEntryPerCharacter()

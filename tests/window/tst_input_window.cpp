@@ -1,0 +1,147 @@
+// The window's side of bounded input and plain messages: a palette larger than 16 MiB is refused
+// by both palette commands, and texts quoted from files show as they stand, never as markup.
+
+#include "platform/TextFile.h"
+#include "platform/WindowPlatform.h"
+#include "support/WindowSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// A palette of sixteen entries, size bytes long: the last entry line is padded with characters that
+// the fixed columns never read.
+QByteArray paletteOfSize(qint64 size)
+{
+    QByteArray bytes("JASC-PAL\r\n0100\r\n16\r\n");
+    for (int i = 0; i < 16; ++i)
+        bytes += QByteArray::number(8 * i, 10).rightJustified(3, '0') + " 000 248" + (i < 15 ? "\r\n" : " ");
+    bytes += QByteArray(size - bytes.size(), 'x');
+    return bytes;
+}
+
+// Text that rich text would turn into a heading, bold type and three characters.
+const QString kMarkup = QStringLiteral("<h1>Title</h1> <b>bold</b> &lt; &gt; &amp;");
+
+struct ShownBox {
+    bool shown = false;
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+};
+
+// Reports text through the window's own reporter and reads the message box it shows, then closes
+// it.
+ShownBox reportThroughTheWindow(QWidget& parent, const QString& text)
+{
+    ShownBox seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.shown = true;
+        seen.format = box->textFormat();
+        seen.text = box->text();
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.labelFormat = label->textFormat();
+        box->done(0);
+    });
+    poll.start();
+    platform::installWindowPlatform(&parent);
+    platform::reportError(text);
+    return seen;
+}
+
+} // namespace
+
+class InputWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void oversizedPaletteIsRefused();
+    void errorMessagesArePlainText();
+    void statusPanelsArePlainText();
+};
+
+void InputWindowTest::oversizedPaletteIsRefused()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    const QString fits = dir.filePath(QStringLiteral("fits.pal"));
+    const QString over = dir.filePath(QStringLiteral("over.pal"));
+    testsupport::writeAll(fits, paletteOfSize(platform::kMaxInputFileBytes));
+    testsupport::writeAll(over, paletteOfSize(platform::kMaxInputFileBytes + 1));
+
+    f.chooser.answer(fits);
+    w.OpenPaletteFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QVERIFY(w.FPalette);
+    QCOMPARE(w.FPalette->Count(), 16);
+    const TPalette* loaded = w.FPalette.get();
+
+    f.chooser.answer(over);
+    w.OpenPaletteFile1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{platform::inputTooLargeText(over)});
+    QCOMPARE(w.FPalette.get(), loaded); // the loaded palette stays in use
+
+    f.chooser.answer(over);
+    w.ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(f.errors.texts().size(), 2);
+    QCOMPARE(f.errors.last(), platform::inputTooLargeText(over));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("result.tpl"))));
+
+    f.chooser.answer(fits);
+    w.ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(f.errors.texts().size(), 2);
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("result.tpl"))).size(), 4 + 3 * 16);
+}
+
+void InputWindowTest::errorMessagesArePlainText()
+{
+    testsupport::WindowFixture f;
+    // The box as made: plain text, whatever the text holds.
+    const std::unique_ptr<QMessageBox> box = platform::makeErrorBox(kMarkup, &f.w());
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->text(), kMarkup);
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+
+    // The box the window's reporter shows, for an error that quotes a palette field.
+    const QString quoted = platform::notAValidIntegerText(QStringLiteral("<b>"));
+    for (const QString& text : {kMarkup, quoted}) {
+        const ShownBox seen = reportThroughTheWindow(f.w(), text);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QCOMPARE(seen.labelFormat, Qt::PlainText);
+        QCOMPARE(seen.text, text);
+    }
+}
+
+void InputWindowTest::statusPanelsArePlainText()
+{
+    testsupport::WindowFixture f;
+    TStatusBar* bar = f.w().StatusBar1;
+    const QList<QLabel*> panels = bar->findChildren<QLabel*>();
+    QCOMPARE(panels.size(), bar->PanelCount());
+    for (int i = 0; i < bar->PanelCount(); ++i) {
+        bar->SetPanelText(i, kMarkup);
+        QCOMPARE(bar->PanelText(i), kMarkup);
+        QCOMPARE(bar->PanelHint(i), kMarkup);
+    }
+    for (const QLabel* panel : panels) {
+        QCOMPARE(panel->textFormat(), Qt::PlainText);
+        // The hint is rich text that shows the characters themselves.
+        QVERIFY(panel->toolTip().contains(kMarkup.toHtmlEscaped()));
+    }
+    bar->SetPanelText(1, QStringLiteral("3 of 9 glyphs are incomplete in the tile area"));
+    QCOMPARE(panels[1]->toolTip(), QStringLiteral("3 of 9 glyphs are incomplete in the tile area"));
+}
+
+QTEST_MAIN(InputWindowTest)
+#include "tst_input_window.moc"
