@@ -3,6 +3,7 @@
 #include "platform/Guard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -138,6 +139,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setIconProvider(nameOnlyIconProvider());
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dialog->setFilter(dialog->filter() | QDir::System); // named pipes and devices are listed too
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

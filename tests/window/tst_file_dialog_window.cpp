@@ -181,9 +181,37 @@ bool offers(QCompleter& completer, const QString& path)
     return false;
 }
 
+QString withDefaultExtension(const QString& name, const QString& ext)
+{
+    return ext.isEmpty() ? name : platform::withDefaultExtension(name, ext);
+}
+
 bool inFolder(QFileDialog& dialog, const QString& folder)
 {
     return QDir(dialog.directory().absolutePath()) == QDir(folder);
+}
+
+// Opens the dialog for real on the file chosen in it last, walks it, and returns what went wrong:
+// empty when the walk finished and the dialog closed without a choice.
+QString openAndWalk(platform::FileDialog& d, const QString& chosenLast, const QList<DialogWalk::Step>& steps)
+{
+    {
+        platform::ScriptedFileChooser scripted;
+        scripted.answer(chosenLast);
+        if (!d.Execute() || d.FileName() != chosenLast)
+            return QStringLiteral("the scripted choice of %1 gave %2").arg(chosenLast, d.FileName());
+    }
+    platform::QtFileChooser real;
+    platform::FileChooser* const previous = platform::fileChooser();
+    platform::setFileChooser(&real);
+    DialogWalk walk(steps);
+    const bool accepted = d.Execute();
+    platform::setFileChooser(previous);
+    if (!walk.failure().isEmpty())
+        return walk.failure();
+    if (!walk.finished() || accepted || d.FileName() != chosenLast)
+        return QStringLiteral("the walk closed the dialog without a choice, yet it returned %1").arg(d.FileName());
+    return QString();
 }
 
 } // namespace
@@ -206,18 +234,15 @@ void DialogChild::walk()
     platform::FileDialog& d = f.w().*c.dialog;
     const bool picture = d.kind() == platform::FileDialog::Kind::OpenPicture
                          || d.kind() == platform::FileDialog::Kind::SavePicture;
-    platform::QtFileChooser real(&f.w());
-
-    // Chosen last, the pipe is offered when the dialog opens again: the dialog opens in its folder.
-    f.chooser.answer(folder + u'/' + pipe);
-    QVERIFY(d.Execute());
-    const QString chosen = d.FileName();
-    QCOMPARE(chosen, folder + u'/' + pipe);
-
-    QList<DialogWalk::Step> steps{
-        {QStringLiteral("the dialog lists the pipe %1 in %2").arg(pipe, folder),
-         [&](QFileDialog& dialog) { return inFolder(dialog, folder) && listed(dialog, pipe).isValid(); }},
+    const auto opensIn = [](const QString& where, const QString& entry) {
+        return DialogWalk::Step{QStringLiteral("the dialog opens in %1 and lists %2").arg(where, entry),
+                                [=](QFileDialog& dialog) { return inFolder(dialog, where) && listed(dialog, entry).isValid(); }};
     };
+
+    // On a folder of pipes, with a new file's name in the name box: the pipe is listed, and a click
+    // on it or its name typed changes nothing but the name box; the picture dialogs preview a real
+    // picture and nothing for the pipe. Then /proc/ is typed.
+    QList<DialogWalk::Step> steps{opensIn(folder, pipe)};
     if (picture) {
         steps.append({QStringLiteral("a click on %1 shows it in the preview").arg(kPicture), [&](QFileDialog& dialog) {
                           const QModelIndex index = listed(dialog, kPicture);
@@ -245,33 +270,24 @@ void DialogChild::walk()
                       return completer && offers(*completer, QStringLiteral("/proc/sys"))
                              && offers(*completer, QStringLiteral("/proc/1"));
                   }});
-    {
-        platform::setFileChooser(&real);
-        DialogWalk walk(steps);
-        const bool accepted = d.Execute();
-        platform::setFileChooser(&f.chooser);
-        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
-        QVERIFY(walk.finished());
-        QVERIFY(!accepted);
-        QCOMPARE(d.FileName(), chosen);
-    }
+    const QString newFile = withDefaultExtension(folder + QStringLiteral("/new"), d.DefaultExt());
+    QCOMPARE(openAndWalk(d, newFile, steps), QString());
 
-    // Chosen last under /proc, as after a save that failed there: it opens in /proc again.
-    f.chooser.answer(QStringLiteral("/proc/vellomar"));
-    QVERIFY(d.Execute());
-    {
-        platform::setFileChooser(&real);
-        DialogWalk walk({{QStringLiteral("the dialog opens in /proc and lists it"), [](QFileDialog& dialog) {
-                              return inFolder(dialog, QStringLiteral("/proc"))
-                                     && listed(dialog, QStringLiteral("sys")).isValid()
-                                     && listed(dialog, QStringLiteral("1")).isValid();
-                          }}});
-        const bool accepted = d.Execute();
-        platform::setFileChooser(&f.chooser);
-        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
-        QVERIFY(walk.finished());
-        QVERIFY(!accepted);
-    }
+    // The pipe chosen last: the dialog opens on it, and the picture dialogs preview nothing.
+    QCOMPARE(openAndWalk(d, folder + u'/' + pipe,
+                         {opensIn(folder, pipe), {QStringLiteral("the pipe is offered and previews nothing"),
+                                                  [&](QFileDialog& dialog) {
+                                                      return nameBox(dialog)->text() == pipe
+                                                             && !previewShowsPicture(dialog);
+                                                  }}}),
+             QString());
+
+    // Chosen last under /proc, as after a save that failed there: the dialog opens in /proc again.
+    const QString inProc = withDefaultExtension(QStringLiteral("/proc/new"), d.DefaultExt());
+    QCOMPARE(openAndWalk(d, inProc,
+                         {opensIn(QStringLiteral("/proc"), QStringLiteral("sys")),
+                          opensIn(QStringLiteral("/proc"), QStringLiteral("1"))}),
+             QString());
 }
 
 class FileDialogWindowTest : public QObject {
