@@ -3,11 +3,15 @@
 #include "platform/Guard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 
 namespace platform {
@@ -36,6 +40,62 @@ QStringList nameFiltersFromFilter(const QString& filter)
 
 namespace {
 
+// Icons and type names of the files a dialog lists, from their names alone. The toolkit's own
+// provider opens a file whose name does not tell its type, to look at its first bytes: a named pipe
+// nobody writes to, or /proc/kmsg, then blocks the dialog's file model for good, and with it the
+// whole program.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        if (info.isFile()) {
+            const QIcon themed = QIcon::fromTheme(typeByName(info).iconName());
+            if (!themed.isNull())
+                return themed;
+        }
+        return icon(File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // folders, links, pipes, devices: none is read
+        const QMimeType mime = typeByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType typeByName(const QFileInfo& info) const
+    {
+        return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
+
+// One provider for every dialog. The file models of the dialogs use it from their own threads, up
+// to the end of each model, so it lives as long as the process.
+QAbstractFileIconProvider* nameOnlyIconProvider()
+{
+    static NameOnlyIconProvider* const provider = new NameOnlyIconProvider;
+    return provider;
+}
+
+// Whether the preview may read a file: a regular file with something in it. Opening a named pipe
+// waits for a writer, and reading an empty /proc file such as kmsg waits for data; neither is a
+// picture.
+bool mayPreview(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
 // A small picture of the file under the cursor, beside the file list.
 void addPicturePreview(QFileDialog& dialog, const QString& initialFile)
 {
@@ -49,6 +109,10 @@ void addPicturePreview(QFileDialog& dialog, const QString& initialFile)
     preview->setFrameShape(QFrame::StyledPanel);
     grid->addWidget(preview, 1, grid->columnCount(), qMax(1, grid->rowCount() - 1), 1, Qt::AlignTop);
     const auto show = [preview](const QString& path) {
+        if (!mayPreview(path)) {
+            preview->clear();
+            return;
+        }
         QImageReader reader(path);
         const QImage picture = reader.canRead() ? reader.read() : QImage();
         if (picture.isNull()) {
@@ -73,6 +137,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
     const bool save = request.kind == Kind::Save || request.kind == Kind::SavePicture;
     auto dialog = std::make_unique<QFileDialog>(parent, request.title);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setIconProvider(nameOnlyIconProvider());
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dialog->setFilter(dialog->filter() | QDir::System); // named pipes and devices are listed too
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
