@@ -51,22 +51,4 @@ QString withDefaultExtension(const QString& name, const QString& ext)
     return name + u'.' + ext;
 }
 
-ScriptedFileChooser::ScriptedFileChooser() : m_previous(fileChooser())
-{
-    setFileChooser(this);
-}
-
-ScriptedFileChooser::~ScriptedFileChooser()
-{
-    setFileChooser(m_previous);
-}
-
-std::optional<QString> ScriptedFileChooser::choose(const FileDialogRequest& request)
-{
-    m_requests.append(request);
-    if (m_answers.isEmpty())
-        return std::nullopt;
-    return m_answers.takeFirst();
-}
-
 } // namespace platform

@@ -46,7 +46,6 @@ public:
     const QString& DefaultExt() const { return m_request.defaultExt; }
     bool FileMustExist() const { return m_request.fileMustExist; }
     const QString& FileName() const { return m_fileName; }
-    void setFilter(const QString& filter) { m_request.filter = filter; }
 
 private:
     FileDialogRequest m_request;
@@ -55,25 +54,5 @@ private:
 
 // "name" + "." + ext when the file name part of name has no extension, else name unchanged.
 QString withDefaultExtension(const QString& name, const QString& ext);
-
-// A chooser for tests: answers from a queue of scripted answers (a path, or a cancel) and keeps
-// every request. With the queue empty it cancels. Installs itself while it lives.
-class ScriptedFileChooser : public FileChooser {
-public:
-    ScriptedFileChooser();
-    ~ScriptedFileChooser() override;
-
-    void answer(const QString& path) { m_answers.append(path); }
-    void cancel() { m_answers.append(std::nullopt); }
-    const QList<FileDialogRequest>& requests() const { return m_requests; }
-    qsizetype pending() const { return m_answers.size(); }
-
-    std::optional<QString> choose(const FileDialogRequest& request) override;
-
-private:
-    QList<std::optional<QString>> m_answers;
-    QList<FileDialogRequest> m_requests;
-    FileChooser* m_previous;
-};
 
 } // namespace platform

@@ -24,14 +24,9 @@ void reportError(const QString& text)
         currentReporter()(text);
 }
 
-ErrorRecorder::ErrorRecorder() : m_previous(currentReporter())
+const ErrorReporter& errorReporter()
 {
-    setErrorReporter([this](const QString& text) { m_texts.append(text); });
-}
-
-ErrorRecorder::~ErrorRecorder()
-{
-    setErrorReporter(std::move(m_previous));
+    return currentReporter();
 }
 
 } // namespace platform

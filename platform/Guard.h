@@ -15,6 +15,7 @@ namespace platform {
 using ErrorReporter = std::function<void(const QString& text)>;
 
 void setErrorReporter(ErrorReporter reporter);
+const ErrorReporter& errorReporter();
 void reportError(const QString& text);
 
 // Runs f; an error escaping it is reported and swallowed, so control returns to the event loop.
@@ -34,22 +35,5 @@ bool runGuarded(F&& f)
     }
     return false;
 }
-
-// Keeps every reported text while it lives, and puts the previous reporter back at its end.
-class ErrorRecorder {
-public:
-    ErrorRecorder();
-    ~ErrorRecorder();
-    ErrorRecorder(const ErrorRecorder&) = delete;
-    ErrorRecorder& operator=(const ErrorRecorder&) = delete;
-
-    const QStringList& texts() const { return m_texts; }
-    QString last() const { return m_texts.isEmpty() ? QString() : m_texts.last(); }
-    void clear() { m_texts.clear(); }
-
-private:
-    QStringList m_texts;
-    ErrorReporter m_previous;
-};
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/OutputCheck.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
+#include "support/TestDoubles.h"
 #include "support/TestSupport.h"
 
 #include <QCollator>
@@ -709,7 +710,7 @@ void PlatformTest::dialogsAddTheDefaultExtension()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, result);
-    ScriptedFileChooser chooser;
+    testsupport::ScriptedFileChooser chooser;
     chooser.answer(chosen);
     FileDialog dialog(FileDialog::Kind::Save, QStringLiteral("T"), QStringLiteral("Binaries|*.bin"),
                       QStringLiteral("bin"), false);
@@ -728,7 +729,7 @@ void PlatformTest::dialogsGoThroughTheChooser()
     FileDialog dialog(FileDialog::Kind::Open, QStringLiteral("Open Palette file"),
                       QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true);
     {
-        ScriptedFileChooser chooser;
+        testsupport::ScriptedFileChooser chooser;
         chooser.answer(QStringLiteral("/a/first.pal"));
         chooser.cancel();
         QVERIFY(dialog.Execute());
@@ -748,7 +749,7 @@ void PlatformTest::dialogsGoThroughTheChooser()
 
 void PlatformTest::guardReportsAndGoesOn()
 {
-    ErrorRecorder recorder;
+    testsupport::ErrorRecorder recorder;
     int after = 0;
     QVERIFY(!runGuarded([] { throw Error(QStringLiteral("File access denied")); }));
     QVERIFY(!runGuarded([] { throw std::runtime_error("broken"); }));

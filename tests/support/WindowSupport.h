@@ -5,6 +5,7 @@
 #include "editor/U_Main.h"
 #include "platform/FileDialog.h"
 #include "platform/Guard.h"
+#include "support/TestDoubles.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -23,8 +24,8 @@ inline QPoint swatchPoint(int entry)
 
 // A shown main window with DejaVu Sans registered; errors are recorded instead of shown.
 struct WindowFixture {
-    platform::ErrorRecorder errors;
-    platform::ScriptedFileChooser chooser;
+    ErrorRecorder errors;
+    ScriptedFileChooser chooser;
     std::unique_ptr<TfomrMain> window;
 
     WindowFixture()

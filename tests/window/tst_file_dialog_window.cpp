@@ -196,7 +196,7 @@ bool inFolder(QFileDialog& dialog, const QString& folder)
 QString openAndWalk(platform::FileDialog& d, const QString& chosenLast, const QList<DialogWalk::Step>& steps)
 {
     {
-        platform::ScriptedFileChooser scripted;
+        testsupport::ScriptedFileChooser scripted;
         scripted.answer(chosenLast);
         if (!d.Execute() || d.FileName() != chosenLast)
             return QStringLiteral("the scripted choice of %1 gave %2").arg(chosenLast, d.FileName());
