@@ -20,7 +20,15 @@ public:
     // An empty store: every tile byte and width entry 0, no widths counted.
     TSNESFontObject(const QString& name, std::uint8_t maxHeight, std::uint8_t tag);
 
-    // Stores value as the width of glyph index when index < FWidthCount; otherwise does nothing.
+    // The number of counted width entries, from entry 0: 0 for a new store; only the conversion
+    // changes it, one glyph at a time, and never resets it.
+    std::int32_t WidthCount() const { return FWidthCount; }
+    void SetWidthCount(std::int32_t count) { FWidthCount = count; }
+    // The largest glyph height met so far, from the value given at construction; never saved.
+    std::uint8_t MaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(std::uint8_t height) { FMaxHeight = height; }
+
+    // Stores value as the width of glyph index when index < WidthCount(); otherwise does nothing.
     // The table grows as needed, so every counted glyph has its entry.
     void SetWidth(std::uint16_t index, std::uint8_t value);
     // Stores value at index when index <= 32768 (index 32768 is kept but never saved); larger
@@ -34,7 +42,7 @@ public:
 
     // Writes the 32768 bytes of the tile area (nothing when the name is empty).
     void SaveTiles(const QString& fileName) const;
-    // Writes width entries 0 to FWidthCount - 1 (nothing when the name is empty).
+    // Writes width entries 0 to WidthCount() - 1 (nothing when the name is empty).
     void SaveWidths(const QString& fileName) const;
 
     // The bytes the two files hold.
@@ -52,12 +60,8 @@ private:
     std::uint8_t FTag;
     QString FName;
     std::vector<std::uint8_t> FWidths;
-
-public:
     std::int32_t FWidthCount = 0;
     std::uint8_t FMaxHeight;
-
-private:
     std::array<std::uint8_t, kTileAreaSize + 1> FTiles{};
 };
 

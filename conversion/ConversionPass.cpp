@@ -187,11 +187,11 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
     const GlyphTrim trim = TrimGlyph(m_surface, w, h);
 
     const std::uint16_t g = m_glyphNumber;
-    store.FWidthCount = std::int32_t(g) + 1;
+    store.SetWidthCount(std::int32_t(g) + 1);
     store.SetWidth(g, trim.widthByte);
     ++m_glyphNumber;
-    if (std::int32_t(store.FMaxHeight) < h)
-        store.FMaxHeight = std::uint8_t(h);
+    if (std::int32_t(store.MaxHeight()) < h)
+        store.SetMaxHeight(std::uint8_t(h));
     ++m_result.glyphs;
     m_result.lastWidth = w;
     m_result.lastHeight = h;
