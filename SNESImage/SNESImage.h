@@ -109,7 +109,9 @@ private:
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };
 
-// Colours per sub-palette for a depth code: 2, 4 or 16 for 0, 1, 2 (16 for any other code).
+// Bits per pixel for a palette depth code: 1, 2 or 4 for 0, 1 or 2 (4 for any other code).
+std::uint8_t BitsPerPixelForDepth(int depthCode);
+// Colours per sub-palette for a depth code: 2 to the power of its bits per pixel, so 2, 4 or 16.
 int ColorsPerSubPalette(int depthCode);
 
 // The colour value of one palette line, each channel the low 8 bits of its field. The fields are

@@ -423,7 +423,7 @@ int run(Options& o, const QStringList& arguments)
     std::vector<std::pair<QString, QByteArray>> files;
     files.emplace_back(output, store.TileBytes());
     files.emplace_back(WidthFileName(output), store.WidthBytes());
-    const std::uint8_t bpp = conversion::bitsPerPixelForDepth(job.depthCode);
+    const std::uint8_t bpp = BitsPerPixelForDepth(job.depthCode);
     if (o.parser.isSet(o.sheet)) {
         const std::vector<platform::Color> colors =
             cli::sheetColors(job.palette.get(), bpp, inputs.paletteNumber);

@@ -28,18 +28,6 @@ struct PixelView {
 
 } // namespace
 
-std::uint8_t bitsPerPixelForDepth(std::uint8_t depthCode)
-{
-    switch (depthCode) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 bool ColumnIsEmpty(const platform::Canvas& surface, std::uint8_t x, std::int32_t height)
 {
     if (height <= 0)

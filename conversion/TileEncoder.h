@@ -14,9 +14,6 @@
 
 namespace conversion {
 
-// Bits per pixel for a depth code: 1, 2 or 4 for 0, 1 or 2 (4 for any larger code).
-std::uint8_t bitsPerPixelForDepth(std::uint8_t depthCode);
-
 // True when every pixel (x, y) of the surface, y from 0 to height - 1, is white; true for a height
 // of 0 or less. Stops at the first inked pixel.
 bool ColumnIsEmpty(const platform::Canvas& surface, std::uint8_t x, std::int32_t height);
