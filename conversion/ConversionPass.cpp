@@ -125,7 +125,6 @@ void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& enc
     m_result.unmatchedPixels = encoder.UnmatchedPixels();
     m_result.unmatchedPaletteNumber = encoder.UnmatchedPaletteNumber();
     m_result.tilesWritten = sheet.TilesStored();
-    m_result.tilesLost = sheet.TilesLost();
     m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
 }
 
