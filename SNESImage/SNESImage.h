@@ -22,7 +22,15 @@ public:
     // An empty store: every tile byte and width entry 0, no widths counted.
     TSNESFontObject(const QString& name, std::uint8_t maxHeight, std::uint8_t tag);
 
-    // Stores value as the width of glyph index when index < FWidthCount; otherwise does nothing.
+    // The number of counted width entries, from entry 0: 0 for a new store; only the conversion
+    // changes it, one glyph at a time, and never resets it.
+    std::int32_t WidthCount() const { return FWidthCount; }
+    void SetWidthCount(std::int32_t count) { FWidthCount = count; }
+    // The largest glyph height met so far, from the value given at construction; never saved.
+    std::uint8_t MaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(std::uint8_t height) { FMaxHeight = height; }
+
+    // Stores value as the width of glyph index when index < WidthCount(); otherwise does nothing.
     // The table grows as needed, so every counted glyph has its entry.
     void SetWidth(std::uint16_t index, std::uint8_t value);
     // Stores value at index when index <= 32768 (index 32768 is kept but never saved); larger
@@ -36,7 +44,7 @@ public:
 
     // Writes the 32768 bytes of the tile area (nothing when the name is empty).
     void SaveTiles(const QString& fileName) const;
-    // Writes width entries 0 to FWidthCount - 1 (nothing when the name is empty).
+    // Writes width entries 0 to WidthCount() - 1 (nothing when the name is empty).
     void SaveWidths(const QString& fileName) const;
     // Writes the tile file and its width file (named by WidthFileName) as one set with the other
     // files given: each is written whole to a temporary first, then the width file is put in place
@@ -60,12 +68,8 @@ private:
     std::uint8_t FTag;
     QString FName;
     std::vector<std::uint8_t> FWidths;
-
-public:
     std::int32_t FWidthCount = 0;
     std::uint8_t FMaxHeight;
-
-private:
     std::array<std::uint8_t, kTileAreaSize + 1> FTiles{};
 };
 
@@ -118,7 +122,9 @@ private:
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };
 
-// Colours per sub-palette for a depth code: 2, 4 or 16 for 0, 1, 2 (16 for any other code).
+// Bits per pixel for a palette depth code: 1, 2 or 4 for 0, 1 or 2 (4 for any other code).
+std::uint8_t BitsPerPixelForDepth(int depthCode);
+// Colours per sub-palette for a depth code: 2 to the power of its bits per pixel, so 2, 4 or 16.
 int ColorsPerSubPalette(int depthCode);
 
 // The colour value of one palette line, each channel the low 8 bits of its field. The fields are

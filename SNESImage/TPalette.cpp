@@ -123,16 +123,21 @@ std::int32_t TPalette::GetColor(std::uint16_t index) const
     return std::int32_t(EntryColor(index));
 }
 
-int ColorsPerSubPalette(int depthCode)
+std::uint8_t BitsPerPixelForDepth(int depthCode)
 {
     switch (depthCode) {
     case 0:
-        return 2;
+        return 1;
     case 1:
-        return 4;
+        return 2;
     default:
-        return 16;
+        return 4;
     }
+}
+
+int ColorsPerSubPalette(int depthCode)
+{
+    return 1 << BitsPerPixelForDepth(depthCode);
 }
 
 int TPalette::ColorsPerSubPalette() const

@@ -70,6 +70,8 @@ private slots:
     void lineFormat();
     void getColorRange();
     void faultyEntryFailsOnEveryRead();
+    void depthCodes_data();
+    void depthCodes();
     void subPaletteRanges_data();
     void subPaletteRanges();
     void findColorIndex_data();
@@ -202,6 +204,31 @@ void PaletteTest::subPaletteRanges_data()
     QTest::newRow("2 bpp, sub-palette 2") << 1 << 2 << 8 << 4;
     QTest::newRow("4 bpp, sub-palette 1") << 2 << 1 << 16 << 16;
     QTest::newRow("4 bpp, sub-palette 0") << 2 << 0 << 0 << 16;
+}
+
+void PaletteTest::depthCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("bitsPerPixel");
+    QTest::addColumn<int>("colors");
+
+    QTest::newRow("0: 1 bpp") << 0 << 1 << 2;
+    QTest::newRow("1: 2 bpp") << 1 << 2 << 4;
+    QTest::newRow("2: 4 bpp") << 2 << 4 << 16;
+    QTest::newRow("3 counts as 4 bpp") << 3 << 4 << 16;
+    QTest::newRow("255 counts as 4 bpp") << 255 << 4 << 16;
+    QTest::newRow("-1 counts as 4 bpp") << -1 << 4 << 16;
+}
+
+void PaletteTest::depthCodes()
+{
+    QFETCH(int, code);
+    QFETCH(int, bitsPerPixel);
+    QFETCH(int, colors);
+    QCOMPARE(int(BitsPerPixelForDepth(code)), bitsPerPixel);
+    QCOMPARE(ColorsPerSubPalette(code), colors);
+    if (code >= 0 && code <= 255)
+        QCOMPARE(TPalette(QStringList(), std::uint8_t(code)).ColorsPerSubPalette(), colors);
 }
 
 void PaletteTest::subPaletteRanges()

@@ -118,9 +118,9 @@ void EditorTest::startUpState()
     QVERIFY(w.FImageTest->isHidden());
 
     QCOMPARE(w.FFontData->Name(), QStringLiteral("test"));
-    QCOMPARE(w.FFontData->FMaxHeight, 16);
+    QCOMPARE(w.FFontData->MaxHeight(), 16);
     QCOMPARE(w.FFontData->Tag(), 1);
-    QCOMPARE(w.FFontData->FWidthCount, 0);
+    QCOMPARE(w.FFontData->WidthCount(), 0);
 
     // Waiting for a palette.
     for (QWidget* c : std::initializer_list<QWidget*>{w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth,
@@ -523,7 +523,7 @@ void EditorTest::saveConversionRightAfterStart()
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))), QByteArray());
 
     // Saving again over the same files replaces them without a question.
-    f.w().FFontData->FWidthCount = 2;
+    f.w().FFontData->SetWidthCount(2);
     f.w().FFontData->SetWidth(1, 9);
     f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
     f.w().SaveConversiontoFile1->trigger();
