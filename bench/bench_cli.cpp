@@ -1,5 +1,8 @@
-// vellomar-convert run as a process, wall time from start to exit: start-up alone, and 1540 glyphs
-// at 13 pt, 4 bpp, shadow on, tile and width files written.
+// vellomar-convert run as a process, wall time from start to exit, each repetition one process, so
+// the medians are medians of whole runs: the answers that need no font (--help, --version, a usage
+// error, --palette-to-tpl), one glyph from a font file, and 256 and 1540 glyphs at 13 pt, 4 bpp,
+// shadow on, tile and width files written. An empty process (/bin/true) shows what starting any
+// program costs on the machine at the time.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,16 +15,17 @@
 
 namespace {
 
-constexpr int kGlyphs = 1540;
+constexpr int kRepetitions = 31;
 
 QTemporaryDir* workDir = nullptr;
 
-// Printable ASCII over and over (95 different glyphs), or 1540 different printable code points.
-QString glyphText(bool distinct)
+// Printable ASCII over and over (95 different glyphs), or count different printable code points
+// from U+0021 on, 70 to a line.
+QString glyphText(int count, bool distinct)
 {
     QString text;
     char32_t next = 0x21;
-    for (int i = 0; i < kGlyphs; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!distinct) {
             text.append(QChar(u' ' + i % 95));
         } else {
@@ -36,58 +40,109 @@ QString glyphText(bool distinct)
     return text;
 }
 
-void runProgram(benchmark::State& state, const QStringList& arguments)
+void runProgram(benchmark::State& state, const QString& program, const QStringList& arguments, int expectedExit = 0)
 {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
         QProcess process;
         process.setWorkingDirectory(workDir->path());
-        process.start(QStringLiteral(VELLOMAR_CONVERT), arguments);
+        const auto start = std::chrono::steady_clock::now();
+        process.start(program, arguments);
         process.waitForFinished(60000);
         const auto end = std::chrono::steady_clock::now();
-        if (process.exitStatus() != QProcess::NormalExit || (process.exitCode() != 0 && process.exitCode() != 3)) {
-            state.SkipWithError("vellomar-convert failed");
+        if (process.exitStatus() != QProcess::NormalExit ||
+            (process.exitCode() != expectedExit && !(expectedExit == 0 && process.exitCode() == 3))) {
+            state.SkipWithError("the program failed");
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
 }
 
-void BM_StartUpOnly(benchmark::State& state)
+void runConverter(benchmark::State& state, const QStringList& arguments, int expectedExit = 0)
 {
-    runProgram(state, {QStringLiteral("--version")});
+    runProgram(state, QStringLiteral(VELLOMAR_CONVERT), arguments, expectedExit);
 }
 
-void convert(benchmark::State& state, bool distinct)
+void BM_EmptyProcess(benchmark::State& state)
 {
-    const QString textFile = workDir->filePath(distinct ? QStringLiteral("distinct.txt") : QStringLiteral("ascii.txt"));
+    runProgram(state, QStringLiteral("/bin/true"), {});
+}
+
+void BM_Help(benchmark::State& state)
+{
+    runConverter(state, {QStringLiteral("--help")});
+}
+
+void BM_Version(benchmark::State& state)
+{
+    runConverter(state, {QStringLiteral("--version")});
+}
+
+void BM_UsageError(benchmark::State& state)
+{
+    runConverter(state, {QStringLiteral("--no-such-option")}, 2);
+}
+
+void BM_PaletteToTpl(benchmark::State& state)
+{
+    const QString palette = workDir->filePath(QStringLiteral("palette.pal"));
+    QFile::remove(palette);
+    if (!QFile::copy(QStringLiteral(VELLOMAR_TEST_DATA "/palette/fixed16.pal"), palette)) {
+        state.SkipWithError("cannot copy the palette");
+        return;
+    }
+    runConverter(state, {QStringLiteral("--palette-to-tpl"), palette});
+}
+
+void convert(benchmark::State& state, int glyphs, bool distinct)
+{
+    const QString textFile = workDir->filePath(QStringLiteral("text-%1-%2.txt").arg(glyphs).arg(distinct));
     QFile file(textFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(glyphText(distinct).toUtf8()) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(glyphText(glyphs, distinct).toUtf8()) < 0) {
         state.SkipWithError("cannot write the text file");
         return;
     }
     file.close();
-    runProgram(state, {QStringLiteral("--font-file"), QStringLiteral(VELLOMAR_DEJAVU_SANS), QStringLiteral("--text-file"),
-                       textFile, QStringLiteral("-s"), QStringLiteral("13"), QStringLiteral("-d"), QStringLiteral("4"),
-                       QStringLiteral("--shadow"), QStringLiteral("1,1"), QStringLiteral("-q"), QStringLiteral("-o"),
-                       QStringLiteral("font.bin")});
+    runConverter(state, {QStringLiteral("--font-file"), QStringLiteral(VELLOMAR_DEJAVU_SANS), QStringLiteral("--text-file"),
+                         textFile, QStringLiteral("-s"), QStringLiteral("13"), QStringLiteral("-d"), QStringLiteral("4"),
+                         QStringLiteral("--shadow"), QStringLiteral("1,1"), QStringLiteral("-q"), QStringLiteral("-o"),
+                         QStringLiteral("font.bin")});
+}
+
+void BM_ConvertOneGlyphFontFile(benchmark::State& state)
+{
+    convert(state, 1, true);
+}
+
+void BM_Convert256Distinct4bppShadow(benchmark::State& state)
+{
+    convert(state, 256, true);
 }
 
 void BM_Convert1540Ascii4bppShadow(benchmark::State& state)
 {
-    convert(state, false);
+    convert(state, 1540, false);
 }
 
 void BM_Convert1540Distinct4bppShadow(benchmark::State& state)
 {
-    convert(state, true);
+    convert(state, 1540, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_StartUpOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert1540Ascii4bppShadow)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert1540Distinct4bppShadow)->UseManualTime()->Unit(benchmark::kMillisecond);
+#define PROCESS_BENCHMARK(name)                                                                                        \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)
+
+PROCESS_BENCHMARK(BM_EmptyProcess);
+PROCESS_BENCHMARK(BM_Help);
+PROCESS_BENCHMARK(BM_Version);
+PROCESS_BENCHMARK(BM_UsageError);
+PROCESS_BENCHMARK(BM_PaletteToTpl);
+PROCESS_BENCHMARK(BM_ConvertOneGlyphFontFile);
+PROCESS_BENCHMARK(BM_Convert256Distinct4bppShadow);
+PROCESS_BENCHMARK(BM_Convert1540Ascii4bppShadow);
+PROCESS_BENCHMARK(BM_Convert1540Distinct4bppShadow);
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
-// The cost of a conversion pass per glyph, and of clearing the tile area.
+// The cost of a conversion pass per glyph, of its parts at a large size, and of clearing the tile
+// area.
 
 #include "conversion/ConversionPass.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -18,13 +20,29 @@ constexpr int kGlyphs = 1540;
 
 QString family;
 
-void runPass(benchmark::State& state, std::uint8_t depth, bool shadow)
+// count different printable code points from U+0021 on, as the batch converter's benchmark takes
+// them, 70 to a line.
+QStringList distinctLines(int count)
 {
-    const TPalette palette(testsupport::greyPaletteLines(), depth);
+    QStringList lines{QString()};
+    char32_t next = 0x21;
+    for (int i = 0; i < count; ++i) {
+        while (!QChar::isPrint(next) || QChar::isSpace(next))
+            ++next;
+        lines.last().append(QString::fromUcs4(&next, 1));
+        ++next;
+        if (i % 70 == 69)
+            lines.append(QString());
+    }
+    return lines;
+}
+
+conversion::FixedPassInputs passInputs(const TPalette& palette, std::uint8_t depth, bool shadow, int points)
+{
     conversion::FixedPassInputs in;
     in.lines = {testsupport::printableAscii(kGlyphs)};
     in.fontName = family;
-    in.fontSize = 13;
+    in.fontSize = points;
     in.depthCode = depth;
     in.palette = &palette;
     in.shadowOn = shadow;
@@ -33,31 +51,64 @@ void runPass(benchmark::State& state, std::uint8_t depth, bool shadow)
     in.textColor = platform::kBlack;
     in.shadowColor = 0x0000F8u;
     in.alignMode = 2;
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    conversion::ConversionPass pass;
-    conversion::PassHost host;
-    for (auto _ : state) {
-        const conversion::PassResult r = pass.Convert(in, host, store);
-        benchmark::DoNotOptimize(r.glyphs);
-    }
-    state.counters["per_glyph"] = benchmark::Counter(double(state.iterations()) * kGlyphs,
+    return in;
+}
+
+void perGlyph(benchmark::State& state, double glyphs)
+{
+    state.counters["per_glyph"] = benchmark::Counter(double(state.iterations()) * glyphs,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void runPass(benchmark::State& state, conversion::FixedPassInputs in)
+{
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    conversion::PassHost host;
+    int glyphs = 0;
+    for (auto _ : state) {
+        const conversion::PassResult r = pass.Convert(in, host, store);
+        glyphs = r.glyphs;
+        benchmark::DoNotOptimize(r.glyphs);
+    }
+    perGlyph(state, glyphs);
+}
+
+// The window's pass: 1540 glyphs of printable ASCII at 13 pt.
 void BM_Pass4bppShadow(benchmark::State& state)
 {
-    runPass(state, 2, true);
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    runPass(state, passInputs(palette, 2, true, 13));
 }
 BENCHMARK(BM_Pass4bppShadow)->Unit(benchmark::kMillisecond);
 
 void BM_Pass1bppNoShadow(benchmark::State& state)
 {
-    runPass(state, 0, false);
+    const TPalette palette(testsupport::greyPaletteLines(), 0);
+    runPass(state, passInputs(palette, 0, false, 13));
 }
 BENCHMARK(BM_Pass1bppNoShadow)->Unit(benchmark::kMillisecond);
 
-// For comparison: only what Qt does per glyph in that pass (fill, shadow, character), no encoding.
-void BM_DrawOnly4bppShadow(benchmark::State& state)
+// 1540 different code points, each drawn once per pass.
+void BM_Pass4bppShadowDistinct(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
+    in.lines = distinctLines(kGlyphs);
+    runPass(state, in);
+}
+BENCHMARK(BM_Pass4bppShadowDistinct)->Unit(benchmark::kMillisecond);
+
+// The batch converter's pass over fixed settings.
+void BM_ConverterPass4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    runPass(state, passInputs(palette, 2, true, 13));
+}
+BENCHMARK(BM_ConverterPass4bppShadow)->Unit(benchmark::kMillisecond);
+
+// For comparison: only what Qt's drawText does per glyph in that pass (fill, shadow, character).
+void BM_DrawTextOnly4bppShadow(benchmark::State& state)
 {
     platform::Canvas surface(558, 25);
     surface.setFontName(family);
@@ -78,10 +129,147 @@ void BM_DrawOnly4bppShadow(benchmark::State& state)
         }
         benchmark::DoNotOptimize(surface.image().constBits());
     }
-    state.counters["per_glyph"] = benchmark::Counter(double(state.iterations()) * kGlyphs,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perGlyph(state, kGlyphs);
 }
-BENCHMARK(BM_DrawOnly4bppShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextOnly4bppShadow)->Unit(benchmark::kMillisecond);
+
+// ---- 40 pt: the drawing against the encoding ----
+
+constexpr int kLargePoints = 40;
+
+// Each printable ASCII character as the pass leaves its surface, with its measured size.
+struct DrawnGlyph {
+    platform::Canvas surface;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+std::vector<DrawnGlyph> drawnGlyphs(const conversion::FixedPassInputs& settings)
+{
+    std::vector<DrawnGlyph> glyphs;
+    conversion::FixedPassInputs in = settings;
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::PassHost host;
+    for (int i = 0; i < 95; ++i) {
+        conversion::ConversionPass pass;
+        in.lines = {QString(QChar(u' ' + i))};
+        const conversion::PassResult r = pass.Convert(in, host, store);
+        glyphs.push_back({pass.Surface(), r.lastWidth, r.lastHeight});
+    }
+    return glyphs;
+}
+
+// Trim, encode and place one drawn glyph as the pass does, each glyph from the sheet's start so
+// that its tiles land in the tile area.
+void encodeGlyph(conversion::EncoderInputs& inputs, conversion::TileSheet& sheet, const DrawnGlyph& g, std::int64_t number)
+{
+    conversion::TileEncoder encoder(g.surface, inputs, 4);
+    const conversion::GlyphTrim trim = conversion::TrimGlyph(g.surface, g.width, g.height);
+    sheet.SetSlot(0, 0, 0);
+    conversion::EncodeGlyphTiles(encoder, sheet, g.width, g.height, trim, number);
+}
+
+// Fill, shadow and character at 40 pt, the way the pass draws them.
+class LargeDrawing {
+public:
+    explicit LargeDrawing(const std::vector<DrawnGlyph>& glyphs) : m_surface(558, 25)
+    {
+        int w = 558, h = 25;
+        for (const DrawnGlyph& g : glyphs) {
+            w = std::max(w, g.surface.width());
+            h = std::max(h, g.surface.height());
+        }
+        m_surface.resize(w, h);
+        m_surface.setFontName(family);
+        m_surface.setFontSize(kLargePoints);
+    }
+    void draw(QChar c)
+    {
+        m_surface.image().fill(Qt::white);
+        QPainter painter(&m_surface.image());
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(m_surface.font());
+        const int ascent = m_surface.fontMetrics().ascent();
+        const QString text(c);
+        painter.setPen(QColor(248, 0, 0));
+        painter.drawText(1, 1 + ascent, text);
+        painter.setPen(Qt::black);
+        painter.drawText(0, ascent, text);
+    }
+    const platform::Canvas& surface() const { return m_surface; }
+
+private:
+    platform::Canvas m_surface;
+};
+
+void BM_Draw40pt4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(passInputs(palette, 2, true, kLargePoints));
+    LargeDrawing drawing(glyphs);
+    for (auto _ : state) {
+        for (int i = 0; i < 95; ++i)
+            drawing.draw(QChar(u' ' + i));
+        benchmark::DoNotOptimize(drawing.surface().image().constBits());
+    }
+    perGlyph(state, 95);
+}
+BENCHMARK(BM_Draw40pt4bppShadow)->Unit(benchmark::kMicrosecond);
+
+void BM_Encode40pt4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
+    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(in);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    for (auto _ : state) {
+        conversion::TileSheet sheet(store, 4);
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            encodeGlyph(in, sheet, glyphs[i], std::int64_t(i));
+        benchmark::DoNotOptimize(store.Tiles());
+    }
+    perGlyph(state, 95);
+}
+BENCHMARK(BM_Encode40pt4bppShadow)->Unit(benchmark::kMicrosecond);
+
+// The two above in turn within one run, so both see the same load: the encoding's time over the
+// drawing's.
+void BM_EncoderOverDrawing40pt(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
+    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(in);
+    LargeDrawing drawing(glyphs);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    std::chrono::duration<double> drawTime{0}, encodeTime{0};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 95; ++i)
+            drawing.draw(QChar(u' ' + i));
+        benchmark::DoNotOptimize(drawing.surface().image().constBits());
+        const auto drawn = std::chrono::steady_clock::now();
+        conversion::TileSheet sheet(store, 4);
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            encodeGlyph(in, sheet, glyphs[i], std::int64_t(i));
+        benchmark::DoNotOptimize(store.Tiles());
+        const auto encoded = std::chrono::steady_clock::now();
+        drawTime += drawn - start;
+        encodeTime += encoded - drawn;
+    }
+    state.counters["encode_over_draw"] = encodeTime.count() / drawTime.count();
+}
+BENCHMARK(BM_EncoderOverDrawing40pt)->Unit(benchmark::kMicrosecond);
+
+void BM_Pass40pt4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
+    in.lines = {testsupport::printableAscii(95)};
+    runPass(state, in);
+}
+BENCHMARK(BM_Pass40pt4bppShadow)->Unit(benchmark::kMicrosecond);
+
+// ---- Clearing ----
 
 // The pass clears the tile area with one store call per 16-bit index.
 void BM_ClearTileAreaByCalls(benchmark::State& state)

@@ -1,8 +1,11 @@
-// One preview redraw as typing in the memo causes it: 32 lines of 40 characters, shadow and grid on.
+// Inside the window: one preview redraw as typing in the memo causes it (32 lines of 40
+// characters, shadow and grid on), and "Convert" of 1540 glyphs with its event dispatch before
+// every character.
 
 #include "editor/U_Main.h"
 #include "platform/Fonts.h"
 #include "preview/PreviewRenderer.h"
+#include "editor/Controls.h"
 
 #include "support/TestSupport.h"
 
@@ -92,6 +95,36 @@ void BM_PlainQtBaseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainQtBaseline)->Unit(benchmark::kMicrosecond);
+
+// "Convert" of 1540 glyphs (22 lines of 70 printable ASCII characters) at 13 pt, 4 bpp, shadow on,
+// the pending events dispatched before every character.
+void BM_ConvertInWindow1540(benchmark::State& state)
+{
+    TfomrMain w;
+    w.show();
+    const auto items = w.FontList->findItems(g_family, Qt::MatchExactly);
+    if (items.isEmpty()) {
+        state.SkipWithError("DejaVu Sans is not listed");
+        return;
+    }
+    w.SetFontListIndex(w.FontList->row(items.constFirst()));
+    w.FontListClick(w.FontList);
+    QStringList lines;
+    const QString ascii = testsupport::printableAscii(1540);
+    for (int i = 0; i < 1540; i += 70)
+        lines.append(ascii.mid(i, 70));
+    w.Charactersmemo->setPlainText(lines.join(u'\n'));
+    w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), 2);
+    w.LblColor->SetColor(platform::kBlack);
+    w.LblShdawColor->SetColor(0x0000F8u);
+    w.CBShadow->setEnabled(true);
+    w.CBShadow->setChecked(true);
+    for (auto _ : state)
+        w.Convert1Click(w.Convert1);
+    if (w.FFontData->WidthCount() != 1540)
+        state.SkipWithError("the pass did not convert 1540 glyphs");
+}
+BENCHMARK(BM_ConvertInWindow1540)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

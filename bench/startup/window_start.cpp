@@ -1,0 +1,23 @@
+// The editor's start as its main() makes it, to the first painted window, then the process ends.
+// bench_start runs it as a whole process.
+
+#include "editor/U_Main.h"
+#include "platform/WindowPlatform.h"
+#include "startup/FirstPaint.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vellomar"));
+    QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
+
+    TfomrMain window;
+    fomrMain = &window;
+    platform::installWindowPlatform(&window);
+    startup::endAtFirstPaint(window);
+    window.show();
+    return app.exec();
+}
