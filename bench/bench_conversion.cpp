@@ -99,13 +99,21 @@ void BM_Pass4bppShadowDistinct(benchmark::State& state)
 }
 BENCHMARK(BM_Pass4bppShadowDistinct)->Unit(benchmark::kMillisecond);
 
-// The batch converter's pass over fixed settings.
+// The batch converter's pass over fixed settings, on as many threads as the argument says, in one
+// process run after run.
 void BM_ConverterPass4bppShadow(benchmark::State& state)
 {
     const TPalette palette(testsupport::greyPaletteLines(), 2);
-    runPass(state, passInputs(palette, 2, true, 13));
+    const conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    for (auto _ : state) {
+        const conversion::PassResult r = pass.ConvertFixed(in, store, int(state.range(0)));
+        benchmark::DoNotOptimize(r.glyphs);
+    }
+    perGlyph(state, kGlyphs);
 }
-BENCHMARK(BM_ConverterPass4bppShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConverterPass4bppShadow)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For comparison: only what Qt's drawText does per glyph in that pass (fill, shadow, character).
 void BM_DrawTextOnly4bppShadow(benchmark::State& state)

@@ -312,8 +312,7 @@ int convert(const Options& o)
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     conversion::ConversionPass pass;
     pass.SetByteOrder(job.byteOrder);
-    conversion::PassHost host;
-    const conversion::PassResult result = pass.Convert(inputs, host, store);
+    const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on every core
 
     // Every file's bytes are made before the first is written; all are replaced together.
     const auto files = pictures(out, job, palette.get(), store);
@@ -321,7 +320,9 @@ int convert(const Options& o)
     return report(o, job, result, store);
 }
 
-int run(Options& o, const QStringList& arguments)
+// The answers that need no font and so no GUI start: --help, --version, a wrong command line and
+// --palette-to-tpl. None when the arguments ask for a conversion.
+std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
 {
     if (!o.parser.parse(arguments))
         throw UsageError{o.parser.errorText()};
@@ -349,7 +350,7 @@ int run(Options& o, const QStringList& arguments)
     o.exclusive(o.text, o.textFile);
     o.exclusive(o.font, o.fontFile);
     o.exclusive(o.shadow, o.noShadow);
-    return convert(o);
+    return std::nullopt;
 }
 
 int usageError(const QString& text)
@@ -369,20 +370,71 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fputs(qPrintable(message + u'\n'), stderr);
 }
 
+// The arguments as the toolkit reads them: each in the local 8-bit encoding.
+QStringList commandLineOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// Whether an argument may be one of the options the GUI application and its platform take for
+// themselves (-platform NAME, --reverse, -qwindowtitle TEXT, -display NAME, ...).
+bool namesToolkitOption(const QStringList& arguments)
+{
+    static const QStringList names{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("qwindowicon"), QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("icon"),
+        QStringLiteral("reverse"), QStringLiteral("session"), QStringLiteral("testability"),
+        QStringLiteral("qmljsdebugger"), QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("visual"),
+        QStringLiteral("ncols"), QStringLiteral("cmap"), QStringLiteral("nograb"), QStringLiteral("dograb"),
+        QStringLiteral("sync")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QStringView a = arguments[i];
+        if (!a.startsWith(u'-'))
+            continue;
+        a = a.mid(a.startsWith(u"--") ? 2 : 1);
+        if (const qsizetype equals = a.indexOf(u'='); equals >= 0)
+            a = a.left(equals);
+        if (names.contains(a))
+            return true;
+    }
+    return false;
+}
+
+// Starts the GUI application a conversion draws with, on the offscreen platform unless the
+// environment names another.
+void startGui(std::optional<QGuiApplication>& app, int& argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    app.emplace(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("vellomar-convert"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietMessages);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("vellomar-convert"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
-
     Options options;
+    std::optional<QGuiApplication> app;
     try {
-        return run(options, QGuiApplication::arguments());
+        // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
+        // of the toolkit's own options: the GUI takes those out of the arguments first.
+        QStringList arguments = commandLineOf(argc, argv);
+        if (namesToolkitOption(arguments)) {
+            startGui(app, argc, argv);
+            arguments = QGuiApplication::arguments();
+        }
+        if (const std::optional<int> answered = answerWithoutFonts(options, arguments))
+            return *answered;
+        if (!app)
+            startGui(app, argc, argv);
+        return convert(options);
     } catch (const UsageError& e) {
         return usageError(e.text);
     } catch (const platform::OutputConflict& e) { // a file named twice on the command line

@@ -1,8 +1,15 @@
 #include "conversion/ConversionPass.h"
 
-#include <QPainter>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace conversion {
 
@@ -84,6 +91,82 @@ QString UnmatchedPixelsReport(const PassResult& result)
         .arg(result.unmatchedPaletteNumber);
 }
 
+namespace {
+
+// What a character is drawn with: its shadow and the colours.
+struct Drawing {
+    bool shadow = false;
+    platform::Color shadowColor = 0;
+    int shadowX = 0;
+    int shadowY = 0;
+    platform::Color textColor = 0;
+};
+
+// The character alone on the white surface: the shadow, then the character over it.
+void drawCharacter(platform::Canvas& surface, char32_t character, const Drawing& d)
+{
+    surface.setBrushColor(platform::kWhite);
+    surface.image().fill(Qt::white);
+    surface.setBrushClear();
+
+    platform::Canvas::CharacterPainter painter(surface);
+    if (d.shadow) {
+        surface.setFontColor(d.shadowColor);
+        painter.draw(d.shadowX, d.shadowY, character);
+    }
+    surface.setFontColor(d.textColor);
+    painter.draw(0, 0, character);
+}
+
+// A character drawn on a conversion surface and measured: its size, shadow included, and its
+// trim limits.
+struct MeasuredGlyph {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    GlyphTrim trim;
+};
+
+// Draws and measures one character in the surface's font, reading the shadow and the colours from
+// the inputs at their moments.
+MeasuredGlyph drawAndMeasure(platform::Canvas& surface, char32_t character, PassInputs& inputs)
+{
+    Drawing d;
+    d.shadow = inputs.ShadowOn();
+    if (d.shadow) {
+        d.shadowColor = inputs.ShadowColor();
+        d.shadowX = clampOffset(inputs.ShadowX());
+        d.shadowY = clampOffset(inputs.ShadowY());
+    }
+    d.textColor = inputs.TextColor();
+    drawCharacter(surface, character, d);
+
+    std::int32_t w = surface.characterWidth(character);
+    std::int32_t h = surface.textHeight(QString());
+    if (inputs.ShadowOn()) {
+        w = wrappingAdd(w, clampOffset(inputs.ShadowX()));
+        h = wrappingAdd(h, clampOffset(inputs.ShadowY()));
+    }
+
+    // The surface covers every pixel the trim scans and the tiles read; a glyph that does not fit
+    // grows it and is drawn again.
+    const int needWidth = std::max({surface.width(), 8 * tileCount(w), rightLimitStart(w) + 1});
+    const int needHeight = std::max({surface.height(), 8 * tileCount(h), bottomLimitStart(h) + 1});
+    if (needWidth > surface.width() || needHeight > surface.height()) {
+        surface.resize(needWidth, needHeight);
+        drawCharacter(surface, character, d);
+    }
+    return {w, h, TrimGlyph(surface, w, h)};
+}
+
+// The surface's font for a line, as the inputs give it at the line's start.
+void setLineFont(platform::Canvas& surface, PassInputs& inputs)
+{
+    surface.setFontName(inputs.FontName());
+    surface.setFontSize(std::clamp(inputs.FontSize(), 0, 255));
+}
+
+} // namespace
+
 ConversionPass::ConversionPass() : m_surface(kMinSurfaceWidth, kMinSurfaceHeight)
 {
     m_surface.setBrushClear();
@@ -106,7 +189,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     ClearTileArea(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
-    m_advances.clear(); // the installed fonts may have changed since the last pass
+    m_surface.forgetCharacters(); // the installed fonts may have changed since the last pass
     const std::uint8_t bpp = BitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);
@@ -114,12 +197,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     try {
         for (int line = 0; line < lineCount; ++line) {
             const QString text = inputs.LineText(line);
-            const QString fontName = inputs.FontName();
-            const int fontSize = std::clamp(inputs.FontSize(), 0, 255);
-            if (fontName != m_surface.fontName() || fontSize != m_surface.fontSize())
-                m_advances.clear();
-            m_surface.setFontName(fontName);
-            m_surface.setFontSize(fontSize);
+            setLineFont(m_surface, inputs);
             if (text.isEmpty())
                 continue;
             for (const char32_t character : lineCharacters(text)) {
@@ -144,75 +222,259 @@ void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& enc
     m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
 }
 
-void ConversionPass::Draw(const QString& text, const Drawing& d)
+void ConversionPass::EnterGlyph(TSNESFontObject& store, std::int32_t width, std::int32_t height, std::uint8_t widthByte)
 {
-    m_surface.setBrushColor(platform::kWhite);
-    m_surface.image().fill(Qt::white);
-    m_surface.setBrushClear();
-
-    QPainter painter(&m_surface.image());
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(m_surface.font());
-    const int ascent = m_surface.fontMetrics().ascent();
-    if (d.shadow) {
-        m_surface.setFontColor(d.shadowColor);
-        painter.setPen(platform::toQColor(d.shadowColor));
-        painter.drawText(d.shadowX, d.shadowY + ascent, text);
-    }
-    m_surface.setFontColor(d.textColor);
-    painter.setPen(platform::toQColor(d.textColor));
-    painter.drawText(0, ascent, text);
+    const std::uint16_t g = m_glyphNumber;
+    store.SetWidthCount(std::int32_t(g) + 1);
+    store.SetWidth(g, widthByte);
+    ++m_glyphNumber;
+    if (std::int32_t(store.MaxHeight()) < height)
+        store.SetMaxHeight(std::uint8_t(height));
+    ++m_result.glyphs;
+    m_result.lastWidth = width;
+    m_result.lastHeight = height;
 }
 
 void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store,
                                       TileEncoder& encoder, TileSheet& sheet)
 {
-    const QString text = QString::fromUcs4(&character, 1);
     encoder.ForgetLookups();
-
-    Drawing d;
-    d.shadow = inputs.ShadowOn();
-    if (d.shadow) {
-        d.shadowColor = inputs.ShadowColor();
-        d.shadowX = clampOffset(inputs.ShadowX());
-        d.shadowY = clampOffset(inputs.ShadowY());
-    }
-    d.textColor = inputs.TextColor();
-    Draw(text, d);
-
-    auto advance = m_advances.constFind(character);
-    if (advance == m_advances.constEnd())
-        advance = m_advances.insert(character, m_surface.textWidth(text));
-    std::int32_t w = *advance;
-    std::int32_t h = m_surface.textHeight(text);
-    if (inputs.ShadowOn()) {
-        w = wrappingAdd(w, clampOffset(inputs.ShadowX()));
-        h = wrappingAdd(h, clampOffset(inputs.ShadowY()));
-    }
-
-    // The surface covers every pixel the trim scans and the tiles read; a glyph that does not fit
-    // grows it and is drawn again.
-    const int needWidth = std::max({m_surface.width(), 8 * tileCount(w), rightLimitStart(w) + 1});
-    const int needHeight = std::max({m_surface.height(), 8 * tileCount(h), bottomLimitStart(h) + 1});
-    if (needWidth > m_surface.width() || needHeight > m_surface.height()) {
-        m_surface.resize(needWidth, needHeight);
-        Draw(text, d);
-    }
-
-    const GlyphTrim trim = TrimGlyph(m_surface, w, h);
-
-    const std::uint16_t g = m_glyphNumber;
-    store.SetWidthCount(std::int32_t(g) + 1);
-    store.SetWidth(g, trim.widthByte);
-    ++m_glyphNumber;
-    if (std::int32_t(store.MaxHeight()) < h)
-        store.SetMaxHeight(std::uint8_t(h));
-    ++m_result.glyphs;
-    m_result.lastWidth = w;
-    m_result.lastHeight = h;
-
-    EncodeGlyphTiles(encoder, sheet, w, h, trim, m_glyphSequence++);
+    const MeasuredGlyph m = drawAndMeasure(m_surface, character, inputs);
+    EnterGlyph(store, m.width, m.height, m.trim.widthByte);
+    EncodeGlyphTiles(encoder, sheet, m.width, m.height, m.trim, m_glyphSequence++);
     UpdateResult(sheet, encoder);
+}
+
+// ---- The pass over fixed settings ----
+
+namespace {
+
+// What a character gives with fixed settings: its measurement and its tiles in the order they are
+// placed, or the error that stopped it after the tiles made so far. A character gives the same
+// every time it occurs, so each distinct character is converted once.
+struct GlyphWork {
+    bool measured = false;
+    MeasuredGlyph glyph;
+    std::vector<EncodedTile> tiles;
+    int unmatchedPixels = 0;
+    std::uint8_t unmatchedPaletteNumber = 0;
+    std::exception_ptr error;
+    std::atomic<bool> ready{false};
+};
+
+// Characters a thread takes at once, and how far the threads may run ahead of the placing.
+constexpr std::size_t kChunk = 4;
+constexpr std::size_t kWindow = 512;
+
+// The threads worth starting for a number of distinct characters. Each new thread loads its fonts
+// afresh, and the threads take turns at that: a thread pays for itself only with some hundreds of
+// characters to draw.
+std::size_t threadsFor(std::size_t distinct)
+{
+    constexpr std::size_t kDistinctPerThread = 512;
+    const std::size_t cores = std::size_t(std::max(1, QThread::idealThreadCount()));
+    return std::clamp<std::size_t>(distinct / kDistinctPerThread, 1, cores);
+}
+
+} // namespace
+
+// One thread's surface, settings and encoder.
+class ConversionPass::GlyphWorker {
+public:
+    GlyphWorker(const FixedPassInputs& settings, const TPalette* palette, std::uint8_t bpp, TileByteOrder order)
+        : m_inputs(settings), m_surface(kMinSurfaceWidth, kMinSurfaceHeight), m_encoder(m_surface, m_inputs, bpp, order)
+    {
+        m_inputs.palette = palette;
+        m_surface.setBrushClear();
+        setLineFont(m_surface, m_inputs);
+    }
+
+    void Convert(char32_t character, GlyphWork& work)
+    {
+        m_encoder.ForgetLookups();
+        const int unmatched = m_encoder.UnmatchedPixels();
+        try {
+            work.glyph = drawAndMeasure(m_surface, character, m_inputs);
+            work.measured = true;
+            work.tiles.reserve(std::size_t(tileCount(work.glyph.width)) * std::size_t(tileCount(work.glyph.height)));
+            ForEachGlyphTile(
+                work.glyph.width, work.glyph.height, work.glyph.trim,
+                [&](int x0, int y0, std::uint8_t left, std::uint8_t right, std::uint8_t top, std::uint8_t bottom) {
+                    work.tiles.push_back(m_encoder.EncodeTile(x0, y0, left, right, top, bottom));
+                },
+                [] {}, [] {});
+        } catch (...) {
+            work.error = std::current_exception();
+        }
+        work.unmatchedPixels = m_encoder.UnmatchedPixels() - unmatched;
+        work.unmatchedPaletteNumber = m_encoder.UnmatchedPaletteNumber();
+    }
+
+private:
+    FixedPassInputs m_inputs;
+    platform::Canvas m_surface;
+    TileEncoder m_encoder;
+};
+
+PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFontObject& store, int threads)
+{
+    FixedPassInputs in = inputs;
+    if (m_running)
+        return PassResult{};
+    if (in.LineCount() <= 0) {
+        PassHost host;
+        return Convert(in, host, store); // nothing is drawn: the pass ends where it starts
+    }
+
+    // The characters in their order, as numbers of the distinct characters in the order they first
+    // occur; and each distinct character's last occurrence.
+    std::vector<std::uint32_t> sequence;
+    std::vector<char32_t> distinct;
+    std::vector<std::size_t> lastUse;
+    {
+        QHash<char32_t, std::uint32_t> numbers;
+        for (int line = 0; line < in.LineCount(); ++line) {
+            for (const char32_t character : lineCharacters(in.LineText(line))) {
+                const auto found = numbers.constFind(character);
+                const std::uint32_t number = found != numbers.constEnd() ? *found : std::uint32_t(distinct.size());
+                if (number == distinct.size()) {
+                    numbers.insert(character, number);
+                    distinct.push_back(character);
+                    lastUse.push_back(0);
+                }
+                lastUse[number] = sequence.size();
+                sequence.push_back(number);
+            }
+        }
+    }
+    // The threads besides this one.
+    std::size_t workers = threads > 0 ? std::size_t(threads) - 1 : threadsFor(distinct.size()) - 1;
+
+    PassHost host;
+    PassScope scope(host, m_running);
+    m_result = PassResult{};
+    m_result.ran = true;
+    ClearTileArea(store);
+    m_glyphNumber = 0;
+    m_glyphSequence = 0;
+    const std::uint8_t bpp = BitsPerPixelForDepth(in.DepthCode());
+    TileSheet sheet(store, bpp);
+    std::vector<GlyphWork> work(distinct.size());
+
+    // Each thread looks colours up in a palette of its own: a palette keeps the entries it parsed.
+    std::vector<std::optional<TPalette>> palettes(workers + 1);
+    for (std::optional<TPalette>& palette : palettes) {
+        if (in.palette)
+            palette.emplace(*in.palette);
+    }
+    const auto paletteOf = [&](std::size_t slot) { return palettes[slot] ? &*palettes[slot] : nullptr; };
+    std::optional<GlyphWorker> here; // this thread converts characters too
+    here.emplace(in, paletteOf(0), bpp, m_order);
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> stopAt{distinct.size()}; // no distinct character from there on is needed
+    std::mutex progressMutex;                         // the threads wait there when too far ahead
+    std::condition_variable progress;
+    std::size_t reached = 0; // distinct characters met by the placing
+    const auto stopFrom = [&](std::size_t index) {
+        std::size_t current = stopAt.load();
+        while (index < current && !stopAt.compare_exchange_weak(current, index)) {
+        }
+        const std::lock_guard lock(progressMutex);
+        progress.notify_all();
+    };
+    // Converts the distinct characters of the chunk from first on, as far as they are needed.
+    const auto convertChunk = [&](GlyphWorker* worker, const std::exception_ptr& startError, std::size_t first) {
+        for (std::size_t d = first; d < std::min(first + kChunk, distinct.size()) && d < stopAt.load(); ++d) {
+            if (worker)
+                worker->Convert(distinct[d], work[d]);
+            else
+                work[d].error = startError; // a thread that could not start fails its characters
+            if (work[d].error)
+                stopFrom(d + 1);
+            work[d].ready.store(true);
+            work[d].ready.notify_one();
+        }
+    };
+    const auto workerLoop = [&](std::size_t slot) {
+        std::optional<GlyphWorker> worker;
+        std::exception_ptr startError;
+        try {
+            worker.emplace(in, paletteOf(slot), bpp, m_order);
+        } catch (...) {
+            startError = std::current_exception();
+        }
+        for (;;) {
+            const std::size_t first = next.fetch_add(kChunk);
+            if (first >= stopAt.load())
+                return;
+            {
+                std::unique_lock lock(progressMutex);
+                progress.wait(lock, [&] { return first < reached + kWindow || first >= stopAt.load(); });
+            }
+            convertChunk(worker ? &*worker : nullptr, startError, first);
+        }
+    };
+
+    std::vector<std::thread> pool;
+    const auto joinAll = [&] {
+        stopFrom(0);
+        for (std::thread& t : pool)
+            t.join();
+        pool.clear();
+    };
+    int unmatched = 0;
+    std::uint8_t unmatchedNumber = 0;
+    const auto updateResult = [&] {
+        m_result.unmatchedPixels = unmatched;
+        m_result.unmatchedPaletteNumber = unmatchedNumber;
+        m_result.tilesWritten = sheet.TilesStored();
+        m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
+    };
+    try {
+        for (std::size_t slot = 1; slot <= workers; ++slot)
+            pool.emplace_back(workerLoop, slot);
+
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            const std::size_t d = sequence[i];
+            GlyphWork& w = work[d];
+            if (d + 1 > reached && (d + 1) % kChunk == 0) {
+                const std::lock_guard lock(progressMutex);
+                reached = d + 1;
+                progress.notify_all();
+            }
+            // This thread converts chunks itself until the one with the character is taken.
+            while (!w.ready.load() && next.load() <= d)
+                convertChunk(&*here, nullptr, next.fetch_add(kChunk));
+            w.ready.wait(false);
+            unmatched += w.unmatchedPixels;
+            if (w.unmatchedPixels > 0)
+                unmatchedNumber = w.unmatchedPaletteNumber;
+            if (!w.measured)
+                std::rethrow_exception(w.error);
+            EnterGlyph(store, w.glyph.width, w.glyph.height, w.glyph.trim.widthByte);
+            const std::int64_t glyph = m_glyphSequence++;
+            std::size_t t = 0;
+            ForEachGlyphTile(
+                w.glyph.width, w.glyph.height, w.glyph.trim,
+                [&](int, int, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
+                    if (t == w.tiles.size())
+                        std::rethrow_exception(w.error); // the tile whose encoding failed
+                    sheet.PlaceTile(w.tiles[t++], glyph);
+                },
+                [&] { sheet.StepAfterTileRow(); }, [&] { sheet.StepAfterGlyphColumn(); });
+            if (lastUse[d] == i)
+                std::vector<EncodedTile>().swap(w.tiles);
+        }
+    } catch (...) {
+        updateResult();
+        joinAll();
+        throw;
+    }
+    updateResult();
+    joinAll();
+    m_result.finished = true;
+    return m_result;
 }
 
 } // namespace conversion

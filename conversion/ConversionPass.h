@@ -10,8 +10,6 @@
 #include "conversion/TileSheet.h"
 #include "platform/Canvas.h"
 
-#include <QHash>
-
 #include <cstdint>
 
 namespace conversion {
@@ -59,10 +57,16 @@ public:
     // written stays, LastResult() tells how far it came, and the cursor is restored either way.
     PassResult Convert(PassInputs& inputs, PassHost& host, TSNESFontObject& store);
 
+    // The same pass over settings that stay the same between characters, with the same bytes, result
+    // and error as Convert gives them: the characters are drawn, trimmed and encoded on up to
+    // threads threads at once (all the machine's cores for 0), each on a surface of its own, and
+    // their widths and tiles are placed in character order. Surface() is left as it was.
+    PassResult ConvertFixed(const FixedPassInputs& inputs, TSNESFontObject& store, int threads = 0);
+
     bool Running() const { return m_running; }
     const PassResult& LastResult() const { return m_result; }
 
-    // The conversion surface: at least 558 x 25, grown to cover every glyph's tile grid.
+    // The conversion surface of Convert: at least 558 x 25, grown to cover every glyph's tile grid.
     const platform::Canvas& Surface() const { return m_surface; }
 
     // The byte order of 4 bpp tiles; row-interleaved unless set otherwise.
@@ -70,17 +74,12 @@ public:
     void SetByteOrder(TileByteOrder order) { m_order = order; }
 
 private:
-    struct Drawing {
-        bool shadow = false;
-        platform::Color shadowColor = 0;
-        int shadowX = 0;
-        int shadowY = 0;
-        platform::Color textColor = 0;
-    };
+    class GlyphWorker;
 
     void ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
                           TileSheet& sheet);
-    void Draw(const QString& text, const Drawing& d);
+    // A glyph's width entry and the counts of the result, for its measured size shadow included.
+    void EnterGlyph(TSNESFontObject& store, std::int32_t width, std::int32_t height, std::uint8_t widthByte);
     void UpdateResult(const TileSheet& sheet, const TileEncoder& encoder);
 
     platform::Canvas m_surface;
@@ -89,7 +88,6 @@ private:
     PassResult m_result;
     std::uint16_t m_glyphNumber = 0;
     std::int64_t m_glyphSequence = 0;
-    QHash<char32_t, std::int32_t> m_advances; // advances in the surface's current font
 };
 
 } // namespace conversion

@@ -109,20 +109,12 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
 void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph)
 {
-    const std::int32_t columns = tileCount(width);
-    const std::int32_t rows = tileCount(height);
-    for (std::int32_t j = 0; j < columns; ++j) {
-        for (std::int32_t k = 0; k < rows; ++k) {
-            const std::uint8_t left = j == 0 ? trim.left : 0;
-            const std::uint8_t right = j == width / 8 ? trim.right : 7;
-            const std::uint8_t top = k == 0 ? trim.top : 0;
-            const std::uint8_t bottom = k == height / 8 ? trim.bottom : 7;
-            sheet.PlaceTile(encoder.EncodeTile(8 * j, 8 * k, left, right, top, bottom), glyph);
-            if (k != rows - 1)
-                sheet.StepAfterTileRow();
-        }
-        sheet.StepAfterGlyphColumn();
-    }
+    ForEachGlyphTile(
+        width, height, trim,
+        [&](int x0, int y0, std::uint8_t left, std::uint8_t right, std::uint8_t top, std::uint8_t bottom) {
+            sheet.PlaceTile(encoder.EncodeTile(x0, y0, left, right, top, bottom), glyph);
+        },
+        [&] { sheet.StepAfterTileRow(); }, [&] { sheet.StepAfterGlyphColumn(); });
 }
 
 } // namespace conversion

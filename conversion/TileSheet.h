@@ -68,9 +68,32 @@ private:
     int m_incompleteCount = 0;
 };
 
-// Encodes a glyph's tile grid column by column, top to bottom within each, placing every tile on
-// the sheet: the first column takes the left limit, the column numbered width / 8 the right one,
-// the first row the top limit, the row numbered height / 8 the bottom one.
+// Walks a glyph's tile grid column by column, top to bottom within each: tile(x0, y0, left, right,
+// top, bottom) for every tile, where the first column takes the left limit, the column numbered
+// width / 8 the right one, the first row the top limit, the row numbered height / 8 the bottom
+// one; rowStep() after each tile but the last of its column, columnStep() after that last one.
+template <class Tile, class RowStep, class ColumnStep>
+void ForEachGlyphTile(std::int32_t width, std::int32_t height, const GlyphTrim& trim, Tile&& tile, RowStep&& rowStep,
+                      ColumnStep&& columnStep)
+{
+    const std::int32_t columns = tileCount(width);
+    const std::int32_t rows = tileCount(height);
+    for (std::int32_t j = 0; j < columns; ++j) {
+        for (std::int32_t k = 0; k < rows; ++k) {
+            const std::uint8_t left = j == 0 ? trim.left : 0;
+            const std::uint8_t right = j == width / 8 ? trim.right : 7;
+            const std::uint8_t top = k == 0 ? trim.top : 0;
+            const std::uint8_t bottom = k == height / 8 ? trim.bottom : 7;
+            tile(8 * j, 8 * k, left, right, top, bottom);
+            if (k != rows - 1)
+                rowStep();
+        }
+        columnStep();
+    }
+}
+
+// Encodes a glyph's tile grid in the order of ForEachGlyphTile, placing every tile on the sheet
+// with the sheet's steps between them.
 void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph);
 

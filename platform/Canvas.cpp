@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -25,8 +26,7 @@ void Canvas::setFontName(const QString& name)
     if (name == m_fontName)
         return;
     m_fontName = name;
-    m_font.reset();
-    m_metrics.reset();
+    fontChanged();
 }
 
 void Canvas::setFontSize(int points)
@@ -34,8 +34,14 @@ void Canvas::setFontSize(int points)
     if (points == m_fontSize)
         return;
     m_fontSize = points;
+    fontChanged();
+}
+
+void Canvas::fontChanged()
+{
     m_font.reset();
     m_metrics.reset();
+    forgetCharacters();
 }
 
 void Canvas::setBrushColor(Color c)
@@ -125,6 +131,84 @@ void Canvas::textOut(int x, int y, const QString& text)
     p.setFont(font());
     p.setPen(toQColor(m_fontColor));
     p.drawText(x, y + fontMetrics().ascent(), text);
+}
+
+namespace {
+
+QString characterText(char32_t character)
+{
+    return QString::fromUcs4(&character, 1);
+}
+
+} // namespace
+
+const Canvas::CharacterGlyphs& Canvas::glyphsOf(char32_t character) const
+{
+    if (const auto found = m_glyphs.constFind(character); found != m_glyphs.constEnd())
+        return *found;
+    CharacterGlyphs glyphs;
+    // A layout shows a soft hyphen that ends its line; drawn text never shows one.
+    glyphs.asText = character == QChar::SoftHyphen;
+    if (!glyphs.asText) {
+        // Laid out as the painter lays out the text it draws: left to right, on one line.
+        QTextLayout layout(characterText(character), font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        glyphs.asText = !line.isValid();
+        if (line.isValid()) {
+            const QPointF baseline(line.x(), line.y() + line.ascent());
+            for (QGlyphRun run : layout.glyphRuns()) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& p : positions)
+                    p -= baseline;
+                run.setPositions(positions);
+                glyphs.runs.append(run);
+            }
+        }
+    }
+    return *m_glyphs.insert(character, glyphs);
+}
+
+Canvas::CharacterPainter::CharacterPainter(Canvas& canvas)
+    : m_canvas(canvas), m_painter(&canvas.m_image), m_ascent(canvas.fontMetrics().ascent())
+{
+    m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter.setFont(canvas.font());
+}
+
+void Canvas::CharacterPainter::draw(int x, int y, char32_t character)
+{
+    m_painter.setPen(toQColor(m_canvas.m_fontColor));
+    const CharacterGlyphs& glyphs = m_canvas.glyphsOf(character);
+    if (glyphs.asText) {
+        m_painter.drawText(x, y + m_ascent, characterText(character));
+        return;
+    }
+    for (const QGlyphRun& run : glyphs.runs)
+        m_painter.drawGlyphRun(QPointF(x, y + m_ascent), run);
+}
+
+void Canvas::characterOut(int x, int y, char32_t character)
+{
+    CharacterPainter(*this).draw(x, y, character);
+}
+
+int Canvas::characterWidth(char32_t character) const
+{
+    if (const auto found = m_advances.constFind(character); found != m_advances.constEnd())
+        return *found;
+    return *m_advances.insert(character, textWidth(characterText(character)));
+}
+
+void Canvas::forgetCharacters()
+{
+    m_glyphs.clear();
+    m_advances.clear();
 }
 
 int Canvas::textWidth(const QString& text) const

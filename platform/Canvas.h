@@ -4,7 +4,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 
@@ -56,6 +60,26 @@ public:
     // The advance width and the line height of text in the current font, in pixels.
     int textWidth(const QString& text) const;
     int textHeight(const QString& text) const;
+    // One character drawn exactly as textOut draws the text of that one character, from glyphs
+    // looked up once per font and character (the text is not laid out again for every drawing).
+    void characterOut(int x, int y, char32_t character);
+    // The advance width of one character, as textWidth gives it, looked up once per font.
+    int characterWidth(char32_t character) const;
+    // Forgets the glyphs and advances looked up, for when the installed fonts may have changed.
+    void forgetCharacters();
+    // Draws characters one after another with one painter, each as characterOut draws it, in the
+    // font colour of the moment. The surface is not to be resized or refilled while one is alive.
+    class CharacterPainter {
+    public:
+        explicit CharacterPainter(Canvas& canvas);
+        void draw(int x, int y, char32_t character);
+
+    private:
+        Canvas& m_canvas;
+        QPainter m_painter;
+        int m_ascent;
+    };
+
     // Draws a picture unscaled with its top-left corner at (x, y), clipped to the surface.
     void draw(int x, int y, const QImage& picture);
 
@@ -75,6 +99,15 @@ public:
     const QFontMetrics& fontMetrics() const;
 
 private:
+    // The glyph runs one character's text is laid out into, placed on the baseline at x 0; or none
+    // where the character is drawn as text.
+    struct CharacterGlyphs {
+        QList<QGlyphRun> runs;
+        bool asText = false;
+    };
+    const CharacterGlyphs& glyphsOf(char32_t character) const;
+    void fontChanged();
+
     QImage m_image;
     QString m_fontName;
     int m_fontSize = 8;
@@ -84,6 +117,8 @@ private:
     Color m_penColor = kBlack;
     mutable std::optional<QFont> m_font;
     mutable std::optional<QFontMetrics> m_metrics;
+    mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
+    mutable QHash<char32_t, int> m_advances;           // in the current font
 };
 
 } // namespace platform

@@ -1,0 +1,171 @@
+// One character drawn from its looked-up glyphs (Canvas::characterOut, as the conversion draws)
+// against the same character drawn as text (Canvas::textOut, as the preview and the conversion
+// used to draw it): the same pixels and the same advance for every code point of DejaVu Sans and of
+// the test fonts, at 9, 13 and 20 pt, shadow and character alike.
+
+#include "platform/Canvas.h"
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QtTest>
+
+namespace {
+
+constexpr platform::Color kShadow = 0x0000F8u;
+constexpr platform::Color kText = 0x787878u;
+
+// Every font file of the test data and DejaVu Sans.
+QStringList fontFiles()
+{
+    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS)};
+    QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+// The code points a font file has, and the control characters, which no font has and every pass
+// may meet.
+QList<char32_t> codePointsOf(const QString& file)
+{
+    const QRawFont raw(file, 17);
+    QList<char32_t> characters;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (!QChar::isSurrogate(c) && raw.supportsCharacter(c)))
+            characters.append(c);
+    }
+    return characters;
+}
+
+platform::Canvas surface(const QString& family, int points)
+{
+    platform::Canvas canvas(96, 96);
+    canvas.setFontName(family);
+    canvas.setFontSize(points);
+    return canvas;
+}
+
+QString hex(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+class GlyphDrawingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsLikeText_data();
+    void drawsLikeText();
+    void charactersTheFontLacks();
+    void forgetsGlyphsWithTheFont();
+};
+
+void GlyphDrawingTest::drawsLikeText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("points");
+    for (const QString& file : fontFiles()) {
+        for (const int points : {9, 13, 20})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QFileInfo(file).fileName()).arg(points)))
+                << file << points;
+    }
+}
+
+void GlyphDrawingTest::drawsLikeText()
+{
+    QFETCH(QString, file);
+    QFETCH(int, points);
+    const int id = QFontDatabase::addApplicationFont(file);
+    QVERIFY(id >= 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    const QList<char32_t> characters = codePointsOf(file);
+    QVERIFY(characters.size() > 64);
+
+    platform::Canvas text = surface(family, points);
+    platform::Canvas glyphs = surface(family, points);
+    const QImage white = text.image();
+    int inked = 0;
+    int own = 0; // the font's own code points, which mostly leave ink
+    for (const char32_t c : characters)
+        own += c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
+    for (const char32_t c : characters) {
+        const QString s = QString::fromUcs4(&c, 1);
+        for (platform::Canvas* canvas : {&text, &glyphs})
+            canvas->image().fill(Qt::white);
+        // The shadow and the character over it, as the conversion draws them.
+        text.setFontColor(kShadow);
+        text.textOut(3, 2, s);
+        text.setFontColor(kText);
+        text.textOut(0, 0, s);
+        {
+            platform::Canvas::CharacterPainter painter(glyphs);
+            glyphs.setFontColor(kShadow);
+            painter.draw(3, 2, c);
+            glyphs.setFontColor(kText);
+            painter.draw(0, 0, c);
+        }
+        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
+        QVERIFY2(glyphs.characterWidth(c) == text.textWidth(s), qPrintable(hex(c)));
+        inked += text.image() != white;
+    }
+    QVERIFY(inked > 0 && inked >= own / 2);
+    // Drawn again from the glyphs looked up, alone: still the same.
+    for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)}) {
+        const QString s = QString::fromUcs4(&c, 1);
+        text.image().fill(Qt::white);
+        glyphs.image().fill(Qt::white);
+        text.textOut(5, 1, s);
+        glyphs.characterOut(5, 1, c);
+        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
+    }
+}
+
+void GlyphDrawingTest::charactersTheFontLacks()
+{
+    // Drawn from another installed font or as the font's missing-glyph box: still as text draws
+    // them. A sample across the first three planes, unassigned code points, marks and
+    // right-to-left letters included.
+    const QString family = testsupport::dejaVuSans();
+    platform::Canvas text = surface(family, 13);
+    platform::Canvas glyphs = surface(family, 13);
+    for (char32_t c = 0; c < 0x30000; c += 89) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString s = QString::fromUcs4(&c, 1);
+        text.image().fill(Qt::white);
+        glyphs.image().fill(Qt::white);
+        text.textOut(1, 1, s);
+        glyphs.characterOut(1, 1, c);
+        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
+        QVERIFY2(glyphs.characterWidth(c) == text.textWidth(s), qPrintable(hex(c)));
+    }
+}
+
+void GlyphDrawingTest::forgetsGlyphsWithTheFont()
+{
+    // The glyphs looked up belong to the font they were looked up in.
+    const QString dejaVu = testsupport::dejaVuSans();
+    const QString block = testsupport::twinBlock();
+    platform::Canvas canvas = surface(dejaVu, 13);
+    platform::Canvas reference = surface(block, 13);
+    canvas.characterOut(0, 0, U'B');
+    const int dejaVuWidth = canvas.characterWidth(U'B');
+    canvas.setFontName(block);
+    canvas.image().fill(Qt::white);
+    canvas.characterOut(0, 0, U'B');
+    reference.textOut(0, 0, QStringLiteral("B"));
+    QCOMPARE(canvas.image(), reference.image());
+    QCOMPARE(canvas.characterWidth(U'B'), reference.textWidth(QStringLiteral("B")));
+    canvas.setFontName(dejaVu);
+    QCOMPARE(canvas.characterWidth(U'B'), dejaVuWidth);
+    canvas.setFontSize(20);
+    QCOMPARE(canvas.characterWidth(U'B'), surface(dejaVu, 20).textWidth(QStringLiteral("B")));
+}
+
+QTEST_MAIN(GlyphDrawingTest)
+#include "tst_glyph_drawing.moc"
