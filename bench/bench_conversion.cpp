@@ -141,6 +141,28 @@ void BM_DrawTextOnly4bppShadow(benchmark::State& state)
 }
 BENCHMARK(BM_DrawTextOnly4bppShadow)->Unit(benchmark::kMillisecond);
 
+// The same from the glyphs looked up, as the pass draws now.
+void BM_DrawGlyphsOnly4bppShadow(benchmark::State& state)
+{
+    platform::Canvas surface(558, 25);
+    surface.setFontName(family);
+    surface.setFontSize(13);
+    const QString text = testsupport::printableAscii(kGlyphs);
+    for (auto _ : state) {
+        for (const QChar c : text) {
+            surface.image().fill(Qt::white);
+            platform::Canvas::CharacterPainter painter(surface);
+            surface.setFontColor(0x0000F8u);
+            painter.draw(1, 1, c.unicode());
+            surface.setFontColor(platform::kBlack);
+            painter.draw(0, 0, c.unicode());
+        }
+        benchmark::DoNotOptimize(surface.image().constBits());
+    }
+    perGlyph(state, kGlyphs);
+}
+BENCHMARK(BM_DrawGlyphsOnly4bppShadow)->Unit(benchmark::kMillisecond);
+
 // ---- 40 pt: the drawing against the encoding ----
 
 constexpr int kLargePoints = 40;
@@ -169,15 +191,16 @@ std::vector<DrawnGlyph> drawnGlyphs(const conversion::FixedPassInputs& settings)
 
 // Trim, encode and place one drawn glyph as the pass does, each glyph from the sheet's start so
 // that its tiles land in the tile area.
-void encodeGlyph(conversion::EncoderInputs& inputs, conversion::TileSheet& sheet, const DrawnGlyph& g, std::int64_t number)
+void encodeGlyph(conversion::EncoderInputs& inputs, conversion::TileSheet& sheet, const platform::Canvas& surface,
+                 std::int32_t width, std::int32_t height, std::int64_t number)
 {
-    conversion::TileEncoder encoder(g.surface, inputs, 4);
-    const conversion::GlyphTrim trim = conversion::TrimGlyph(g.surface, g.width, g.height);
+    conversion::TileEncoder encoder(surface, inputs, 4);
+    const conversion::GlyphTrim trim = conversion::TrimGlyph(surface, width, height);
     sheet.SetSlot(0, 0, 0);
-    conversion::EncodeGlyphTiles(encoder, sheet, g.width, g.height, trim, number);
+    conversion::EncodeGlyphTiles(encoder, sheet, width, height, trim, number);
 }
 
-// Fill, shadow and character at 40 pt, the way the pass draws them.
+// Fill, shadow and character at 40 pt, the way the pass draws them: from the glyphs looked up.
 class LargeDrawing {
 public:
     explicit LargeDrawing(const std::vector<DrawnGlyph>& glyphs) : m_surface(558, 25)
@@ -194,15 +217,11 @@ public:
     void draw(QChar c)
     {
         m_surface.image().fill(Qt::white);
-        QPainter painter(&m_surface.image());
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(m_surface.font());
-        const int ascent = m_surface.fontMetrics().ascent();
-        const QString text(c);
-        painter.setPen(QColor(248, 0, 0));
-        painter.drawText(1, 1 + ascent, text);
-        painter.setPen(Qt::black);
-        painter.drawText(0, ascent, text);
+        platform::Canvas::CharacterPainter painter(m_surface);
+        m_surface.setFontColor(0x0000F8u);
+        painter.draw(1, 1, c.unicode());
+        m_surface.setFontColor(platform::kBlack);
+        painter.draw(0, 0, c.unicode());
     }
     const platform::Canvas& surface() const { return m_surface; }
 
@@ -224,49 +243,55 @@ void BM_Draw40pt4bppShadow(benchmark::State& state)
 }
 BENCHMARK(BM_Draw40pt4bppShadow)->Unit(benchmark::kMicrosecond);
 
+// Each character drawn, then trimmed, encoded and placed from the surface just drawn, as the pass
+// does: the two timed apart, the encoding's time as the benchmark's, their ratio as a counter.
 void BM_Encode40pt4bppShadow(benchmark::State& state)
-{
-    const TPalette palette(testsupport::greyPaletteLines(), 2);
-    conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
-    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(in);
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    for (auto _ : state) {
-        conversion::TileSheet sheet(store, 4);
-        for (std::size_t i = 0; i < glyphs.size(); ++i)
-            encodeGlyph(in, sheet, glyphs[i], std::int64_t(i));
-        benchmark::DoNotOptimize(store.Tiles());
-    }
-    perGlyph(state, 95);
-}
-BENCHMARK(BM_Encode40pt4bppShadow)->Unit(benchmark::kMicrosecond);
-
-// The two above in turn within one run, so both see the same load: the encoding's time over the
-// drawing's.
-void BM_EncoderOverDrawing40pt(benchmark::State& state)
 {
     const TPalette palette(testsupport::greyPaletteLines(), 2);
     conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
     const std::vector<DrawnGlyph> glyphs = drawnGlyphs(in);
     LargeDrawing drawing(glyphs);
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    std::chrono::duration<double> drawTime{0}, encodeTime{0};
+    using Clock = std::chrono::steady_clock;
+    Clock::duration drawTime{}, encodeTime{};
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 95; ++i)
-            drawing.draw(QChar(u' ' + i));
-        benchmark::DoNotOptimize(drawing.surface().image().constBits());
-        const auto drawn = std::chrono::steady_clock::now();
+        Clock::duration encoding{};
         conversion::TileSheet sheet(store, 4);
-        for (std::size_t i = 0; i < glyphs.size(); ++i)
-            encodeGlyph(in, sheet, glyphs[i], std::int64_t(i));
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const auto start = Clock::now();
+            drawing.draw(QChar(u' ' + int(i)));
+            const auto drawn = Clock::now();
+            encodeGlyph(in, sheet, drawing.surface(), glyphs[i].width, glyphs[i].height, std::int64_t(i));
+            const auto encoded = Clock::now();
+            drawTime += drawn - start;
+            encoding += encoded - drawn;
+        }
         benchmark::DoNotOptimize(store.Tiles());
-        const auto encoded = std::chrono::steady_clock::now();
-        drawTime += drawn - start;
-        encodeTime += encoded - drawn;
+        encodeTime += encoding;
+        state.SetIterationTime(std::chrono::duration<double>(encoding).count());
     }
-    state.counters["encode_over_draw"] = encodeTime.count() / drawTime.count();
+    perGlyph(state, 95);
+    state.counters["encode_over_draw"] =
+        std::chrono::duration<double>(encodeTime) / std::chrono::duration<double>(drawTime);
 }
-BENCHMARK(BM_EncoderOverDrawing40pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Encode40pt4bppShadow)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+void BM_EncodeHot40pt(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
+    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(in);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    const DrawnGlyph& g = glyphs[u'M' - u' '];
+    std::int64_t tiles = 0;
+    for (auto _ : state) {
+        conversion::TileSheet sheet(store, 4);
+        encodeGlyph(in, sheet, g.surface, g.width, g.height, 0);
+        tiles += conversion::tileCount(g.width) * conversion::tileCount(g.height);
+    }
+    state.counters["per_tile"] = benchmark::Counter(double(tiles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EncodeHot40pt)->Unit(benchmark::kMicrosecond);
 
 void BM_Pass40pt4bppShadow(benchmark::State& state)
 {

@@ -1,14 +1,33 @@
 #include "conversion/TileEncoder.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace conversion {
+
+namespace {
+
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int n = 0; n < 256; ++n) {
+        for (int b = 0; b < 8; ++b)
+            table[std::size_t(n)] |= std::uint8_t(((n >> b) & 1) << (7 - b));
+    }
+    return table;
+}();
+
+} // namespace
 
 bool EncodedTile::HasInk() const
 {
-    for (std::uint8_t i = 0; i < size; ++i) {
-        if (bytes[i] != 0)
-            return true;
-    }
-    return false;
+    std::uint8_t any = 0;
+    for (std::uint8_t i = 0; i < size; ++i)
+        any |= bytes[i];
+    return any != 0;
 }
 
 TileEncoder::TileEncoder(const platform::Canvas& surface, EncoderInputs& inputs, std::uint8_t bitsPerPixel,
@@ -23,10 +42,16 @@ TileEncoder::TileEncoder(const platform::Canvas& surface, EncoderInputs& inputs,
                 bits |= 1u << (8 * p + 7);
         }
         m_planeBits[n] = bits;
+        m_planeBytes[n] = ((bits >> 7) & 0x01010101u) * 0xFFu;
     }
 }
 
 std::uint8_t TileEncoder::ColorIndex(platform::Color color)
+{
+    return RunColorIndex(color, 1);
+}
+
+std::uint8_t TileEncoder::RunColorIndex(platform::Color color, int count)
 {
     const TPalette* palette = m_inputs.Palette();
     const std::uint8_t number = std::uint8_t(m_inputs.PaletteNumber() & 0xFF);
@@ -34,7 +59,7 @@ std::uint8_t TileEncoder::ColorIndex(platform::Color color)
         return 1;
     const std::uint8_t index = LookUp(*palette, color, number);
     if (index == kNoMatch) {
-        ++m_unmatched;
+        m_unmatched += count;
         m_unmatchedNumber = number;
     }
     return index;
@@ -56,10 +81,75 @@ std::uint8_t TileEncoder::LookUp(const TPalette& palette, platform::Color color,
     return index;
 }
 
+[[gnu::always_inline]] inline std::uint32_t TileEncoder::InsideRowBits(const std::uint32_t* p, std::uint8_t left, std::uint8_t right)
+{
+    // The row's eight pixels as masks with column c in bit 7 - c: which are inked, and which begin
+    // a run of one colour (the limits' first column, or a colour other than the pixel before).
+    const std::uint32_t limits = (0xFFu >> left) & (0xFFu << (7 - right)) & 0xFFu;
+#if defined(__SSE2__)
+    // Four pixels to a compare; the masks come with column c in bit c and are turned around.
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    const __m128i white = _mm_set1_epi32(-1);
+    const auto lanes = [](__m128i equal) { return std::uint32_t(_mm_movemask_ps(_mm_castsi128_ps(equal))); };
+    const std::uint32_t whites = lanes(_mm_cmpeq_epi32(low, white)) | lanes(_mm_cmpeq_epi32(high, white)) << 4;
+    const std::uint32_t inked = kReversedBits[~whites & 0xFFu];
+    if ((inked & limits) == 0)
+        return 0;
+    // Columns 1 to 4 against the one before, and 4 to 7.
+    const std::uint32_t sameLow = lanes(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), low));
+    const std::uint32_t sameHigh = lanes(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3)), high));
+    const std::uint32_t changes = 0x80u | kReversedBits[~(sameLow << 1 | sameHigh << 4) & 0xFEu];
+#else
+    const auto ink = [&](int c) { return std::uint32_t(p[c] != kWhiteRgb32) << (7 - c); };
+    const auto change = [&](int c) { return std::uint32_t(p[c] != p[c - 1]) << (7 - c); };
+    const std::uint32_t inked = ink(0) | ink(1) | ink(2) | ink(3) | ink(4) | ink(5) | ink(6) | ink(7);
+    if ((inked & limits) == 0)
+        return 0;
+    const std::uint32_t changes = 0x80u | change(1) | change(2) | change(3) | change(4) | change(5) | change(6) | change(7);
+#endif
+    const std::uint32_t starts = (changes | (0x80u >> left)) & limits;
+    // Column right + 1 ends the last run.
+    const std::uint32_t ends = starts | ((0x80u >> right) >> 1);
+    // Each inked run, left to right, looked up once for its colour (a colour met before in the
+    // tile takes that lookup again): its columns set in the planes its index has.
+    std::uint32_t row = 0;
+    for (std::uint32_t runs = starts & inked; runs != 0;) {
+        const int bit = 31 - std::countl_zero(runs);
+        const std::uint32_t after = ends & ((1u << bit) - 1u);
+        const int endBit = after != 0 ? 31 - std::countl_zero(after) : -1; // the next run's first column
+        const std::uint32_t columns = ((2u << bit) - 1u) & ~((1u << (endBit + 1)) - 1u);
+        const std::uint32_t raw = p[7 - bit];
+        const int count = bit - endBit;
+        std::uint8_t index;
+        if (raw == m_tileColors[0].raw) {
+            index = m_tileColors[0].index;
+        } else if (raw == m_tileColors[1].raw) {
+            index = m_tileColors[1].index;
+        } else {
+            index = RunColorIndex(platform::fromQRgb(raw), 0);
+            m_tileColors[1] = m_tileColors[0];
+            m_tileColors[0] = {raw, index};
+        }
+        if (index == kNoMatch)
+            m_unmatched += count; // the sub-palette is the one RunColorIndex noted
+        row |= (columns * 0x01010101u) & m_planeBytes[index & 0x0F];
+        runs &= ~(1u << bit);
+    }
+    return row;
+}
+
 std::uint32_t TileEncoder::RowBits(int x0, int y, std::uint8_t left, std::uint8_t right)
 {
     if (right < left)
         return 0;
+    if (right > 7 || y < 0 || y >= m_pixels.height || x0 < 0 || x0 + 8 > m_pixels.width)
+        return RowBitsByPixel(x0, y, left, right);
+    return InsideRowBits(m_pixels.line(y) + x0, left, right);
+}
+
+std::uint32_t TileEncoder::RowBitsByPixel(int x0, int y, std::uint8_t left, std::uint8_t right)
+{
     const bool rowInside = y >= 0 && y < m_pixels.height && x0 + left >= 0 && x0 + right < m_pixels.width;
     const std::uint32_t* line = rowInside ? m_pixels.line(y) : nullptr;
     std::uint32_t row = 0;
@@ -89,18 +179,47 @@ EncodedTile TileEncoder::EncodeTile(int x0, int y0, std::uint8_t left, std::uint
 {
     EncodedTile tile;
     m_pixels = SurfacePixels(m_surface);
+    m_tileColors = {}; // the colours looked up are remembered for one tile only
+    // The rows go to a buffer of their own, and the tile takes them at the end.
+    std::array<std::uint8_t, 32> bytes{};
+    std::size_t size = 0;
+    const auto append = [&](std::uint32_t row) {
+        switch (m_bpp) {
+        case 4:
+            bytes[size + 3] = std::uint8_t(row >> 24);
+            bytes[size + 2] = std::uint8_t(row >> 16);
+            [[fallthrough]];
+        case 2:
+            bytes[size + 1] = std::uint8_t(row >> 8);
+            [[fallthrough]];
+        case 1:
+            bytes[size] = std::uint8_t(row);
+            size += m_bpp;
+            break;
+        default:
+            for (std::uint8_t p = 0; p < m_bpp && size < bytes.size(); ++p)
+                bytes[size++] = std::uint8_t(row >> (8 * (p & 3)));
+        }
+    };
+    // A tile wholly within the surface and its first eight columns reads its rows directly.
+    const bool inside = left <= right && right <= 7 && x0 >= 0 && x0 + 8 <= m_pixels.width && y0 >= 0 &&
+                        y0 + 8 <= m_pixels.height;
     bool topAligned = false;
     for (std::uint8_t i = 0; i < 8; ++i) {
         const std::uint8_t mode = m_inputs.AlignMode();
+        topAligned = topAligned || mode == 1;
+        if (mode != 1 && mode != 2)
+            continue; // no row for any other code
         const bool within = top <= i && i <= bottom;
-        if (mode == 1) {
-            topAligned = true;
-            if (within)
-                EmitRowBytes(tile, RowBits(x0, y0 + i, left, right), m_bpp);
-        } else if (mode == 2) {
-            EmitRowBytes(tile, within ? RowBits(x0, y0 + i, left, right) : 0u, m_bpp);
-        }
+        if (!within && mode == 1)
+            continue;
+        std::uint32_t row = 0;
+        if (within)
+            row = inside ? InsideRowBits(m_pixels.line(y0 + i) + x0, left, right) : RowBits(x0, y0 + i, left, right);
+        append(row);
     }
+    tile.bytes = bytes;
+    tile.size = std::uint8_t(size);
     if (topAligned) {
         while (tile.size < TileSize())
             tile.bytes[tile.size++] = 0;

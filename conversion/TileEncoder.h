@@ -71,16 +71,32 @@ private:
     static constexpr std::uint8_t kNoMatch = 255;
 
     std::uint8_t LookUp(const TPalette& palette, platform::Color color, std::uint8_t number);
+    // ColorIndex for count neighbouring pixels of one colour: the inputs are read and the colour
+    // looked up once, and each pixel counts when it matches no entry.
+    std::uint8_t RunColorIndex(platform::Color color, int count);
     // The plane bytes of one tile row from surface row y, columns x0 + left to x0 + right: plane p
     // in bits 8p to 8p + 7, the leftmost pixel in bit 7 of each. 0 when right < left.
     std::uint32_t RowBits(int x0, int y, std::uint8_t left, std::uint8_t right);
+    // RowBits of a row whose eight pixels from p on lie within the surface, limits within 0 to 7.
+    std::uint32_t InsideRowBits(const std::uint32_t* p, std::uint8_t left, std::uint8_t right);
+    // RowBits pixel by pixel, for rows that are not wholly within the surface and limits past
+    // column 7.
+    std::uint32_t RowBitsByPixel(int x0, int y, std::uint8_t left, std::uint8_t right);
 
     const platform::Canvas& m_surface;
     SurfacePixels m_pixels; // taken afresh for every tile: the pass may resize the surface
     EncoderInputs& m_inputs;
     std::uint8_t m_bpp;
     TileByteOrder m_order;
-    std::array<std::uint32_t, 16> m_planeBits{}; // a pixel's plane bits at column 0, by index
+    std::array<std::uint32_t, 16> m_planeBits{};  // a pixel's plane bits at column 0, by index
+    std::array<std::uint32_t, 16> m_planeBytes{}; // 0xFF in each plane byte whose bit the index sets
+    // The last two colours looked up within the tile being encoded (white for none): a colour
+    // changes nothing between two pixels of one tile.
+    struct TileColor {
+        std::uint32_t raw = 0xFFFFFFFFu;
+        std::uint8_t index = 0;
+    };
+    std::array<TileColor, 2> m_tileColors{};
     std::array<Lookup, 8> m_lookups{};
     int m_lookupCount = 0;
     int m_lookupNext = 0;

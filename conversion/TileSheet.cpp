@@ -1,5 +1,7 @@
 #include "conversion/TileSheet.h"
 
+#include <cstring>
+
 namespace conversion {
 
 namespace {
@@ -83,6 +85,25 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
     }
     m_lastDropped = false;
     m_writePosition = std::uint16_t(position);
+    const std::uint32_t end = position + tile.size;
+    if (end <= kSavedArea) {
+        // Within the saved area, the common case: the tile's bytes compared and written at once.
+        const std::size_t slot = position / TileSize();
+        const bool changed = std::memcmp(m_store.Tiles() + position, tile.bytes.data(), tile.size) != 0;
+        std::int64_t& owner = m_owner[slot];
+        if (changed && owner >= 0)
+            MarkIncomplete(owner);
+        if (changed || owner < 0)
+            owner = ink ? glyph : -1;
+        if (tile.size > 0)
+            ++m_tilesStored;
+        if (changed) {
+            for (std::uint32_t n = 0; n < tile.size; ++n)
+                m_store.SetTileByte(std::uint16_t(position + n), tile.bytes[n]);
+        }
+        m_writePosition = std::uint16_t(end);
+        return;
+    }
     if (position < kSavedArea) {
         const std::size_t slot = position / TileSize();
         bool changed = false;

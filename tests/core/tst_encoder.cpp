@@ -2,7 +2,10 @@
 
 #include "conversion/TileSheet.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <iterator>
 
 using namespace conversion;
 
@@ -80,6 +83,8 @@ private slots:
     void encodeTile();
     void planePairsOrder();
     void lookupFollowsPaletteChange();
+    void rowsFollowThePixelRule_data();
+    void rowsFollowThePixelRule();
     void trim_data();
     void trim();
     void emptyScans();
@@ -227,6 +232,67 @@ void EncoderTest::lookupFollowsPaletteChange()
     QCOMPARE(encoder.ColorIndex(kInk), 3);
     inputs.palette = nullptr;
     QCOMPARE(encoder.ColorIndex(kInk), 1);
+}
+
+void EncoderTest::rowsFollowThePixelRule_data()
+{
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<bool>("withPalette");
+    QTest::newRow("1 bpp") << 1 << true;
+    QTest::newRow("2 bpp") << 2 << true;
+    QTest::newRow("4 bpp") << 4 << true;
+    QTest::newRow("4 bpp, no palette") << 4 << false;
+}
+
+void EncoderTest::rowsFollowThePixelRule()
+{
+    // Random tiles of a few colours (runs of one colour, colours in no entry, white between) at
+    // random limits and places, the surface's edges included: every byte and the count of
+    // pixels that match no colour are those of the rule applied pixel by pixel.
+    QFETCH(int, bpp);
+    QFETCH(bool, withPalette);
+    const TPalette palette(testPalette(), std::uint8_t(bpp == 1 ? 0 : bpp == 2 ? 1 : 2));
+    EncoderSettings inputs;
+    inputs.palette = withPalette ? &palette : nullptr;
+    const platform::Color colours[] = {platform::kWhite, platform::kWhite, platform::kBlack, kInk, kInk9, kOther};
+    QRandomGenerator random{std::uint32_t(bpp)};
+    for (int round = 0; round < 2000; ++round) {
+        platform::Canvas surface(20, 12);
+        const int runs = 1 + random.bounded(4);
+        for (int y = 0; y < surface.height(); ++y) {
+            for (int x = 0; x < surface.width(); ++x) {
+                if (random.bounded(runs) == 0 || x == 0)
+                    surface.setPixel(x, y, colours[random.bounded(int(std::size(colours)))]);
+                else
+                    surface.setPixel(x, y, surface.pixel(x - 1, y));
+            }
+        }
+        const int x0 = random.bounded(-2, 18);
+        const int y0 = random.bounded(-2, 10);
+        const std::uint8_t left = std::uint8_t(random.bounded(8));
+        const std::uint8_t right = std::uint8_t(random.bounded(8));
+        TileEncoder encoder(surface, inputs, std::uint8_t(bpp));
+        const EncodedTile tile = encoder.EncodeTile(x0, y0, left, right, 0, 7);
+
+        QByteArray expected;
+        int unmatched = 0;
+        for (int i = 0; i < 8; ++i) {
+            std::uint32_t row = 0;
+            for (int c = left; c <= right; ++c) {
+                const platform::Color colour = surface.pixel(x0 + c, y0 + i);
+                if (colour == platform::kWhite)
+                    continue;
+                const std::uint8_t index = withPalette ? palette.FindColorIndex(colour, 0) : 1;
+                unmatched += index == 255;
+                for (int p = 0; p < bpp; ++p)
+                    row |= std::uint32_t((index >> p) & 1) << (8 * p + 7 - c);
+            }
+            for (int p = 0; p < bpp; ++p)
+                expected.append(char(row >> (8 * p)));
+        }
+        QVERIFY2(bytesOf(tile) == expected, qPrintable(QStringLiteral("round %1").arg(round)));
+        QCOMPARE(encoder.UnmatchedPixels(), unmatched);
+    }
 }
 
 void EncoderTest::trim_data()
