@@ -56,17 +56,47 @@ GlyphTrim TrimGlyph(const platform::Canvas& surface, std::int32_t width, std::in
     t.right = rightLimitStart(width);
     t.top = 0;
     t.bottom = bottomLimitStart(height);
-    while (ColumnIsEmpty(surface, t.left, height) && t.left < t.right) {
+
+    // Where the surface covers everything the scans read, the ink of columns 0 to 7 over the
+    // glyph's height and of rows 0 to 7 over its width is gathered in one sweep first.
+    const SurfacePixels view(surface);
+    const bool covered = view.width >= 8 && view.height >= 8 && width <= view.width && height <= view.height;
+    std::uint32_t inkedColumnsMask = 0; // column c in bit 7 - c
+    std::uint32_t inkedRowsMask = 0;    // row y in bit y
+    if (covered) {
+        for (std::int32_t y = 0; y < height; ++y)
+            inkedColumnsMask |= inkedColumns(view.line(y));
+        for (std::int32_t y = 0; y < 8 && width > 0; ++y) {
+            const std::uint32_t* line = view.line(y);
+            std::int32_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                if (inkedColumns(line + x) != 0)
+                    break;
+            }
+            bool inked = x + 8 <= width;
+            for (; !inked && x < width; ++x)
+                inked = line[x] != kWhiteRgb32;
+            inkedRowsMask |= std::uint32_t(inked) << y;
+        }
+    }
+    // Limits past 7 come only from negative sizes; those are scanned as they are.
+    const auto columnEmpty = [&](std::uint8_t x) {
+        return covered && x < 8 ? (inkedColumnsMask & (0x80u >> x)) == 0 : ColumnIsEmpty(surface, x, height);
+    };
+    const auto rowEmpty = [&](std::uint8_t y) {
+        return covered && y < 8 ? (inkedRowsMask & (1u << y)) == 0 : RowIsEmpty(surface, y, width);
+    };
+    while (columnEmpty(t.left) && t.left < t.right) {
         ++t.left;
         --t.widthByte;
     }
-    while (ColumnIsEmpty(surface, t.right, height) && t.left < t.right) {
+    while (columnEmpty(t.right) && t.left < t.right) {
         --t.right;
         --t.widthByte;
     }
-    while (RowIsEmpty(surface, t.top, width) && t.top < t.bottom)
+    while (rowEmpty(t.top) && t.top < t.bottom)
         ++t.top;
-    while (RowIsEmpty(surface, t.bottom, width) && t.top < t.bottom)
+    while (rowEmpty(t.bottom) && t.top < t.bottom)
         --t.bottom;
     return t;
 }

@@ -7,8 +7,13 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace conversion {
 
@@ -31,5 +36,33 @@ struct SurfacePixels {
     int width = 0;
     int height = 0;
 };
+
+// Each byte with its bits in the opposite order.
+inline constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int n = 0; n < 256; ++n) {
+        for (int b = 0; b < 8; ++b)
+            table[std::size_t(n)] |= std::uint8_t(((n >> b) & 1) << (7 - b));
+    }
+    return table;
+}();
+
+// Which of the eight pixels from p on are inked (not white): pixel c in bit 7 - c.
+inline std::uint32_t inkedColumns(const std::uint32_t* p)
+{
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi32(-1);
+    const auto whites = [&](const std::uint32_t* four) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
+        return std::uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pixels, white))));
+    };
+    return kReversedBits[~(whites(p) | whites(p + 4) << 4) & 0xFFu];
+#else
+    std::uint32_t inked = 0;
+    for (int c = 0; c < 8; ++c)
+        inked |= std::uint32_t(p[c] != kWhiteRgb32) << (7 - c);
+    return inked;
+#endif
+}
 
 } // namespace conversion

@@ -2,25 +2,9 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace conversion {
 
-namespace {
-
-// Each byte with its bits in the opposite order.
-constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int n = 0; n < 256; ++n) {
-        for (int b = 0; b < 8; ++b)
-            table[std::size_t(n)] |= std::uint8_t(((n >> b) & 1) << (7 - b));
-    }
-    return table;
-}();
-
-} // namespace
 
 bool EncodedTile::HasInk() const
 {
@@ -87,23 +71,20 @@ std::uint8_t TileEncoder::LookUp(const TPalette& palette, platform::Color color,
     // a run of one colour (the limits' first column, or a colour other than the pixel before).
     const std::uint32_t limits = (0xFFu >> left) & (0xFFu << (7 - right)) & 0xFFu;
 #if defined(__SSE2__)
-    // Four pixels to a compare; the masks come with column c in bit c and are turned around.
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
-    const __m128i white = _mm_set1_epi32(-1);
-    const auto lanes = [](__m128i equal) { return std::uint32_t(_mm_movemask_ps(_mm_castsi128_ps(equal))); };
-    const std::uint32_t whites = lanes(_mm_cmpeq_epi32(low, white)) | lanes(_mm_cmpeq_epi32(high, white)) << 4;
-    const std::uint32_t inked = kReversedBits[~whites & 0xFFu];
+    const std::uint32_t inked = inkedColumns(p);
     if ((inked & limits) == 0)
         return 0;
-    // Columns 1 to 4 against the one before, and 4 to 7.
+    // Columns 1 to 4 against the one before, and 4 to 7, four pixels to a compare; the masks come
+    // with column c in bit c and are turned around.
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    const auto lanes = [](__m128i equal) { return std::uint32_t(_mm_movemask_ps(_mm_castsi128_ps(equal))); };
     const std::uint32_t sameLow = lanes(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), low));
     const std::uint32_t sameHigh = lanes(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3)), high));
     const std::uint32_t changes = 0x80u | kReversedBits[~(sameLow << 1 | sameHigh << 4) & 0xFEu];
 #else
-    const auto ink = [&](int c) { return std::uint32_t(p[c] != kWhiteRgb32) << (7 - c); };
     const auto change = [&](int c) { return std::uint32_t(p[c] != p[c - 1]) << (7 - c); };
-    const std::uint32_t inked = ink(0) | ink(1) | ink(2) | ink(3) | ink(4) | ink(5) | ink(6) | ink(7);
+    const std::uint32_t inked = inkedColumns(p);
     if ((inked & limits) == 0)
         return 0;
     const std::uint32_t changes = 0x80u | change(1) | change(2) | change(3) | change(4) | change(5) | change(6) | change(7);

@@ -87,6 +87,7 @@ private slots:
     void rowsFollowThePixelRule();
     void trim_data();
     void trim();
+    void trimFollowsTheScans();
     void emptyScans();
     void tileGrid_data();
     void tileGrid();
@@ -330,6 +331,45 @@ void EncoderTest::trim()
     const GlyphTrim t = TrimGlyph(surface, width, height);
     QCOMPARE(int(t.widthByte), widthByte);
     QCOMPARE((QList<int>{t.left, t.right, t.top, t.bottom}), limits);
+}
+
+void EncoderTest::trimFollowsTheScans()
+{
+    // Random ink on surfaces of several sizes and random measured sizes, negative ones and ones
+    // past the surface included: the limits and width byte are those of the empty-column and
+    // empty-row scans applied one at a time.
+    QRandomGenerator random{16};
+    for (int round = 0; round < 3000; ++round) {
+        platform::Canvas surface(8 + random.bounded(40), 8 + random.bounded(20));
+        const int dots = random.bounded(6);
+        for (int i = 0; i < dots; ++i)
+            surface.setPixel(random.bounded(surface.width()), random.bounded(surface.height()), kInk);
+        const std::int32_t width = random.bounded(-300, 60);
+        const std::int32_t height = random.bounded(-300, 40);
+
+        GlyphTrim expected;
+        expected.widthByte = std::uint8_t(width);
+        expected.right = rightLimitStart(width);
+        expected.bottom = bottomLimitStart(height);
+        while (ColumnIsEmpty(surface, expected.left, height) && expected.left < expected.right) {
+            ++expected.left;
+            --expected.widthByte;
+        }
+        while (ColumnIsEmpty(surface, expected.right, height) && expected.left < expected.right) {
+            --expected.right;
+            --expected.widthByte;
+        }
+        while (RowIsEmpty(surface, expected.top, width) && expected.top < expected.bottom)
+            ++expected.top;
+        while (RowIsEmpty(surface, expected.bottom, width) && expected.top < expected.bottom)
+            --expected.bottom;
+
+        const GlyphTrim t = TrimGlyph(surface, width, height);
+        const auto text = [](const GlyphTrim& g) {
+            return QStringLiteral("%1 %2 %3 %4 w%5").arg(g.left).arg(g.right).arg(g.top).arg(g.bottom).arg(g.widthByte);
+        };
+        QVERIFY2(text(t) == text(expected), qPrintable(QStringLiteral("round %1: %2 against %3").arg(round).arg(text(t), text(expected))));
+    }
 }
 
 void EncoderTest::emptyScans()
