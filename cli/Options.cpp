@@ -10,7 +10,8 @@ Options::Options()
         "file with one byte per glyph, as the window's \"Convert\" and \"Save Conversion\" do."));
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
                                         &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &output,
-                                        &sheet, &preview, &paletteToTpl, &quiet, &help, &version})
+                                        &sheet, &preview, &width, &sample, &samplePng, &sampleSpacing,
+                                        &paletteToTpl, &quiet, &help, &version})
         parser.addOption(*o);
 }
 
@@ -25,6 +26,7 @@ QString Options::helpText() const
                "text is drawn black and the shadow grey, and every inked pixel is colour index 1.\n"
                "The width file's name is the tile file's up to its first dot, then \"w\", then the extension\n"
                "from its last dot: font.bin -> fontw.bin, font.en.bin -> fontw.bin, font -> w.\n"
+               "A width set for a character the text does not hold has no effect; a warning says so.\n"
                "\n"
                "Exit codes:\n"
                "  0  success; one summary line on stdout unless -q\n"

@@ -67,13 +67,32 @@ struct Options {
                               QStringLiteral("FILE")};
     QCommandLineOption sheet{QStringLiteral("sheet"),
                              QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the "
-                                            "palette's colours (a grey ramp without a palette)."),
+                                            "palette's colours (a grey ramp without a palette, or for an entry it "
+                                            "does not have), as the window's \"Save Tiles as PNG\" writes it."),
                              QStringLiteral("FILE.png")};
     QCommandLineOption preview{QStringLiteral("preview"),
                                QStringLiteral("Also write the preview exactly as the window would draw it for these "
                                               "settings, with the text's lines as given (the window's memo also breaks "
                                               "a line wider than itself)."),
                                QStringLiteral("FILE.png")};
+    QCommandLineOption width{QStringLiteral("width"),
+                             QStringLiteral("Set the width byte of every glyph of character C to N (0 to 255), in place of "
+                                            "the one its trim gives; adds to or replaces the alphabet's widths. "
+                                            "Repeatable."),
+                             QStringLiteral("C=N")};
+    QCommandLineOption sample{QStringLiteral("sample"),
+                              QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
+                                             "routine does (with --sample-png)."),
+                              QStringLiteral("TEXT")};
+    QCommandLineOption samplePng{QStringLiteral("sample-png"),
+                                 QStringLiteral("Write the --sample line as the window's sample line shows it at 1x: each "
+                                                "glyph's tiles at the pen, the pen moving on by its width byte plus the "
+                                                "spacing, a red box for a character without a glyph."),
+                                 QStringLiteral("FILE.png")};
+    QCommandLineOption sampleSpacing{QStringLiteral("sample-spacing"),
+                                     QStringLiteral("Pixels the pen moves on after each glyph beside its width byte, "
+                                                    "0 to 4; default 1."),
+                                     QStringLiteral("N")};
     QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
                                     QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
                                                    "command does, and exit."),

@@ -5,7 +5,6 @@
 // decide the outputs, then convert, write and report.
 
 #include "cli/Options.h"
-#include "cli/Sheet.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionPass.h"
 #include "palette/TplPalette.h"
@@ -15,6 +14,8 @@
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
+#include "preview/TileSheetImage.h"
+#include "preview/TileView.h"
 #include "settings/AlphabetFile.h"
 
 #include <QFileInfo>
@@ -57,7 +58,22 @@ void printErr(const QString& text)
 struct Overrides {
     std::optional<int> size, color, shadowColor, shadowX, shadowY;
     std::optional<std::uint8_t> depthCode, alignMode;
+    std::vector<conversion::WidthOverrides::Entry> widths; // in the order given
+    int sampleSpacing = preview::kDefaultSampleSpacing;
 };
+
+// One --width value, C=N: one character C (not a control character) and a width N from 0 to 255.
+conversion::WidthOverrides::Entry widthOf(const QString& value)
+{
+    const qsizetype equals = value.lastIndexOf(u'=');
+    const QList<uint> character = equals < 0 ? QList<uint>() : value.left(equals).toUcs4();
+    bool ok = false;
+    const int width = equals < 0 ? 0 : value.mid(equals + 1).trimmed().toInt(&ok);
+    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok || width < 0 || width > 255)
+        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
+                             .arg(value)};
+    return {char32_t(character.first()), std::uint8_t(width)};
+}
 
 Overrides readOverrides(const Options& o)
 {
@@ -93,6 +109,10 @@ Overrides readOverrides(const Options& o)
         v.shadowX = x;
         v.shadowY = y;
     }
+    for (const QString& value : o.parser.values(o.width))
+        v.widths.push_back(widthOf(value));
+    v.sampleSpacing = o.intValue(o.sampleSpacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing)
+                          .value_or(preview::kDefaultSampleSpacing);
     return v;
 }
 
@@ -210,6 +230,8 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
         job.shadowOn = false;
     if (o.isSet(o.snes4bpp))
         job.byteOrder = conversion::TileByteOrder::PlanePairs;
+    for (const conversion::WidthOverrides::Entry& w : v.widths)
+        job.widthOverrides.set(w.character, w.width);
     palette = readPalette(o, v, job);
     return job;
 }
@@ -220,6 +242,7 @@ struct Outputs {
     QString tiles;   // the tile file; the width file's name follows from it
     QString sheet;   // empty when not asked for
     QString preview;
+    QString sample;
 };
 
 // The files to write. None may take the place of another or of a file read, and each must be one
@@ -238,12 +261,16 @@ Outputs decideOutputs(const Options& o)
         out.sheet = o.value(o.sheet);
     if (o.isSet(o.preview))
         out.preview = o.value(o.preview);
+    if (o.isSet(o.samplePng))
+        out.sample = o.value(o.samplePng);
 
     std::vector<platform::NamedFile> outputs = ConversionOutputs(out.tiles);
     if (!out.sheet.isEmpty())
         outputs.push_back({QStringLiteral("tile sheet"), out.sheet});
     if (!out.preview.isEmpty())
         outputs.push_back({QStringLiteral("preview"), out.preview});
+    if (!out.sample.isEmpty())
+        outputs.push_back({QStringLiteral("sample line"), out.sample});
     std::vector<platform::NamedFile> inputs;
     for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
                                        std::pair{&o.textFile, QStringLiteral("text file")},
@@ -259,15 +286,18 @@ Outputs decideOutputs(const Options& o)
 // ---- Converting, writing and reporting ----
 
 // The pictures asked for, as the bytes of their files.
-std::vector<std::pair<QString, QByteArray>> pictures(const Outputs& out, const conversion::ConversionJob& job,
-                                                     const TPalette* palette, const TSNESFontObject& store)
+std::vector<std::pair<QString, QByteArray>> pictures(const Options& o, const Overrides& v, const Outputs& out,
+                                                     const conversion::ConversionJob& job, const TPalette* palette,
+                                                     const TSNESFontObject& store, const conversion::TileMap& map)
 {
     std::vector<std::pair<QString, QByteArray>> files;
-    const std::uint8_t bpp = BitsPerPixelForDepth(job.depthCode);
     if (!out.sheet.isEmpty()) {
-        const std::vector<platform::Color> colors = cli::sheetColors(palette, bpp, job.paletteNumber);
-        const QImage sheet = cli::tileSheetImage(store.TileBytes(), bpp, job.byteOrder, colors);
+        const QImage sheet = preview::tileSheetImage(store, map, palette);
         files.emplace_back(out.sheet, platform::encodeImage(sheet, "PNG", out.sheet));
+    }
+    if (!out.sample.isEmpty()) {
+        const QImage sample = preview::sampleLine(o.value(o.sample), store, map, palette, v.sampleSpacing).image;
+        files.emplace_back(out.sample, platform::encodeImage(sample, "PNG", out.sample));
     }
     if (!out.preview.isEmpty()) {
         const preview::PreviewSettings s = preview::previewSettingsOf(job);
@@ -284,7 +314,7 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
 {
     if (!o.isSet(o.quiet)) {
         const int tileSize = 8 * BitsPerPixelForDepth(job.depthCode);
-        const int used = cli::bytesUsed(store.TileBytes(), tileSize);
+        const int used = preview::bytesUsed(store.TileBytes(), tileSize);
         std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
                                   .arg(result.glyphs)
                                   .arg(result.tilesWritten)
@@ -294,6 +324,8 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
     }
     if (result.unmatchedPixels > 0)
         printErr(QStringLiteral("warning: ") + conversion::UnmatchedPixelsReport(result));
+    if (const QString unused = conversion::unusedWidthsReport(job.widthOverrides, job.text); !unused.isEmpty())
+        printErr(QStringLiteral("warning: ") + unused);
     if (result.incompleteGlyphs > 0) {
         printErr(conversion::IncompleteGlyphsReport(result));
         return kExitIncomplete;
@@ -316,7 +348,7 @@ int convert(const Options& o)
     const conversion::PassResult result = pass.Convert(inputs, host, store);
 
     // Every file's bytes are made before the first is written; all are replaced together.
-    const auto files = pictures(out, job, palette.get(), store);
+    const auto files = pictures(o, overrides, out, job, palette.get(), store, pass.LastTileMap());
     platform::reportingCannotCreate([&] { store.SaveConversion(out.tiles, files); });
     return report(o, job, result, store);
 }
@@ -349,6 +381,10 @@ int run(Options& o, const QStringList& arguments)
     o.exclusive(o.text, o.textFile);
     o.exclusive(o.font, o.fontFile);
     o.exclusive(o.shadow, o.noShadow);
+    if (o.isSet(o.sample) != o.isSet(o.samplePng))
+        throw UsageError{QStringLiteral("--sample and --sample-png go together")};
+    if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
+        throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
     return convert(o);
 }
 

@@ -69,6 +69,7 @@ void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings&
         job.shadowX = shadowOffsetInRange(alphabet.xDiff);
         job.shadowY = shadowOffsetInRange(alphabet.yDiff);
     }
+    job.widthOverrides = alphabet.widths;
 }
 
 FixedPassInputs passInputsOf(const ConversionJob& job, const TPalette* palette)

@@ -6,6 +6,7 @@
 
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/WidthOverrides.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
 
@@ -39,6 +40,7 @@ struct ConversionJob {
     int shadowColorEntry = -1;
     std::uint16_t paletteNumber = 0;                // the sub-palette colours are looked up in
     TileByteOrder byteOrder = TileByteOrder::RowInterleaved;
+    WidthOverrides widthOverrides;                  // width bytes set by hand, by character
 };
 
 // The codes the settings lists' items stand for; none for a position that is no item.
@@ -58,8 +60,8 @@ std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode);
 int shadowOffsetInRange(int offset);
 
 // An alphabet file's settings applied to a job as "Open Alphabeth File" applies them to the window:
-// the text, each list's code where its position is an item, the shadow and its offsets in range.
-// The font name is the caller's to look up (platform::findFontFamily).
+// the text, each list's code where its position is an item, the shadow and its offsets in range,
+// and the widths set by hand. The font name is the caller's to look up (platform::findFontFamily).
 void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet);
 
 // A job's settings answering a pass without a window: the same values at every read. The lines
@@ -81,6 +83,7 @@ struct FixedPassInputs : PassInputs, ConversionJob {
     const TPalette* Palette() override { return palette; }
     std::uint16_t PaletteNumber() override { return paletteNumber; }
     std::uint8_t AlignMode() override { return alignMode; }
+    std::optional<std::uint8_t> WidthOverride(char32_t c) override { return widthOverrides.find(c); }
 };
 
 // The pass inputs of a job: its text split into lines at CR LF, LF or CR, and the palette.

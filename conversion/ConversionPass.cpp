@@ -110,6 +110,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     const std::uint8_t bpp = BitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);
+    m_glyphs.clear();
 
     try {
         for (int line = 0; line < lineCount; ++line) {
@@ -122,18 +123,44 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
             m_surface.setFontSize(fontSize);
             if (text.isEmpty())
                 continue;
+            std::int32_t column = 0;
             for (const char32_t character : lineCharacters(text)) {
                 host.DispatchPendingEvents();
-                ConvertCharacter(character, inputs, store, encoder, sheet);
+                ConvertCharacter(character, line, column++, inputs, store, encoder, sheet);
             }
         }
     } catch (...) {
         UpdateResult(sheet, encoder);
+        FinishMap(sheet, encoder, inputs);
         throw;
     }
     UpdateResult(sheet, encoder);
+    FinishMap(sheet, encoder, inputs);
     m_result.finished = true;
     return m_result;
+}
+
+void ConversionPass::FinishMap(TileSheet& sheet, const TileEncoder& encoder, PassInputs& inputs)
+{
+    TileMap map;
+    map.made = true;
+    map.bitsPerPixel = std::uint8_t(sheet.TileSize() / 8);
+    map.order = m_order;
+    map.paletteNumber = encoder.LookedUp() ? encoder.LastPaletteNumber() : std::uint8_t(inputs.PaletteNumber() & 0xFF);
+    map.writer.reserve(sheet.Writers().size());
+    for (const std::int64_t glyph : sheet.Writers())
+        map.writer.push_back(std::int32_t(glyph));
+    map.tiles = sheet.Placements();
+    map.glyphs = std::move(m_glyphs);
+    m_glyphs.clear();
+    // A glyph's tiles run up to the next glyph's first, the last glyph's to the end.
+    for (std::size_t g = 0; g < map.glyphs.size(); ++g) {
+        GlyphRecord& glyph = map.glyphs[g];
+        const std::size_t end = g + 1 < map.glyphs.size() ? std::size_t(map.glyphs[g + 1].firstTile) : map.tiles.size();
+        glyph.tileCount = std::int32_t(end) - glyph.firstTile;
+        glyph.incomplete = sheet.IsIncomplete(std::int64_t(g));
+    }
+    m_map = std::move(map);
 }
 
 void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& encoder)
@@ -164,8 +191,9 @@ void ConversionPass::Draw(const QString& text, const Drawing& d)
     painter.drawText(0, ascent, text);
 }
 
-void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store,
-                                      TileEncoder& encoder, TileSheet& sheet)
+void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column,
+                                      PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
+                                      TileSheet& sheet)
 {
     const QString text = QString::fromUcs4(&character, 1);
     encoder.ForgetLookups();
@@ -203,7 +231,7 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
 
     const std::uint16_t g = m_glyphNumber;
     store.SetWidthCount(std::int32_t(g) + 1);
-    store.SetWidth(g, trim.widthByte);
+    store.SetWidth(g, inputs.WidthOverride(character).value_or(trim.widthByte));
     ++m_glyphNumber;
     if (std::int32_t(store.MaxHeight()) < h)
         store.SetMaxHeight(std::uint8_t(h));
@@ -211,6 +239,14 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
     m_result.lastWidth = w;
     m_result.lastHeight = h;
 
+    GlyphRecord record;
+    record.character = character;
+    record.number = g;
+    record.line = line;
+    record.column = column;
+    record.measuredWidth = trim.widthByte;
+    record.firstTile = std::int32_t(sheet.Placements().size());
+    m_glyphs.push_back(record);
     EncodeGlyphTiles(encoder, sheet, w, h, trim, m_glyphSequence++);
     UpdateResult(sheet, encoder);
 }

@@ -7,6 +7,7 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/TileMap.h"
 #include "conversion/TileSheet.h"
 #include "platform/Canvas.h"
 
@@ -61,6 +62,10 @@ public:
 
     bool Running() const { return m_running; }
     const PassResult& LastResult() const { return m_result; }
+    // The tile sheet as the last pass that cleared the tile area left it: which glyph wrote which
+    // tile, each glyph's character, place and tiles. A pass stopped by an error leaves what it had
+    // written; a pass over no lines leaves the record of the one before. Made by no pass at first.
+    const TileMap& LastTileMap() const { return m_map; }
 
     // The conversion surface: at least 558 x 25, grown to cover every glyph's tile grid.
     const platform::Canvas& Surface() const { return m_surface; }
@@ -78,8 +83,10 @@ private:
         platform::Color textColor = 0;
     };
 
-    void ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
-                          TileSheet& sheet);
+    void ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column, PassInputs& inputs,
+                          TSNESFontObject& store, TileEncoder& encoder, TileSheet& sheet);
+    // Moves what the sheet recorded into the pass's tile map, with the glyphs met so far.
+    void FinishMap(TileSheet& sheet, const TileEncoder& encoder, PassInputs& inputs);
     void Draw(const QString& text, const Drawing& d);
     void UpdateResult(const TileSheet& sheet, const TileEncoder& encoder);
 
@@ -90,6 +97,8 @@ private:
     std::uint16_t m_glyphNumber = 0;
     std::int64_t m_glyphSequence = 0;
     QHash<char32_t, std::int32_t> m_advances; // advances in the surface's current font
+    TileMap m_map;
+    std::vector<GlyphRecord> m_glyphs;        // the glyphs of the running pass
 };
 
 } // namespace conversion

@@ -9,7 +9,8 @@ constexpr std::uint32_t kSavedArea = TSNESFontObject::kTileAreaSize;
 } // namespace
 
 TileSheet::TileSheet(TSNESFontObject& store, std::uint8_t bitsPerPixel)
-    : m_store(store), m_bpp(bitsPerPixel), m_owner(kSavedArea / (8u * bitsPerPixel), -1)
+    : m_store(store), m_bpp(bitsPerPixel), m_owner(kSavedArea / (8u * bitsPerPixel), -1),
+      m_writer(kSavedArea / (8u * bitsPerPixel), -1)
 {
 }
 
@@ -70,7 +71,7 @@ bool TileSheet::IsIncomplete(std::int64_t glyph) const
     return glyph >= 0 && std::size_t(glyph) < m_incomplete.size() && m_incomplete[std::size_t(glyph)];
 }
 
-void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
+void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column, std::int32_t row)
 {
     const std::uint32_t position = SlotPosition();
     const bool ink = tile.HasInk();
@@ -97,8 +98,11 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
             MarkIncomplete(owner);
         if (changed || owner < 0)
             owner = ink ? glyph : -1;
-        if (tile.size > 0)
+        if (tile.size > 0) {
             ++m_tilesStored;
+            m_writer[slot] = glyph;
+            m_placements.push_back({std::int32_t(slot), column, row});
+        }
     } else if (ink) {
         MarkIncomplete(glyph);
     }
@@ -117,7 +121,7 @@ void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width
             const std::uint8_t right = j == width / 8 ? trim.right : 7;
             const std::uint8_t top = k == 0 ? trim.top : 0;
             const std::uint8_t bottom = k == height / 8 ? trim.bottom : 7;
-            sheet.PlaceTile(encoder.EncodeTile(8 * j, 8 * k, left, right, top, bottom), glyph);
+            sheet.PlaceTile(encoder.EncodeTile(8 * j, 8 * k, left, right, top, bottom), glyph, j, k);
             if (k != rows - 1)
                 sheet.StepAfterTileRow();
         }

@@ -6,6 +6,7 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/GlyphTrim.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/TileMap.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,16 +41,22 @@ public:
     // After the last tile row of a glyph column.
     void StepAfterGlyphColumn();
 
-    // Places a tile at the current slot for glyph number glyph (counted over the whole pass): the
-    // write position becomes the slot position and the bytes are written there. A slot at 65536 or
-    // beyond takes nothing (the tile is dropped; a full tile still counts as filling it).
-    void PlaceTile(const EncodedTile& tile, std::int64_t glyph);
+    // Places a tile at the current slot for glyph number glyph (counted over the whole pass), the
+    // tile at column and row of the glyph's tile grid: the write position becomes the slot position
+    // and the bytes are written there. A slot at 65536 or beyond takes nothing (the tile is dropped;
+    // a full tile still counts as filling it).
+    void PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column = 0, std::int32_t row = 0);
 
     // Tiles placed within the saved tile area, and glyphs with a tile with ink that did not
     // survive (placed outside the saved area, dropped, or overwritten by another glyph's tile).
     int TilesStored() const { return m_tilesStored; }
     int IncompleteGlyphs() const { return m_incompleteCount; }
     bool IsIncomplete(std::int64_t glyph) const;
+
+    // The record of the tiles written into the saved area: per tile the glyph that wrote it last
+    // (-1 for none), and every tile written there, in the order written.
+    const std::vector<std::int64_t>& Writers() const { return m_writer; }
+    const std::vector<PlacedTile>& Placements() const { return m_placements; }
 
 private:
     void MarkIncomplete(std::int64_t glyph);
@@ -64,6 +71,8 @@ private:
     bool m_lastFull = false;
     std::vector<std::int64_t> m_owner;   // per slot of the saved area: the glyph whose inked tile it holds
     std::vector<bool> m_incomplete;
+    std::vector<std::int64_t> m_writer;  // per slot of the saved area: the glyph that wrote it last
+    std::vector<PlacedTile> m_placements;
     int m_tilesStored = 0;
     int m_incompleteCount = 0;
 };

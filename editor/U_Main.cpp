@@ -10,10 +10,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -37,7 +40,9 @@ TfomrMain::TfomrMain(QWidget* parent)
       OPDImage(Kind::OpenPicture, QString(), pictureOpenFilter(), QString(), false),
       ODFontFile(Kind::Open, QStringLiteral("Open Font File"),
                  QStringLiteral("Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*"), QString(),
-                 true)
+                 true),
+      SaveTiles(Kind::SavePicture, QStringLiteral("Save Tiles as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"),
+                QStringLiteral("png"), false)
 {
     CreateControls();
     CreateMenus();
@@ -118,6 +123,36 @@ void TfomrMain::ConnectHandlers()
     connect(ImageFont, &TImage::MouseLeave, this, [this] { Guarded([&] { ImageFontMouseLeave(ImageFont); }); });
     connect(ImageFont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
+
+    // The tile view. Its values set in code run no handler: each handler runs on the user's action.
+    connect(Tiles1, &QAction::triggered, this, on(&TfomrMain::Tiles1Click, Tiles1));
+    connect(SaveTilesasPNG1, &QAction::triggered, this, on(&TfomrMain::SaveTilesasPNG1Click, SaveTilesasPNG1));
+    connect(ResetWidth1, &QAction::triggered, this, on(&TfomrMain::ResetWidth1Click, ResetWidth1));
+    connect(SETileZoom, &QSpinBox::valueChanged, this, on(&TfomrMain::SETileZoomChange, SETileZoom));
+    connect(CBTileGrid, &QCheckBox::toggled, this, on(&TfomrMain::CBTileGridClick, CBTileGrid));
+    connect(SEGlyphWidth, &QSpinBox::valueChanged, this, on(&TfomrMain::SEGlyphWidthChange, SEGlyphWidth));
+    connect(EditSample, &QLineEdit::textChanged, this, on(&TfomrMain::EditSampleChange, EditSample));
+    connect(SESampleSpacing, &QSpinBox::valueChanged, this, on(&TfomrMain::SESampleSpacingChange, SESampleSpacing));
+    connect(TileView, &TPictureView::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                Guarded([&] { TileViewMouseDown(TileView, button, shift, x, y); });
+            });
+    connect(TileView, &TPictureView::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        Guarded([&] { TileViewMouseMove(TileView, shift, x, y); });
+    });
+    connect(TileView, &TPictureView::MouseLeave, this, [this] { Guarded([&] { TileViewMouseLeave(TileView); }); });
+    // The dock's own close button closes the view as "Tiles" does.
+    TilesDock->installEventFilter(this);
+}
+
+bool TfomrMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TilesDock && event->type() == QEvent::Close && Tiles1->isChecked()) {
+        Tiles1->setChecked(false);
+        Guarded([&] { Tiles1Click(Tiles1); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfomrMain::OpenAlphabetFileAtStart(const QString& FileName)
@@ -198,14 +233,15 @@ conversion::ConversionJob TfomrMain::CurrentJob() const
     job.paletteNumber = FPaletteNumber;
     job.byteOrder = SNES4BppPlaneOrder1->isChecked() ? conversion::TileByteOrder::PlanePairs
                                                      : conversion::TileByteOrder::RowInterleaved;
+    job.widthOverrides = FWidthOverrides;
     return job;
 }
 
-QStringList TfomrMain::MemoLines() const
+template <class F>
+void TfomrMain::ForEachMemoLine(F&& f) const
 {
     QTextDocument* doc = Charactersmemo->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    QStringList lines;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (!block.next().isValid() && text.isEmpty())
@@ -213,7 +249,7 @@ QStringList TfomrMain::MemoLines() const
         layout->blockBoundingRect(block); // makes sure the block is laid out at the memo's width
         const QTextLayout* textLayout = block.layout();
         if (!textLayout || textLayout->lineCount() <= 1) {
-            lines.append(text);
+            f(text, block.position());
             continue;
         }
         for (int i = 0; i < textLayout->lineCount(); ++i) {
@@ -221,10 +257,33 @@ QStringList TfomrMain::MemoLines() const
             QString shown = text.mid(line.textStart(), line.textLength());
             if (shown.endsWith(QChar(QChar::LineSeparator)))
                 shown.chop(1); // a line break inside the block, not a character
-            lines.append(shown);
+            f(shown, block.position() + line.textStart());
         }
     }
+}
+
+QStringList TfomrMain::MemoLines() const
+{
+    QStringList lines;
+    ForEachMemoLine([&](const QString& line, int) { lines.append(line); });
     return lines;
+}
+
+int TfomrMain::MemoPosition(int Line, int Column) const
+{
+    int index = 0;
+    int found = -1;
+    ForEachMemoLine([&](const QString& line, int start) {
+        if (index++ != Line || Column < 0)
+            return;
+        // Column counts characters; the document counts UTF-16 units.
+        int units = 0;
+        for (int c = 0; c < Column && units < line.size(); ++c)
+            units += QChar::isHighSurrogate(line[units].unicode()) && units + 1 < line.size() ? 2 : 1;
+        if (units < line.size())
+            found = start + units;
+    });
+    return found;
 }
 
 void TfomrMain::CBAlignChange(QObject*)

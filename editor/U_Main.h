@@ -13,15 +13,23 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QDockWidget;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
+class QSpinBox;
 class QSplitter;
+class QToolButton;
 
 #include "conversion/ConversionJob.h"
+#include "conversion/TileMap.h"
+
+#include <QImage>
 
 namespace conversion {
 class ConversionPass;
@@ -75,6 +83,25 @@ public:
     QPlainTextEdit* Charactersmemo = nullptr;
     TImage* FImageTest = nullptr;
 
+    // ---- The tile view (a dock at the right, closed at start) ----
+    QDockWidget* TilesDock = nullptr;
+    QLabel* LblTileZoom = nullptr;
+    QSpinBox* SETileZoom = nullptr;          // 1x to 8x
+    QCheckBox* CBTileGrid = nullptr;
+    QToolButton* BtnSaveTiles = nullptr;
+    QScrollArea* TileScroll = nullptr;
+    TPictureView* TileView = nullptr;        // the tile sheet
+    QLabel* LblGlyph = nullptr;              // the selected glyph
+    QLabel* LblGlyphWidth = nullptr;
+    QSpinBox* SEGlyphWidth = nullptr;        // its width byte, 0 to 255
+    QToolButton* BtnResetWidth = nullptr;
+    QLineEdit* EditSample = nullptr;         // the sample line's text
+    QLabel* LblSampleSpacing = nullptr;
+    QSpinBox* SESampleSpacing = nullptr;     // 0 to 4 pixels
+    QLabel* ImageSample = nullptr;           // the sample line at 1x, or "Convert first"
+    QScrollArea* SampleScroll = nullptr;
+    QLabel* ImageSampleZoomed = nullptr;     // the sample line at the tiles' zoom
+
     // ---- Menus ----
     QMenu* File1 = nullptr;
     QAction* Open1 = nullptr;
@@ -95,6 +122,10 @@ public:
     QAction* ShowGrid1 = nullptr;
     // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
     QAction* SNES4BppPlaneOrder1 = nullptr;
+    // Checked while the tile view is open.
+    QAction* Tiles1 = nullptr;
+    QAction* SaveTilesasPNG1 = nullptr;
+    QAction* ResetWidth1 = nullptr;
     QMenu* PMGraphPreview = nullptr;
     QMenu* Font1 = nullptr;
     QActionGroup* FontSizeGroup = nullptr;
@@ -113,6 +144,7 @@ public:
     platform::FileDialog SavePreview;
     platform::FileDialog OPDImage;
     platform::FileDialog ODFontFile;
+    platform::FileDialog SaveTiles;
 
     // ---- Start-up and the editor's handlers ----
     void FormCreate(QObject* Sender);
@@ -164,6 +196,41 @@ public:
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void ImageFontMouseLeave(QObject* Sender);
 
+    // ---- Tile view and sample line ----
+    // Width bytes set by hand, by character: the width table, the width file, the sample line and
+    // every pass take them. "Save Alphabeth" writes them, "Open Alphabeth File" reads them.
+    conversion::WidthOverrides FWidthOverrides;
+    // The glyph (its index in the last pass's tile map) selected in the tile view, -1 for none.
+    std::int32_t FSelectedGlyph = -1;
+    char32_t FSelectedCharacter = 0;
+    void Tiles1Click(QObject* Sender);
+    void SaveTilesasPNG1Click(QObject* Sender);
+    void ResetWidth1Click(QObject* Sender);
+    void SETileZoomChange(QObject* Sender);
+    void CBTileGridClick(QObject* Sender);
+    void SEGlyphWidthChange(QObject* Sender);
+    void EditSampleChange(QObject* Sender);
+    void SESampleSpacingChange(QObject* Sender);
+    void TileViewMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void TileViewMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void TileViewMouseLeave(QObject* Sender);
+    // The tile map of the last pass; an empty one, made by no pass, before the first.
+    const conversion::TileMap& TileMap() const;
+    // Redraws the tile view, the selected glyph's controls and the sample line from the store and
+    // the tile map; "Convert" calls it after each pass.
+    void RefreshTileView();
+    // Selects a glyph of the tile map (-1 for none): its tiles outlined, its character marked in
+    // the memo, its width in the width field.
+    void SelectGlyph(std::int32_t Glyph);
+    // Puts the widths set by hand into the width table for the last pass's glyphs and redraws.
+    void ApplyWidthOverrides();
+    void RefreshSampleLine();
+    // The status bar's panel 1: the reports of the last pass, then the warning for widths set for
+    // characters the memo does not hold.
+    void ShowReports();
+    // The memo's position of the character at a place of MemoLines(), -1 when there is none.
+    int MemoPosition(int Line, int Column) const;
+
     // ---- Alphabet file ----
     void SaveAlphabettoFile1Click(QObject* Sender);
     void Open1Click(QObject* Sender);
@@ -198,8 +265,19 @@ public:
     // How many times the preview was redrawn since the window was made.
     int RefreshCount() const { return FRefreshCount; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Calls f(line, position) for each line of the memo as MemoLines() gives them, position being
+    // the memo's position of the line's first character.
+    template <class F>
+    void ForEachMemoLine(F&& f) const;
+    // Redraws the tile view from the sheet made after the last pass, and the selected glyph's
+    // controls.
+    void RedrawTileView();
     void CreateControls();
+    void CreateTileView();
     void CreateMenus();
     void ConnectHandlers();
 
@@ -208,6 +286,13 @@ private:
     void Guarded(F&& f);
 
     int FRefreshCount = 0;
+    // The reports of the last pass, shown with the width warning in the status bar.
+    QStringList FPassReports;
+    // The tile sheet as the last pass left it, one pixel per pixel; made again after each pass.
+    QImage FTileSheet;
+    bool FTileSheetStale = true;
+    // The width the window had before the tile view widened it.
+    int FWidthBeforeTiles = 0;
 };
 
 // The one main window of the program.

@@ -160,6 +160,16 @@ void refuseControlCharacters(QStringView text, const QString& name, int firstLin
         throw Error(controlCharacterText(name, *found));
 }
 
+QString codePointText(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString characterText(char32_t c)
+{
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), codePointText(c));
+}
+
 QStringList readTextLines(const QString& path)
 {
     const QByteArray bytes = readFileBytes(path);

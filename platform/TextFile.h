@@ -51,6 +51,11 @@ QString controlCharacterText(const QString& name, const ControlCharacter& found)
 // Raises that error for the first refused control character of text, named name.
 void refuseControlCharacters(QStringView text, const QString& name, int firstLine = 1);
 
+// A character's code point as "U+0061": upper-case hexadecimal, at least four digits.
+QString codePointText(char32_t c);
+// A character as the program names it to the user: "a" (U+0061).
+QString characterText(char32_t c);
+
 // Reads a whole file as lines of single-byte characters (each byte one character, Latin-1).
 QStringList readTextLines(const QString& path);
 

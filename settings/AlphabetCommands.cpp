@@ -24,6 +24,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadow = CBShadow->isChecked();
     s.xDiff = SPEX->Value();
     s.yDiff = SPEY->Value();
+    s.widths = FWidthOverrides;
     // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
     platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
@@ -71,4 +72,9 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
     } else {
         CBShadow->setChecked(false);
     }
+
+    // The widths set by hand, once the characters are loaded: the file's, or none. They take their
+    // place in the width table of the last pass at once.
+    FWidthOverrides = file.hasWidths() ? file.widths() : conversion::WidthOverrides();
+    ApplyWidthOverrides();
 }

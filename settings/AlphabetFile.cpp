@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IntParse.h"
+#include "platform/TextFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,6 +21,8 @@ namespace {
 
 const QString kAlphabet = QStringLiteral("alphabet");
 const QString kShadow = QStringLiteral("shadow");
+const QString kWidths = QStringLiteral("widths");
+const QString kWidth = QStringLiteral("w");
 const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 
 // ---- Characters ----
@@ -312,6 +315,8 @@ struct Document {
     QXmlStreamAttributes alphabetAttributes;
     bool hasShadow = false;
     QXmlStreamAttributes shadowAttributes;
+    bool hasWidths = false;
+    QList<std::pair<QXmlStreamAttributes, qint64>> widths; // each "w" of the first "widths", with its line
 };
 
 // Reads a whole document, refusing what is not well-formed XML, a DOCTYPE that declares entities
@@ -326,6 +331,7 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
     bool rootSeen = false;
     bool doctypeSeen = false;
     bool inAlphabet = false; // inside the first "alphabet" child of the root
+    bool inWidths = false;   // inside the first "widths" child of the root
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -364,11 +370,18 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
             } else if (depth == 2 && !doc.hasShadow && xml.qualifiedName() == kShadow) {
                 doc.hasShadow = true;
                 doc.shadowAttributes = xml.attributes();
+            } else if (depth == 2 && !doc.hasWidths && xml.qualifiedName() == kWidths) {
+                doc.hasWidths = true;
+                inWidths = true;
+            } else if (depth == 3 && inWidths && xml.qualifiedName() == kWidth) {
+                doc.widths.append({xml.attributes(), xml.lineNumber()});
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (depth == 2)
+            if (depth == 2) {
                 inAlphabet = false;
+                inWidths = false;
+            }
             --depth;
             break;
         case QXmlStreamReader::Characters:
@@ -441,6 +454,18 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
         appendAttribute(xml, u"YDiff", QString::number(s.yDiff));
         xml += u" />\n";
     }
+    if (!s.widths.isEmpty()) {
+        xml += u"  <widths>\n";
+        for (const conversion::WidthOverrides::Entry& e : conversion::inTextOrder(s.widths, s.text)) {
+            const QString character = QString::fromUcs4(&e.character, 1);
+            checkStorable(character, QStringLiteral("the widths"));
+            xml += u"    <w";
+            appendAttribute(xml, u"c", character);
+            appendAttribute(xml, u"v", QString::number(e.width));
+            xml += u" />\n";
+        }
+        xml += u"  </widths>\n";
+    }
     xml += u"</vellomarconfig>\n";
     QByteArray bytes = xml.toUtf8();
     if (bytes.size() > kMaxAlphabetFileBytes) // the reader would refuse it
@@ -497,6 +522,9 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
     m_alphabet = doc.alphabetAttributes;
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
+    m_hasWidths = doc.hasWidths;
+    for (const auto& [attributes, line] : doc.widths)
+        m_widths.append({attributes, line});
 }
 
 std::int32_t AlphabetReader::fontType() const
@@ -532,6 +560,38 @@ std::int32_t AlphabetReader::yDiff() const
     return intAttribute(m_shadow, kShadow, QStringLiteral("YDiff"));
 }
 
+conversion::WidthOverrides AlphabetReader::widths() const
+{
+    conversion::WidthOverrides widths;
+    for (const WidthElement& w : m_widths) {
+        const auto missing = [&](const char16_t* name) {
+            return platform::Error(QStringLiteral("The \"w\" element on line %1 has no \"%2\" attribute")
+                                       .arg(w.line)
+                                       .arg(QStringView(name)));
+        };
+        if (!w.attributes.hasAttribute(QStringLiteral("c")))
+            throw missing(u"c");
+        if (!w.attributes.hasAttribute(QStringLiteral("v")))
+            throw missing(u"v");
+        const QList<uint> c = w.attributes.value(QStringLiteral("c")).toUcs4();
+        if (c.size() != 1 || c.first() == u'\n' || c.first() == u'\r' || platform::isRefusedControlCharacter(c.first())) {
+            throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
+                                                 "character")
+                                      .arg(w.line)
+                                      .arg(w.attributes.value(QStringLiteral("c")).toString()));
+        }
+        const std::int32_t v = platform::strToInt(w.attributes.value(QStringLiteral("v")));
+        if (v < 0 || v > 255) {
+            throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within 0 to 255")
+                                      .arg(v)
+                                      .arg(platform::characterText(c.first()))
+                                      .arg(w.line));
+        }
+        widths.set(c.first(), std::uint8_t(v));
+    }
+    return widths;
+}
+
 AlphabetSettings AlphabetReader::settings() const
 {
     AlphabetSettings s;
@@ -545,6 +605,7 @@ AlphabetSettings AlphabetReader::settings() const
         s.xDiff = xDiff();
         s.yDiff = yDiff();
     }
+    s.widths = widths();
     return s;
 }
 

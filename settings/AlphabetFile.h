@@ -3,9 +3,12 @@
 // The alphabet file ("*.xfc"): the characters to convert and the settings chosen for them, as an
 // XML document with the root "vellomarconfig", an "alphabet" element holding the text and the
 // attributes fonttype, align, bitd and name, and, while the shadow is on, a "shadow" element with
-// XDiff and YDiff.
+// XDiff and YDiff. Widths set by hand follow in a "widths" element, one <w c="a" v="3"/> each.
+
+#include "conversion/WidthOverrides.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QXmlStreamAttributes>
 
@@ -25,6 +28,8 @@ struct AlphabetSettings {
     bool shadow = false;
     std::int32_t xDiff = 1;       // written only while the shadow is on
     std::int32_t yDiff = 1;
+    // Written only when there are any: after "alphabet" and "shadow", in the order of the text.
+    conversion::WidthOverrides widths;
 
     bool operator==(const AlphabetSettings&) const = default;
 };
@@ -72,6 +77,12 @@ public:
     bool hasShadow() const { return m_hasShadow; }
     std::int32_t xDiff() const;
     std::int32_t yDiff() const;
+    // Whether the root has a "widths" child, and the widths of its "w" children, a later one for a
+    // character replacing an earlier one. A "w" without "c" or "v", a "c" that is not exactly one
+    // character (or a control character), and a "v" that is not an integer from 0 to 255 raise an
+    // error naming its line; nothing is handed out then. Other children are ignored.
+    bool hasWidths() const { return m_hasWidths; }
+    conversion::WidthOverrides widths() const;
 
     // Every value at once, in file order; the first failure raises its error. Without a shadow,
     // xDiff and yDiff keep their defaults.
@@ -83,6 +94,12 @@ private:
     QXmlStreamAttributes m_alphabet;
     QXmlStreamAttributes m_shadow;
     bool m_hasShadow = false;
+    struct WidthElement {
+        QXmlStreamAttributes attributes;
+        qint64 line = 0;
+    };
+    QList<WidthElement> m_widths;
+    bool m_hasWidths = false;
 };
 
 } // namespace settings

@@ -27,7 +27,7 @@ _vellomar_convert()
             _filedir bin
             return
             ;;
-        --sheet | --preview)
+        --sheet | --preview | --sample-png)
             _filedir png
             return
             ;;
@@ -39,7 +39,8 @@ _vellomar_convert()
             COMPREPLY=($(compgen -W 'top none' -- "$cur"))
             return
             ;;
-        -t | --text | -f | --font | -s | --size | -c | --color | --shadow | --shadow-color)
+        -t | --text | -f | --font | -s | --size | -c | --color | --shadow | --shadow-color | --width | --sample | \
+            --sample-spacing)
             return
             ;;
     esac
@@ -48,7 +49,8 @@ _vellomar_convert()
 
     COMPREPLY=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
-        -o --output --sheet --preview --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
+        -o --output --sheet --preview --width --sample --sample-png --sample-spacing --palette-to-tpl
+        -q --quiet -h --help --version' -- "$cur"))
 } &&
     complete -F _vellomar_convert vellomar-convert
 

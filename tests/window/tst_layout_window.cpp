@@ -445,7 +445,8 @@ void LayoutWindowTest::menus_data()
                                            QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format")};
     QTest::newRow("Options") << QStringLiteral("Options1") << QStringLiteral("Options")
                              << QStringList{QStringLiteral("ShowGrid1=ShowGrid"),
-                                            QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order")};
+                                            QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order"),
+                                            QStringLiteral("Tiles1=Tiles")};
 }
 
 void LayoutWindowTest::menus()
