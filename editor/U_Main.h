@@ -291,8 +291,8 @@ private:
     // The tile sheet as the last pass left it, one pixel per pixel; made again after each pass.
     QImage FTileSheet;
     bool FTileSheetStale = true;
-    // The width the window had before the tile view widened it.
-    int FWidthBeforeTiles = 0;
+    // What opening the tile view added to the window's width.
+    int FTilesExtraWidth = 0;
 };
 
 // The one main window of the program.

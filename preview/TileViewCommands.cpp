@@ -48,18 +48,20 @@ void TfomrMain::Tiles1Click(QObject*)
             StatusBar1->AddPanel(kTilePanelWidth);
         StatusBar1->SetPanelShown(kTilePanel, true);
         // The window grows by the dock, so everything else keeps its size.
-        const int dockWidth = TilesDock->sizeHint().width();
         const int central = centralWidget()->width();
-        TilesDock->show();
+        TilesDock->show(); // its size hint counts once its controls are shown
+        const int dockWidth = std::max(TilesDock->sizeHint().width(), TilesDock->minimumSizeHint().width());
         resizeDocks({TilesDock}, {dockWidth}, Qt::Horizontal);
-        resize(central + separator + dockWidth, height());
+        FTilesExtraWidth = separator + dockWidth;
+        resize(central + FTilesExtraWidth, height());
         RefreshTileView();
     } else {
-        const int central = centralWidget()->width();
+        // The window gives back what it grew by; a width the user added since stays.
         TilesDock->hide();
         StatusBar1->SetPanelText(kTilePanel, QString());
         StatusBar1->SetPanelShown(kTilePanel, false);
-        resize(central, height());
+        layout()->activate(); // the window's least width without the dock, before it shrinks
+        resize(width() - FTilesExtraWidth, height());
     }
 }
 

@@ -58,6 +58,22 @@ AlphabetSettings escapesState()
     return s;
 }
 
+// Widths set by hand for characters XML escapes and for one the text does not hold, set in another
+// order than the text's.
+AlphabetSettings widthsState()
+{
+    AlphabetSettings s;
+    s.text = QStringLiteral("Hi, \"you\"!\n<&>\tok ") + QString::fromUcs4(U"\U0001F600", 1);
+    s.fontType = 1;
+    s.align = 1;
+    s.depth = 1;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    for (const auto& [c, v] : std::initializer_list<std::pair<char32_t, int>>{
+             {U'x', 5}, {U'!', 2}, {U'\t', 0}, {U'"', 7}, {U',', 2}, {U' ', 3}, {U'&', 255}, {U'<', 1}, {U'😀', 9}})
+        s.widths.set(c, std::uint8_t(v));
+    return s;
+}
+
 AlphabetSettings plainState()
 {
     AlphabetSettings s;
@@ -91,6 +107,9 @@ private slots:
     void saveOverBrokenFile();
     void unstorableTextWritesNothing();
     void devices();
+    void widthsReadAfterTheCharacters();
+    void badWidthsGiveTheirErrors_data();
+    void badWidthsGiveTheirErrors();
 };
 
 void AlphabetTest::writesExpectedBytes_data()
@@ -100,6 +119,10 @@ void AlphabetTest::writesExpectedBytes_data()
     QTest::newRow("shadow and unicode") << knownState() << data("known.xfc");
     QTest::newRow("empty memo, no font, no shadow") << plainState() << data("known-plain.xfc");
     QTest::newRow("escaped characters") << escapesState() << data("escapes.xfc");
+    QTest::newRow("widths set by hand, in the text's order") << widthsState() << data("widths.xfc");
+    AlphabetSettings shadowed = widthsState();
+    shadowed.shadow = true;
+    QTest::newRow("widths after the shadow") << shadowed << data("widths-shadow.xfc");
 }
 
 void AlphabetTest::writesExpectedBytes()
@@ -138,6 +161,11 @@ void AlphabetTest::roundTrip_data()
     s = escapesState();
     s.text = QStringLiteral("no carriage returns in the text, which reads them as line feeds");
     QTest::newRow("tabs and line breaks in the name") << s;
+
+    QTest::newRow("widths set by hand") << widthsState();
+    s = widthsState();
+    s.text.clear();
+    QTest::newRow("widths for an empty text") << s;
 }
 
 void AlphabetTest::roundTrip()
@@ -417,6 +445,80 @@ void AlphabetTest::devices()
     after.open(QIODevice::ReadOnly);
     after.seek(14);
     QCOMPARE(AlphabetReader(after, QStringLiteral("after")).align(), 1);
+}
+
+
+
+void AlphabetTest::widthsReadAfterTheCharacters()
+{
+    // A file without "widths" has none; readers take the first "widths" only, and in it only "w".
+    const AlphabetReader none(data("known.xfc"));
+    QVERIFY(!none.hasWidths());
+    QVERIFY(none.widths().isEmpty());
+    QVERIFY(none.settings().widths.isEmpty());
+
+    const QByteArray bytes = "<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\">ab</alphabet>"
+                             "<w c=\"z\" v=\"1\"/>"
+                             "<widths>text<other c=\"y\" v=\"2\"/><w c=\"a\" v=\"3\" extra=\"x\"><w c=\"q\" v=\"9\"/></w>"
+                             "<!-- a comment --><w c=\"b\" v=\" +4\"/><w c=\"a\" v=\"5\"/></widths>"
+                             "<widths><w c=\"c\" v=\"6\"/></widths></v>";
+    const AlphabetReader reader(bytes, QStringLiteral("t"));
+    QVERIFY(reader.hasWidths());
+    conversion::WidthOverrides expected;
+    expected.set(U'a', 5); // a later one for a character replaces an earlier one
+    expected.set(U'b', 4);
+    QVERIFY(reader.widths() == expected);
+    QVERIFY(reader.settings().widths == expected);
+    QCOMPARE(reader.widths().entries().front().character, U'a');
+
+    // An empty "widths" sets none, but is there.
+    const AlphabetReader empty("<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\"/><widths/></v>",
+                               QStringLiteral("t"));
+    QVERIFY(empty.hasWidths());
+    QVERIFY(empty.widths().isEmpty());
+}
+
+void AlphabetTest::badWidthsGiveTheirErrors_data()
+{
+    QTest::addColumn<QByteArray>("w");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("v above 255") << QByteArray("<w c=\"a\" v=\"256\"/>")
+                                 << QStringLiteral("The width 256 of \"a\" (U+0061) on line 3 is not within 0 to 255");
+    QTest::newRow("v below 0") << QByteArray("<w c=\"a\" v=\"-1\"/>")
+                               << QStringLiteral("The width -1 of \"a\" (U+0061) on line 3 is not within 0 to 255");
+    QTest::newRow("v not an integer") << QByteArray("<w c=\"a\" v=\"wide\"/>")
+                                      << QStringLiteral("'wide' is not a valid integer value");
+    QTest::newRow("v empty") << QByteArray("<w c=\"a\" v=\"\"/>") << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("c of two characters") << QByteArray("<w c=\"ab\" v=\"1\"/>")
+                                         << QStringLiteral("The \"w\" element on line 3 has c=\"ab\", which is not "
+                                                           "exactly one character");
+    QTest::newRow("c empty") << QByteArray("<w c=\"\" v=\"1\"/>")
+                             << QStringLiteral("The \"w\" element on line 3 has c=\"\", which is not exactly one "
+                                               "character");
+    QTest::newRow("c a line feed") << QByteArray("<w c=\"&#10;\" v=\"1\"/>")
+                                   << QStringLiteral("The \"w\" element on line 3 has c=\"\n\", which is not exactly "
+                                                     "one character");
+    QTest::newRow("c a control character") << QByteArray("<w c=\"&#x85;\" v=\"1\"/>")
+                                           << QStringLiteral("The \"w\" element on line 3 has c=\"\u0085\", which is "
+                                                             "not exactly one character");
+    QTest::newRow("no c") << QByteArray("<w v=\"1\"/>") << QStringLiteral("The \"w\" element on line 3 has no \"c\" attribute");
+    QTest::newRow("no v") << QByteArray("<w c=\"a\"/>") << QStringLiteral("The \"w\" element on line 3 has no \"v\" attribute");
+}
+
+// The rest of the file reads as before; the widths hand nothing out, a good "w" before the bad
+// one included.
+void AlphabetTest::badWidthsGiveTheirErrors()
+{
+    QFETCH(QByteArray, w);
+    QFETCH(QString, error);
+    const QByteArray bytes = "<v>\n<alphabet fonttype=\"0\" align=\"1\" bitd=\"2\" name=\"n\">loaded</alphabet>\n"
+                             "<widths><w c=\"b\" v=\"2\"/>" + w + "</widths></v>";
+    const AlphabetReader reader(bytes, QStringLiteral("t"));
+    QCOMPARE(reader.text(), QStringLiteral("loaded"));
+    QCOMPARE(reader.depth(), 2);
+    QVERIFY(reader.hasWidths());
+    QCOMPARE(errorOf([&] { reader.widths(); }), error);
+    QCOMPARE(errorOf([&] { reader.settings(); }), error);
 }
 
 QTEST_GUILESS_MAIN(AlphabetTest)
