@@ -3,7 +3,25 @@
 #include "SNESImage/SNESImage.h"
 #include "platform/Error.h"
 
+#include <array>
+
 namespace preview {
+
+namespace {
+
+// Each bit of a plane byte spread to a byte of its own: pixel x (bit 7 - x) to byte x.
+constexpr auto kSpread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        for (int x = 0; x < 8; ++x) {
+            if (b & (0x80 >> x))
+                table[std::size_t(b)] |= std::uint64_t(1) << (8 * x);
+        }
+    }
+    return table;
+}();
+
+} // namespace
 
 std::uint8_t tilePixel(const std::uint8_t* tile, std::uint8_t bitsPerPixel, conversion::TileByteOrder order, int x,
                        int y)
@@ -61,17 +79,14 @@ QImage tileSheetImage(const QByteArray& area, std::uint8_t bitsPerPixel, convers
         const int x0 = (t % 16) * 8;
         const int y0 = (t / 16) * 8;
         for (int y = 0; y < 8; ++y) {
-            // The row's plane bytes once, then each pixel's bits from them, as tilePixel reads them.
-            std::uint8_t planes[4] = {};
+            // The eight indexes of a row at once, one byte each, from its plane bytes, as tilePixel
+            // reads them one by one.
+            std::uint64_t indexes = 0;
             for (int p = 0; p < bitsPerPixel && p < 4; ++p)
-                planes[p] = tile[conversion::tileByteOffset(bitsPerPixel, order, y, p)];
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y0 + y)) + x0;
-            for (int x = 0; x < 8; ++x) {
-                const int shift = 7 - x;
-                const int index = ((planes[0] >> shift) & 1) | (((planes[1] >> shift) & 1) << 1)
-                    | (((planes[2] >> shift) & 1) << 2) | (((planes[3] >> shift) & 1) << 3);
-                line[x] = rgb[std::size_t(index)];
-            }
+                indexes |= kSpread[tile[conversion::tileByteOffset(bitsPerPixel, order, y, p)]] << p;
+            auto* line = reinterpret_cast<QRgb*>(image.bits() + std::ptrdiff_t(y0 + y) * image.bytesPerLine()) + x0;
+            for (int x = 0; x < 8; ++x)
+                line[x] = rgb[std::size_t((indexes >> (8 * x)) & 0x0F)];
         }
     }
     return image;

@@ -25,30 +25,43 @@ QRgb toRgb(platform::Color c)
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// Fills the part of rect (view pixels) that lies in the picture's area clip, whose top-left pixel
-// is the image's (0, 0).
-void fill(QImage& image, const QRect& clip, QRect rect, QRgb color)
+// The pixels of an image that shows the part clip of a picture: (0, 0) of the image is the top-left
+// pixel of clip.
+struct Target {
+    explicit Target(QImage& image, const QRect& clip)
+        : bits(reinterpret_cast<QRgb*>(image.bits())), stride(image.bytesPerLine() / 4), clip(clip)
+    {
+    }
+    QRgb* line(int y) const { return bits + std::ptrdiff_t(y) * stride; }
+
+    QRgb* bits;
+    qsizetype stride;
+    QRect clip;
+};
+
+// Fills the part of rect (picture pixels) that lies in the target's clip.
+void fill(const Target& target, QRect rect, QRgb color)
 {
-    rect = rect.intersected(clip);
+    rect = rect.intersected(target.clip);
     if (rect.isEmpty())
         return;
-    rect.translate(-clip.topLeft());
+    rect.translate(-target.clip.topLeft());
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* line = target.line(y);
         std::fill(line + rect.left(), line + rect.right() + 1, color);
     }
 }
 
 // An outline of thickness width along the edges of rect shrunk by inset on every side.
-void outline(QImage& image, const QRect& clip, const QRect& rect, int inset, int width, QRgb color)
+void outline(const Target& target, const QRect& rect, int inset, int width, QRgb color)
 {
     const QRect r = rect.adjusted(inset, inset, -inset, -inset);
     if (r.isEmpty())
         return;
-    fill(image, clip, QRect(r.left(), r.top(), r.width(), width), color);
-    fill(image, clip, QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
-    fill(image, clip, QRect(r.left(), r.top(), width, r.height()), color);
-    fill(image, clip, QRect(r.right() - width + 1, r.top(), width, r.height()), color);
+    fill(target, QRect(r.left(), r.top(), r.width(), width), color);
+    fill(target, QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
+    fill(target, QRect(r.left(), r.top(), width, r.height()), color);
+    fill(target, QRect(r.right() - width + 1, r.top(), width, r.height()), color);
 }
 
 std::vector<std::uint8_t> tileFlags(int tiles, const conversion::TileMap& map,
@@ -98,60 +111,77 @@ QImage tileViewImage(const QImage& sheet, const conversion::TileMap& map, const 
     if (clip.isEmpty())
         return QImage();
     QImage image(clip.size(), QImage::Format_RGB32);
+    const Target target(image, clip);
     const int tiles = (sheet.height() / 8) * 16;
     const std::vector<std::uint8_t> flags = tileFlags(tiles, map, overrides, options.selectedGlyph);
+    const int side = 8 * z;
+    const int width = outlineWidth(z);
+    const int markSize = std::min(widthMarkSize(z), side);
+    const int columns = sheet.width() / 8;
+    const QRgb ringColor[2] = {kSelectionColor, kIncompleteColor}; // by whether the tile is incomplete
 
-    // The pixels: one row of blocks made per sheet row, copied to the zoom rows it covers.
-    std::vector<QRgb> row(std::size_t(clip.width()));
+    // Row by row, for the whole width of the sheet: the blocks of a sheet row (dimmed in unused
+    // tiles) with the grid's columns and the outlines' left and right edges made once per sheet row
+    // and copied to each view row it covers; the rows of a tile's top and bottom edges, the grid's
+    // rows and the corner marks drawn over that copy.
+    std::vector<QRgb> inner(std::size_t(sheet.width()) * std::size_t(z));
+    std::vector<QRgb> row(inner.size());
+    const std::size_t rowBytes = std::size_t(clip.width()) * sizeof(QRgb);
     int madeFor = -1;
     for (int y = 0; y < clip.height(); ++y) {
-        const int sy = (clip.top() + y) / z;
+        const int vy = clip.top() + y;
+        const int sy = vy / z;
+        const int dy = vy % side;
+        const std::uint8_t* tileFlag = flags.data() + std::size_t(sy / 8) * 16;
         if (sy != madeFor) {
             const auto* source = reinterpret_cast<const QRgb*>(sheet.constScanLine(sy));
-            const int tileRow = (sy / 8) * 16;
-            for (int sx = clip.left() / z; sx <= clip.right() / z; ++sx) {
-                QRgb c = source[sx];
-                if (!(flags[std::size_t(tileRow + sx / 8)] & kUsed))
-                    c = dimmed(c);
-                const int from = std::max(sx * z, clip.left()) - clip.left();
-                const int to = std::min(sx * z + z - 1, clip.right()) - clip.left();
-                std::fill(row.begin() + from, row.begin() + to + 1, c);
+            QRgb* out = inner.data();
+            for (int tx = 0; tx < columns; ++tx) {
+                const bool used = tileFlag[tx] & kUsed;
+                for (int x = 0; x < 8; ++x) {
+                    const QRgb c = used ? source[8 * tx + x] : dimmed(source[8 * tx + x]);
+                    for (int k = 0; k < z; ++k)
+                        *out++ = c;
+                }
+            }
+            for (int tx = 0; tx < columns; ++tx) {
+                QRgb* tile = inner.data() + std::size_t(tx) * std::size_t(side);
+                if (options.grid)
+                    tile[0] = kGridColor;
+                const std::uint8_t f = tileFlag[tx];
+                if (!(f & (kIncomplete | kSelected)))
+                    continue;
+                const QRgb outer = ringColor[(f & kIncomplete) ? 1 : 0];
+                std::fill(tile, tile + width, outer);
+                std::fill(tile + side - width, tile + side, outer);
+                if ((f & kIncomplete) && (f & kSelected)) {
+                    std::fill(tile + width, tile + 2 * width, kSelectionColor);
+                    std::fill(tile + side - 2 * width, tile + side - width, kSelectionColor);
+                }
             }
             madeFor = sy;
         }
-        std::memcpy(image.scanLine(y), row.data(), row.size() * sizeof(QRgb));
-    }
-
-    const int tileSide = 8 * z;
-    if (options.grid) {
-        for (int x = (clip.left() + tileSide - 1) / tileSide * tileSide; x <= clip.right(); x += tileSide)
-            fill(image, clip, QRect(x, clip.top(), 1, clip.height()), kGridColor);
-        for (int y = (clip.top() + tileSide - 1) / tileSide * tileSide; y <= clip.bottom(); y += tileSide)
-            fill(image, clip, QRect(clip.left(), y, clip.width(), 1), kGridColor);
-    }
-
-    const int width = outlineWidth(z);
-    const int markSize = std::min(widthMarkSize(z), tileSide);
-    for (int ty = clip.top() / tileSide; ty <= clip.bottom() / tileSide; ++ty) {
-        for (int tx = clip.left() / tileSide; tx <= clip.right() / tileSide && tx < 16; ++tx) {
-            const int t = ty * 16 + tx;
-            if (t >= tiles)
-                continue;
-            const std::uint8_t f = flags[std::size_t(t)];
-            const QRect rect(tx * tileSide, ty * tileSide, tileSide, tileSide);
-            if (f & kIncomplete) {
-                outline(image, clip, rect, 0, width, kIncompleteColor);
-                if (f & kSelected)
-                    outline(image, clip, rect, width, width, kSelectionColor);
-            } else if (f & kSelected) {
-                outline(image, clip, rect, 0, width, kSelectionColor);
-            }
-            if (f & kWidthSet) {
-                for (int dy = 0; dy < markSize; ++dy)
-                    fill(image, clip, QRect(rect.right() - (markSize - 1 - dy), rect.top() + dy, markSize - dy, 1),
-                         kWidthSetColor);
-            }
+        const bool edge = dy < 2 * width || dy >= side - 2 * width || dy < markSize || (options.grid && dy == 0);
+        if (!edge) {
+            std::memcpy(target.line(y), inner.data() + clip.left(), rowBytes);
+            continue;
         }
+        std::copy(inner.begin(), inner.end(), row.begin());
+        if (options.grid && dy == 0)
+            std::fill(row.begin(), row.end(), kGridColor);
+        const bool outerRow = dy < width || dy >= side - width;
+        const bool innerRow = !outerRow && (dy < 2 * width || dy >= side - 2 * width);
+        for (int tx = 0; tx < columns; ++tx) {
+            const std::uint8_t f = tileFlag[tx];
+            QRgb* tile = row.data() + std::size_t(tx) * std::size_t(side);
+            if (outerRow && (f & (kIncomplete | kSelected)))
+                std::fill(tile, tile + side, ringColor[(f & kIncomplete) ? 1 : 0]);
+            else if (innerRow && (f & kIncomplete) && (f & kSelected))
+                std::fill(tile + width, tile + side - width, kSelectionColor);
+            if ((f & kWidthSet) && dy < markSize)
+                std::fill(tile + side - (markSize - dy), tile + side, kWidthSetColor);
+        }
+        std::memcpy(target.line(y), row.data() + clip.left(), rowBytes);
     }
     return image;
 }
@@ -244,7 +274,7 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
         const int x0 = line.pens[i];
         if (line.missing[i]) {
             const QRect box(x0, 0, kMissingBoxWidth, kSampleLineHeight);
-            outline(line.image, line.image.rect(), box, 0, 1, kMissingColor);
+            outline(Target(line.image, line.image.rect()), box, 0, 1, kMissingColor);
             continue;
         }
         const conversion::GlyphRecord& glyph = map.glyphs[std::size_t(glyphOf.value(characters[qsizetype(i)]))];
