@@ -35,14 +35,9 @@ std::int32_t firstGlyphOf(const TileMap& map, char32_t character)
 std::vector<bool> incompleteTiles(const TileMap& map)
 {
     std::vector<bool> marked(std::size_t(tileCountOf(map)), false);
-    for (const GlyphRecord& glyph : map.glyphs) {
-        if (!glyph.incomplete)
-            continue;
-        for (std::int32_t i = 0; i < glyph.tileCount; ++i) {
-            const std::int32_t tile = map.tiles[std::size_t(glyph.firstTile + i)].tile;
-            if (tile >= 0 && std::size_t(tile) < marked.size())
-                marked[std::size_t(tile)] = true;
-        }
+    for (std::size_t t = 0; t < map.writer.size() && t < marked.size(); ++t) {
+        const std::int32_t g = map.writer[t];
+        marked[t] = g >= 0 && std::size_t(g) < map.glyphs.size() && map.glyphs[std::size_t(g)].incomplete;
     }
     return marked;
 }

@@ -59,8 +59,8 @@ std::int32_t glyphAtTile(const TileMap& map, int tile);
 // The first glyph of a character, -1 when no glyph stands for it.
 std::int32_t firstGlyphOf(const TileMap& map, char32_t character);
 
-// Per tile of the saved area: whether an incomplete glyph placed a tile there, one that still
-// stands there or one that a later tile wrote over.
+// Per tile of the saved area: whether the glyph whose tile stands there is incomplete. A tile that
+// took the place of an incomplete glyph's tile counts as its own glyph's.
 std::vector<bool> incompleteTiles(const TileMap& map);
 
 // Whether a glyph placed a tile in a tile of the saved area.

@@ -63,7 +63,7 @@ QSize tileViewSize(const QImage& sheet, int zoom);
 // order:
 // - each sheet pixel as a zoom x zoom block, dimmed in the tiles no glyph wrote;
 // - with the grid, lines of kGridColor on the first pixel column and row of every tile;
-// - the tiles an incomplete glyph placed, still there or written over: an outline of kIncompleteColor,
+// - the tiles of incomplete glyphs (incompleteTiles): an outline of kIncompleteColor,
 //   outlineWidth(zoom) wide, along the tile's edges;
 // - the tiles the selected glyph placed: the same outline in kSelectionColor, or on a tile that has
 //   the red one, a second outline of that width inside it;

@@ -297,8 +297,8 @@ void TileViewTest::viewDrawsEachMark_data()
 }
 
 // A hand-made sheet: tiles 0 and 2 of glyph "a" (incomplete), tiles 1 and 17 of glyph "b"
-// (selected, its width set by hand), tile 2 written over by "c"; every other tile unused, the
-// first twenty with ink.
+// (selected, its width set by hand), tile 2 written over by "c", which is whole; every other tile
+// unused, the first twenty with ink.
 void TileViewTest::viewDrawsEachMark()
 {
     QFETCH(int, zoom);
@@ -333,7 +333,7 @@ void TileViewTest::viewDrawsEachMark()
         const int dx = x % side;
         const int dy = y % side;
         const int ring = std::min({dx, dy, side - 1 - dx, side - 1 - dy});
-        const bool incomplete = tile == 0 || tile == 2;
+        const bool incomplete = tile == 0;
         const bool selected = tile == 1 || tile == 17;
         if (tile == 1 && (side - 1 - dx) + dy < mark)
             return preview::kWidthSetColor;
@@ -397,8 +397,10 @@ void TileViewTest::viewOfAnAreaIsThatPartOfTheWholeView()
 }
 
 // At 13 points a glyph is more than 16 pixels high and takes three tile rows; the third goes to
-// the next band, where the glyphs of that band write over it. Twelve "g"s two tile columns wide: glyphs 8 to 11 fill columns 0 to 7
-// of band 1, so glyphs 0 to 3 lose the descender tiles there, and only they are incomplete.
+// the next band, where the glyphs of that band write over it. Twelve "g"s two tile columns wide:
+// glyphs 8 to 11 fill columns 0 to 7 of band 1, so glyphs 0 to 3 lose their descender tiles there
+// and only they are incomplete. Their tiles that stand are outlined; the tiles of glyphs 8 to 11
+// that took the place of the lost ones are not.
 void TileViewTest::outlinesFallOnTheTilesOfIncompleteGlyphs()
 {
     const auto c = convert(dejaVuJob(QString(12, u'g'), 13, 1), nullptr);
@@ -411,7 +413,7 @@ void TileViewTest::outlinesFallOnTheTilesOfIncompleteGlyphs()
     for (int g = 0; g < 4; ++g) {
         QVERIFY(map.glyphs[std::size_t(g)].incomplete);
         for (const int column : {2 * g, 2 * g + 1})
-            for (const int tile : {column, 16 + column, 32 + column})
+            for (const int tile : {column, 16 + column})
                 expected.insert(tile);
     }
     for (std::size_t g = 4; g < 12; ++g)
