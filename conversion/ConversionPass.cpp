@@ -96,6 +96,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     PassScope scope(host, m_running);
     m_result = PassResult{};
     m_result.ran = true;
+    m_characters.clear();
 
     const int lineCount = inputs.LineCount();
     if (lineCount <= 0) {
@@ -205,6 +206,10 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
     const std::uint16_t g = m_glyphNumber;
     store.FWidthCount = std::int32_t(g) + 1;
     store.SetWidth(g, trim.widthByte);
+    if (g < m_characters.size())
+        m_characters[g] = character; // glyph numbers begin again after 65536
+    else
+        m_characters.push_back(character);
     ++m_glyphNumber;
     if (std::int32_t(store.FMaxHeight) < h)
         store.FMaxHeight = std::uint8_t(h);

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <vector>
 
 namespace conversion {
 
@@ -61,6 +62,9 @@ public:
 
     bool Running() const { return m_running; }
     const PassResult& LastResult() const { return m_result; }
+    // The character of each glyph number the last pass gave out, in glyph order: one per width
+    // entry (a pass stopped by an error: those it made). Empty before the first pass.
+    const std::vector<char32_t>& GlyphCharacters() const { return m_characters; }
 
     // The conversion surface: at least 558 x 25, grown to cover every glyph's tile grid.
     const platform::Canvas& Surface() const { return m_surface; }
@@ -90,6 +94,7 @@ private:
     std::uint16_t m_glyphNumber = 0;
     std::int64_t m_glyphSequence = 0;
     QHash<char32_t, std::int32_t> m_advances; // advances in the surface's current font
+    std::vector<char32_t> m_characters;
 };
 
 } // namespace conversion

@@ -239,6 +239,8 @@ void TfomrMain::CreateMenus()
     OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open Font File"));
     SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("Save Alphabeth"));
     SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save Conversion"));
+    ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export Widths\u2026"));
+    ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character Table\u2026"));
     Exit1 = action(this, "Exit1", QStringLiteral("Exit"));
     File1->addAction(Open1);
     File1->addAction(OpenPaletteFile1);
@@ -246,6 +248,8 @@ void TfomrMain::CreateMenus()
     N3 = separator(File1, "N3");
     File1->addAction(SaveAlphabettoFile1);
     File1->addAction(SaveConversiontoFile1);
+    File1->addAction(ExportWidths1);
+    File1->addAction(ExportCharacterTable1);
     N2 = separator(File1, "N2");
     File1->addAction(Exit1);
 
@@ -260,6 +264,9 @@ void TfomrMain::CreateMenus()
     Actioan1->addAction(LoadDatafromBMPfile1);
     N1 = separator(Actioan1, "N1");
     Actioan1->addAction(ConvertPaletteToTLPformat1);
+    ConvertPaletteToSNESCGRAM1 =
+        action(this, "ConvertPaletteToSNESCGRAM1", QStringLiteral("Convert Palette To SNES CGRAM\u2026"));
+    Actioan1->addAction(ConvertPaletteToSNESCGRAM1);
 
     Options1 = named(bar->addMenu(QStringLiteral("Options")), "Options1");
     ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("ShowGrid"));
@@ -288,7 +295,12 @@ void TfomrMain::CreateMenus()
     N141 = sizeItem("N141", "14", false);
     N171 = sizeItem("N171", "16", false);
     N2091 = sizeItem("N2091", "20", false);
+    OtherSize1 = action(this, "OtherSize1", QStringLiteral("Other Size\u2026"));
+    OtherSize1->setCheckable(true);
+    FontSizeGroup->addAction(OtherSize1);
+    Font1->addAction(OtherSize1);
     N131->setChecked(true);
+    FSizeItem = N131;
 
     // The client area below the menu bar is 799 x 680; lay it out once at that size so the
     // splitters start at their designed places.

@@ -5,6 +5,7 @@
 #include "platform/IntParse.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -418,6 +419,59 @@ std::int32_t intAttribute(const QXmlStreamAttributes& attributes, const QString&
     return platform::strToInt(attributes.value(name));
 }
 
+// ---- The optional attributes ----
+
+const QString kSize = QStringLiteral("size");
+const QString kColor = QStringLiteral("color");
+const QString kShadowColor = QStringLiteral("shadowcolor");
+const QString kPalette = QStringLiteral("palette");
+const QString kOrder = QStringLiteral("order");
+const QString kRow = QStringLiteral("row");
+const QString kSnes = QStringLiteral("snes");
+
+QString sizeRange()
+{
+    return QStringLiteral("a size takes %1 to %2 points").arg(kMinFontSize).arg(kMaxFontSize);
+}
+
+QString entryRange()
+{
+    return QStringLiteral("a palette entry takes 0 to %1").arg(kMaxColorEntry);
+}
+
+QString orderRange()
+{
+    return QStringLiteral("it takes \"%1\" or \"%2\"").arg(kRow, kSnes);
+}
+
+QString wrongValueText(const QString& name, const QString& value, const QString& range)
+{
+    return QStringLiteral("The \"%1\" attribute of \"alphabet\" is %2: %3").arg(name, value, range);
+}
+
+// Refuses an optional value the reader would refuse, so that what is saved reads back.
+void checkSaved(const std::optional<std::int32_t>& value, const QString& name, std::int32_t low, std::int32_t high,
+                const QString& range)
+{
+    if (value && (*value < low || *value > high))
+        throw platform::Error(wrongValueText(name, QString::number(*value), range) + QStringLiteral(", so it cannot be saved"));
+}
+
+// The path with "/" between its parts, "." and ".." resolved, made absolute from the working folder.
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The part of path below folder, or none when path does not lie below it.
+std::optional<QString> below(const QString& path, const QString& folder)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (path.size() > prefix.size() && path.startsWith(prefix))
+        return path.mid(prefix.size());
+    return std::nullopt;
+}
+
 } // namespace
 
 QByteArray alphabetFileBytes(const AlphabetSettings& s)
@@ -432,6 +486,24 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
     appendAttribute(xml, u"align", QString::number(s.align));
     appendAttribute(xml, u"bitd", QString::number(s.depth));
     appendAttribute(xml, u"name", s.fontName);
+    checkSaved(s.size, kSize, kMinFontSize, kMaxFontSize, sizeRange());
+    checkSaved(s.color, kColor, 0, kMaxColorEntry, entryRange());
+    checkSaved(s.shadowColor, kShadowColor, 0, kMaxColorEntry, entryRange());
+    if (s.size)
+        appendAttribute(xml, kSize, QString::number(*s.size));
+    if (s.color)
+        appendAttribute(xml, kColor, QString::number(*s.color));
+    if (s.shadowColor)
+        appendAttribute(xml, kShadowColor, QString::number(*s.shadowColor));
+    if (s.palette) {
+        if (s.palette->isEmpty())
+            throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), QStringLiteral("it names the palette file"))
+                                  + QStringLiteral(", so it cannot be saved"));
+        checkStorable(*s.palette, QStringLiteral("the attribute \"palette\""));
+        appendAttribute(xml, kPalette, *s.palette);
+    }
+    if (s.order)
+        appendAttribute(xml, kOrder, *s.order == PlaneOrder::Snes ? kSnes : kRow);
     xml += u'>';
     appendText(xml, s.text);
     xml += u"</alphabet>\n";
@@ -532,6 +604,54 @@ std::int32_t AlphabetReader::yDiff() const
     return intAttribute(m_shadow, kShadow, QStringLiteral("YDiff"));
 }
 
+std::optional<std::int32_t> AlphabetReader::optionalInt(const QString& name, std::int32_t low, std::int32_t high,
+                                                        const QString& range) const
+{
+    if (!m_alphabet.hasAttribute(name))
+        return std::nullopt;
+    const std::int32_t value = platform::strToInt(m_alphabet.value(name));
+    if (value < low || value > high)
+        throw platform::Error(wrongValueText(name, m_alphabet.value(name).toString(), range));
+    return value;
+}
+
+std::optional<std::int32_t> AlphabetReader::size() const
+{
+    return optionalInt(kSize, kMinFontSize, kMaxFontSize, sizeRange());
+}
+
+std::optional<std::int32_t> AlphabetReader::color() const
+{
+    return optionalInt(kColor, 0, kMaxColorEntry, entryRange());
+}
+
+std::optional<std::int32_t> AlphabetReader::shadowColor() const
+{
+    return optionalInt(kShadowColor, 0, kMaxColorEntry, entryRange());
+}
+
+std::optional<QString> AlphabetReader::palette() const
+{
+    if (!m_alphabet.hasAttribute(kPalette))
+        return std::nullopt;
+    const QString path = m_alphabet.value(kPalette).toString();
+    if (path.isEmpty())
+        throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), QStringLiteral("it names the palette file")));
+    return path;
+}
+
+std::optional<PlaneOrder> AlphabetReader::order() const
+{
+    if (!m_alphabet.hasAttribute(kOrder))
+        return std::nullopt;
+    const QStringView value = m_alphabet.value(kOrder);
+    if (value == kRow)
+        return PlaneOrder::Row;
+    if (value == kSnes)
+        return PlaneOrder::Snes;
+    throw platform::Error(wrongValueText(kOrder, u'"' + value.toString() + u'"', orderRange()));
+}
+
 AlphabetSettings AlphabetReader::settings() const
 {
     AlphabetSettings s;
@@ -545,7 +665,39 @@ AlphabetSettings AlphabetReader::settings() const
         s.xDiff = xDiff();
         s.yDiff = yDiff();
     }
+    s.size = size();
+    s.color = color();
+    s.shadowColor = shadowColor();
+    s.palette = palette();
+    s.order = order();
     return s;
+}
+
+QString palettePathForFile(const QString& palettePath, const QString& alphabetFile)
+{
+    const QString palette = absoluteClean(palettePath);
+    const QFileInfo alphabet(absoluteClean(alphabetFile));
+    if (const auto part = below(palette, alphabet.absolutePath()))
+        return *part;
+    // The same folders reached through other names (a linked folder): compared as the system
+    // resolves them, the palette's own name kept.
+    const QString folder = alphabet.dir().canonicalPath();
+    const QFileInfo paletteInfo(palette);
+    const QString paletteFolder = paletteInfo.dir().canonicalPath();
+    if (!folder.isEmpty() && !paletteFolder.isEmpty()) {
+        if (paletteFolder == folder)
+            return paletteInfo.fileName();
+        if (const auto part = below(paletteFolder, folder))
+            return *part + u'/' + paletteInfo.fileName();
+    }
+    return palette;
+}
+
+QString palettePathFromFile(const QString& written, const QString& alphabetFile)
+{
+    if (QDir::isAbsolutePath(written))
+        return written;
+    return QDir::cleanPath(QFileInfo(alphabetFile).absoluteDir().filePath(written));
 }
 
 } // namespace settings

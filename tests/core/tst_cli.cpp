@@ -120,7 +120,7 @@ void CliTest::errorsWriteNothing_data()
     row("text twice", {t, QStringLiteral("A"), QStringLiteral("--text-file"), QStringLiteral("x.txt"), o, out}, 2,
         QStringLiteral("--text and --text-file cannot be given together"));
     row("colour without palette", {t, QStringLiteral("A"), QStringLiteral("-c"), QStringLiteral("1"), o, out}, 2,
-        QStringLiteral("--color needs a palette (--palette)"));
+        QStringLiteral("--color needs a palette (--palette, or the alphabet file's)"));
     // Values that do not fit what they name.
     row("colour past the palette", {t, QStringLiteral("A"), QStringLiteral("-p"), pal, QStringLiteral("-c"),
                                     QStringLiteral("16"), o, out},

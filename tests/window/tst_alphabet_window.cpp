@@ -139,7 +139,10 @@ void AlphabetWindowTest::saveWritesTheState()
     QTemporaryDir dir;
     save(f, dir.filePath(QStringLiteral("state"))); // the extension is added
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("state.xfc"))), testsupport::readAll(data("known.xfc")));
+    // The window's size and plane order follow the four attributes; no palette, no colour picked.
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("state.xfc"))),
+             testsupport::readAll(data("known.xfc"))
+                 .replace(R"(name="DejaVu Sans">)", R"(name="DejaVu Sans" size="13" order="row">)"));
 }
 
 void AlphabetWindowTest::saveThenLoadRestores()
@@ -187,6 +190,7 @@ void AlphabetWindowTest::saveThenLoadRestores()
     w.ShowGrid1->trigger();
     const bool grid = w.ShowGrid1->isChecked();
 
+    // The file holds the size, but no colour: none was picked on the swatches.
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
     compareLoaded(Loaded::of(w), saved);
@@ -198,8 +202,8 @@ void AlphabetWindowTest::saveThenLoadRestores()
     QCOMPARE(w.FPalette->Depth(), 1);
     QCOMPARE(w.LblColor->Color(), 0x123456u);
     QCOMPARE(w.LblShdawColor->Color(), 0x654321u);
-    QCOMPARE(w.FFontSize, 9);
-    QVERIFY(w.N91->isChecked());
+    QCOMPARE(w.FFontSize, 13);
+    QVERIFY(w.N131->isChecked());
     QCOMPARE(w.ShowGrid1->isChecked(), grid);
 }
 
@@ -218,9 +222,9 @@ void AlphabetWindowTest::loadRunsHandlersOnlyOnChange()
     int memoChanges = 0;
     connect(w.Charactersmemo, &QPlainTextEdit::textChanged, this, [&] { ++memoChanges; });
     const int before = w.RefreshCount();
-    load(f, path); // nothing differs: only the font step redraws
+    load(f, path); // nothing differs: only the font step and the size step redraw
     QCOMPARE(memoChanges, 0);
-    QCOMPARE(w.RefreshCount(), before + 1);
+    QCOMPARE(w.RefreshCount(), before + 2);
 
     // A new text (a font is selected), a new tick and two new offsets each redraw once more.
     testsupport::writeAll(path, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="dejavu sans")", "new",
@@ -245,7 +249,7 @@ void AlphabetWindowTest::emptyMemoAndNoFont()
     const QString path = dir.filePath(QStringLiteral("empty.xfc"));
     save(f, path);
     const QByteArray bytes = testsupport::readAll(path);
-    QVERIFY2(bytes.contains(R"(name=""></alphabet>)"), bytes.constData());
+    QVERIFY2(bytes.contains(R"(name="" size="13" order="row"></alphabet>)"), bytes.constData());
 
     w.Charactersmemo->setPlainText(QStringLiteral("text\nto clear"));
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
@@ -254,7 +258,8 @@ void AlphabetWindowTest::emptyMemoAndNoFont()
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(w.Charactersmemo->toPlainText(), QString());
     QCOMPARE(w.FontListIndex(), -1);
-    QCOMPARE(w.RefreshCount(), before + 2); // the cleared memo while a font was selected, then the font step
+    // The cleared memo while a font was selected, then the font step and the size step.
+    QCOMPARE(w.RefreshCount(), before + 3);
 }
 
 void AlphabetWindowTest::fontNameIgnoresCase()
@@ -309,7 +314,7 @@ void AlphabetWindowTest::fontNameWithItsFoundry()
     const QString path = dir.filePath(QStringLiteral("again.xfc"));
     save(f, path);
     const QByteArray bytes = testsupport::readAll(path);
-    QVERIFY2(bytes.contains(R"(name="Twin Block">B</alphabet>)"), bytes.constData());
+    QVERIFY2(bytes.contains(R"(name="Twin Block" size="13" order="row">B</alphabet>)"), bytes.constData());
 }
 
 void AlphabetWindowTest::otherRootAndExtraElements()
@@ -398,7 +403,8 @@ void AlphabetWindowTest::listPositionOutsideTheList()
     const QString path = dir.filePath(QStringLiteral("again.xfc"));
     save(f, path);
     QCOMPARE(testsupport::readAll(path),
-             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"-1\" align=\"-1\" bitd=\"-1\" name=\"\"></alphabet>\n"
+             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"-1\" align=\"-1\" bitd=\"-1\" name=\"\" size=\"13\" "
+                        "order=\"row\"></alphabet>\n"
                         "</vellomarconfig>\n"));
 }
 

@@ -436,13 +436,16 @@ void LayoutWindowTest::menus_data()
                                          QStringLiteral("OpenFontFile1=Open Font File"), QStringLiteral("N3=-"),
                                          QStringLiteral("SaveAlphabettoFile1=Save Alphabeth"),
                                          QStringLiteral("SaveConversiontoFile1=Save Conversion"),
+                                         QStringLiteral("ExportWidths1=Export Widths\u2026"),
+                                         QStringLiteral("ExportCharacterTable1=Export Character Table\u2026"),
                                          QStringLiteral("N2=-"), QStringLiteral("Exit1=Exit")};
     QTest::newRow("Action") << QStringLiteral("Actioan1") << QStringLiteral("Action")
                             << QStringList{QStringLiteral("Convert1=Convert"),
                                            QStringLiteral("SaveToBitMap=Save Preview To Bitmap"),
                                            QStringLiteral("LoadDatafromBMPfile1=Load Data from BMP file"),
                                            QStringLiteral("N1=-"),
-                                           QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format")};
+                                           QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format"),
+                                           QStringLiteral("ConvertPaletteToSNESCGRAM1=Convert Palette To SNES CGRAM\u2026")};
     QTest::newRow("Options") << QStringLiteral("Options1") << QStringLiteral("Options")
                              << QStringList{QStringLiteral("ShowGrid1=ShowGrid"),
                                             QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order")};
@@ -546,7 +549,8 @@ void LayoutWindowTest::previewPopup()
         if (a->isVisible())
             shown.append(a->text());
     }
-    QCOMPARE(shown, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("13")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("13"),
+                                 QStringLiteral("Other Size\u2026")}));
     QVERIFY(w.N131->isChecked());
     QVERIFY(w.FontSizeGroup->isExclusive());
     w.PMGraphPreview->close();
