@@ -107,7 +107,7 @@ platform::Color alphabetEntryColor(const TPalette* palette, int entry, const QSt
 {
     if (!palette) {
         throw platform::Error(QStringLiteral("The \"%1\" attribute of the alphabet file \"%2\" names palette entry %3, "
-                                             "but no palette is loaded")
+                                             "but there is no palette to take it from")
                                   .arg(attribute, alphabetFile)
                                   .arg(entry));
     }

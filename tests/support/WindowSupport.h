@@ -26,6 +26,7 @@ inline QPoint swatchPoint(int entry)
 struct WindowFixture {
     ErrorRecorder errors;
     ScriptedFileChooser chooser;
+    ScriptedFontSizeAsker sizes;
     std::unique_ptr<TfomrMain> window;
 
     WindowFixture()
