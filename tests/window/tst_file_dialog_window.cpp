@@ -33,7 +33,8 @@ constexpr char kFolderVariable[] = "VELLOMAR_DIALOG_FOLDER";
 // The pipes of the test folder: one that each dialog's first filter lists, and one without an
 // extension, whose name tells nothing of its type.
 const QStringList kPipes{QStringLiteral("blocks.xfc"), QStringLiteral("blocks.bin"), QStringLiteral("blocks.pal"),
-                         QStringLiteral("blocks.bmp"), QStringLiteral("blocks.ttf"), QStringLiteral("blocks")};
+                         QStringLiteral("blocks.bmp"), QStringLiteral("blocks.ttf"), QStringLiteral("blocks.s"),
+                         QStringLiteral("blocks.tbl"), QStringLiteral("blocks.cgr"), QStringLiteral("blocks")};
 const QString kPicture = QStringLiteral("red.bmp");
 
 struct DialogCase {
@@ -49,6 +50,9 @@ const DialogCase kDialogs[] = {
     {"SavePreview", &TfomrMain::SavePreview, "blocks.bmp"},
     {"OPDImage", &TfomrMain::OPDImage, "blocks.bmp"},
     {"ODFontFile", &TfomrMain::ODFontFile, "blocks.ttf"},
+    {"SaveWidthTable", &TfomrMain::SaveWidthTable, "blocks.s"},
+    {"SaveCharacterTable", &TfomrMain::SaveCharacterTable, "blocks.tbl"},
+    {"SaveCgram", &TfomrMain::SaveCgram, "blocks.cgr"},
 };
 
 const DialogCase& caseNamed(const QString& name)
