@@ -5,6 +5,8 @@
 // attributes fonttype, align, bitd and name, and, while the shadow is on, a "shadow" element with
 // XDiff and YDiff.
 
+#include "platform/TextFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamAttributes>
@@ -29,8 +31,9 @@ struct AlphabetSettings {
     bool operator==(const AlphabetSettings&) const = default;
 };
 
-// The most bytes an alphabet file may have; a larger one is refused before it is parsed.
-inline constexpr qint64 kMaxAlphabetFileBytes = 16 * 1024 * 1024;
+// The most bytes an alphabet file may have, as any input file; a larger one is refused before it is
+// parsed.
+inline constexpr qint64 kMaxAlphabetFileBytes = platform::kMaxInputFileBytes;
 
 // The file's bytes for settings: UTF-8, indented, no XML declaration. Text that XML cannot hold,
 // and a control character other than tab and the line breaks in the text, raise an error naming
@@ -56,7 +59,8 @@ public:
     // Reads the file at path as the device reader below reads an open file. A file that cannot be
     // opened raises "Cannot open file "%s". %s".
     explicit AlphabetReader(const QString& path);
-    // Reads an open device from its position to its end; sourceName names it in error texts.
+    // Reads a device (opened for reading here when it is not open yet) from its position to its end;
+    // sourceName names it in error texts.
     AlphabetReader(QIODevice& device, const QString& sourceName);
     // Reads bytes as the device reader reads a device holding them.
     AlphabetReader(const QByteArray& bytes, const QString& sourceName);
