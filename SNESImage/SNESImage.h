@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
+
 // The font data store: the tile area a conversion writes into and the width table with one width
 // byte per glyph.
 class TSNESFontObject {
@@ -22,7 +24,15 @@ public:
     // An empty store: every tile byte and width entry 0, no widths counted.
     TSNESFontObject(const QString& name, std::uint8_t maxHeight, std::uint8_t tag);
 
-    // Stores value as the width of glyph index when index < FWidthCount; otherwise does nothing.
+    // The number of counted width entries, from entry 0: 0 for a new store; only the conversion
+    // changes it, one glyph at a time, and never resets it.
+    std::int32_t WidthCount() const { return FWidthCount; }
+    void SetWidthCount(std::int32_t count) { FWidthCount = count; }
+    // The largest glyph height met so far, from the value given at construction; never saved.
+    std::uint8_t MaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(std::uint8_t height) { FMaxHeight = height; }
+
+    // Stores value as the width of glyph index when index < WidthCount(); otherwise does nothing.
     // The table grows as needed, so every counted glyph has its entry.
     void SetWidth(std::uint16_t index, std::uint8_t value);
     // Stores value at index when index <= 32768 (index 32768 is kept but never saved); larger
@@ -36,7 +46,7 @@ public:
 
     // Writes the 32768 bytes of the tile area (nothing when the name is empty).
     void SaveTiles(const QString& fileName) const;
-    // Writes width entries 0 to FWidthCount - 1 (nothing when the name is empty).
+    // Writes width entries 0 to WidthCount() - 1 (nothing when the name is empty).
     void SaveWidths(const QString& fileName) const;
     // Writes the tile file and its width file (named by WidthFileName) as one set with the other
     // files given: each is written whole to a temporary first, then the width file is put in place
@@ -60,12 +70,8 @@ private:
     std::uint8_t FTag;
     QString FName;
     std::vector<std::uint8_t> FWidths;
-
-public:
     std::int32_t FWidthCount = 0;
     std::uint8_t FMaxHeight;
-
-private:
     std::array<std::uint8_t, kTileAreaSize + 1> FTiles{};
 };
 
@@ -77,16 +83,30 @@ QString WidthFileName(const QString& tileFileName);
 // file.
 std::vector<platform::NamedFile> ConversionOutputs(const QString& tileFileName);
 
+// A JASC-PAL palette file as read: its header, the first three lines (signature, version, colour
+// count) or as many as it has, and the entry lines after them. Each byte is one character; lines
+// end at CR LF, LF or CR.
+struct PaletteFileLines {
+    QStringList header;
+    QStringList entries;
+};
+
+// Reads a palette file from the rest of a device (opened for reading here when it is not open
+// yet); name stands for it in the messages. One that cannot be read raises "Cannot open file ...";
+// one larger than 16 MiB is refused unread.
+PaletteFileLines ReadPaletteFile(QIODevice& device, const QString& name);
+
 // A loaded palette: the lines of a JASC-PAL file after its three header lines, and a depth code
 // (0, 1, 2 for 1, 2, 4 bits per pixel). Each entry's colour is parsed the first time it is read and
 // kept; an entry that does not convert is never kept, so every read of it raises its error.
 class TPalette {
 public:
-    // Loads the file when it exists: its lines without the three header lines, and the given depth.
-    // A file that cannot be read raises "Cannot open file ..."; one larger than 16 MiB is refused
-    // unread; one of fewer than three lines raises "List index out of bounds (0)". No file of that
+    // Loads the file when it exists, as the device constructor below reads it. No file of that
     // name: an empty palette at depth 0.
     TPalette(const QString& fileName, std::uint8_t depth);
+    // Reads a palette file from a device with ReadPaletteFile: its entry lines, and the given
+    // depth. One of fewer than three lines raises "List index out of bounds (0)".
+    TPalette(QIODevice& device, const QString& name, std::uint8_t depth);
     // A palette of the given entry lines (no header), for callers that hold the lines already.
     explicit TPalette(QStringList lines, std::uint8_t depth = 0);
 
@@ -109,6 +129,7 @@ public:
     int ColorsPerSubPalette() const;
 
 private:
+    void Load(QIODevice& device, const QString& name, std::uint8_t depth);
     // Marks an entry not parsed yet; parsed colours never have bits above 23 set.
     static constexpr std::uint32_t kNotParsed = 0xFFFFFFFFu;
     std::uint32_t EntryColor(int index) const;
@@ -118,7 +139,9 @@ private:
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };
 
-// Colours per sub-palette for a depth code: 2, 4 or 16 for 0, 1, 2 (16 for any other code).
+// Bits per pixel for a palette depth code: 1, 2 or 4 for 0, 1 or 2 (4 for any other code).
+std::uint8_t BitsPerPixelForDepth(int depthCode);
+// Colours per sub-palette for a depth code: 2 to the power of its bits per pixel, so 2, 4 or 16.
 int ColorsPerSubPalette(int depthCode);
 
 // The colour value of one palette line, each channel the low 8 bits of its field. The fields are

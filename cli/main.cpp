@@ -330,7 +330,7 @@ std::vector<std::pair<QString, QByteArray>> pictures(const Outputs& out, const c
                                                      const TPalette* palette, const TSNESFontObject& store)
 {
     std::vector<std::pair<QString, QByteArray>> files;
-    const std::uint8_t bpp = conversion::bitsPerPixelForDepth(job.depthCode);
+    const std::uint8_t bpp = BitsPerPixelForDepth(job.depthCode);
     if (!out.sheet.isEmpty()) {
         const std::vector<platform::Color> colors = cli::sheetColors(palette, bpp, job.paletteNumber);
         const QImage sheet = cli::tileSheetImage(store.TileBytes(), bpp, job.byteOrder, colors);
@@ -371,7 +371,7 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
            const TSNESFontObject& store)
 {
     if (!o.isSet(o.quiet)) {
-        const int tileSize = 8 * conversion::bitsPerPixelForDepth(job.depthCode);
+        const int tileSize = 8 * BitsPerPixelForDepth(job.depthCode);
         const int used = cli::bytesUsed(store.TileBytes(), tileSize);
         std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
                                   .arg(result.glyphs)

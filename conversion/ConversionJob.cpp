@@ -43,7 +43,7 @@ std::optional<std::uint8_t> depthCodeOfItem(int item)
 std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 {
     for (std::uint8_t code = 0; code <= 2; ++code) {
-        if (bitsPerPixelForDepth(code) == bitsPerPixel)
+        if (BitsPerPixelForDepth(code) == bitsPerPixel)
             return code;
     }
     return std::nullopt;

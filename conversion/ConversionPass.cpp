@@ -108,7 +108,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     m_glyphNumber = 0;
     m_glyphSequence = 0;
     m_advances.clear(); // the installed fonts may have changed since the last pass
-    const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
+    const std::uint8_t bpp = BitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);
 
@@ -142,7 +142,6 @@ void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& enc
     m_result.unmatchedPixels = encoder.UnmatchedPixels();
     m_result.unmatchedPaletteNumber = encoder.UnmatchedPaletteNumber();
     m_result.tilesWritten = sheet.TilesStored();
-    m_result.tilesLost = sheet.TilesLost();
     m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
 }
 
@@ -204,15 +203,15 @@ void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TS
     const GlyphTrim trim = TrimGlyph(m_surface, w, h);
 
     const std::uint16_t g = m_glyphNumber;
-    store.FWidthCount = std::int32_t(g) + 1;
+    store.SetWidthCount(std::int32_t(g) + 1);
     store.SetWidth(g, trim.widthByte);
     if (g < m_characters.size())
         m_characters[g] = character; // glyph numbers begin again after 65536
     else
         m_characters.push_back(character);
     ++m_glyphNumber;
-    if (std::int32_t(store.FMaxHeight) < h)
-        store.FMaxHeight = std::uint8_t(h);
+    if (std::int32_t(store.MaxHeight()) < h)
+        store.SetMaxHeight(std::uint8_t(h));
     ++m_result.glyphs;
     m_result.lastWidth = w;
     m_result.lastHeight = h;

@@ -7,6 +7,7 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/TileSheet.h"
 #include "platform/Canvas.h"
 
 #include <QHash>
@@ -22,8 +23,7 @@ struct PassResult {
     bool finished = false;       // the pass reached its end without an error
     int glyphs = 0;              // width entries made (one per character)
     int tilesWritten = 0;        // tile writes into the saved tile area (a slot written twice counts twice)
-    int tilesLost = 0;           // tiles with ink that did not survive
-    int incompleteGlyphs = 0;    // glyphs with such a tile
+    int incompleteGlyphs = 0;    // glyphs with a tile with ink that did not survive
     int unmatchedPixels = 0;     // inked pixels whose colour is in no entry of their sub-palette
     std::uint8_t unmatchedPaletteNumber = 0; // the sub-palette of the last such pixel
     std::int32_t lastWidth = 0;  // the last glyph's measured width and height, shadow included

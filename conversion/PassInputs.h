@@ -5,6 +5,7 @@
 // between two characters takes effect at the next read; a batch tool answers from fixed settings.
 
 #include "SNESImage/SNESImage.h"
+#include "conversion/EncoderInputs.h"
 #include "platform/Color.h"
 
 #include <QString>
@@ -14,11 +15,10 @@
 
 namespace conversion {
 
-// Every value the pass depends on, each asked for at the moment the pass needs it.
-class PassInputs {
+// Every value the pass depends on, each asked for at the moment the pass needs it: its own, and
+// those it hands on to the tile encoder (the palette, the sub-palette number and the alignment).
+class PassInputs : public EncoderInputs {
 public:
-    virtual ~PassInputs() = default;
-
     // The number of text lines; asked once, when the pass starts.
     virtual int LineCount() = 0;
     // The text of a line, asked when the pass begins it. A line that no longer exists is empty.
@@ -37,12 +37,6 @@ public:
     virtual platform::Color TextColor() = 0;
     // The depth code (0, 1, 2 for 1, 2, 4 bits per pixel); asked once, when the pass starts.
     virtual std::uint8_t DepthCode() = 0;
-    // The palette that colours are looked up in (null for none) and the sub-palette number (its low
-    // 8 bits count); asked for every inked pixel.
-    virtual const TPalette* Palette() = 0;
-    virtual std::uint16_t PaletteNumber() = 0;
-    // The vertical alignment code (1 = "Top", 2 = "None"); asked for every tile row.
-    virtual std::uint8_t AlignMode() = 0;
 };
 
 // The pass's way to the program around it. The defaults do nothing, which suits a program without

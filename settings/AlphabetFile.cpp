@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IntParse.h"
+#include "platform/TextFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace settings {
@@ -36,14 +36,6 @@ bool isXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// The characters to convert may hold tabs and line breaks, but no other control character: no C0
-// code, no DEL, no C1 code.
-bool isAllowedInCharacters(char32_t c)
-{
-    const bool c0 = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-    return !c0 && c != 0x7F && !(c >= 0x80 && c <= 0x9F);
-}
-
 struct Found {
     char32_t c;
     int line;
@@ -51,37 +43,44 @@ struct Found {
 };
 
 // The first character of text that allowed refuses, with its place: lines are counted from
-// firstLine and split at CR LF, LF or CR. A surrogate pair is one character, a lone surrogate too.
+// firstLine, as the lines of a text file are. A surrogate pair is one character, a lone surrogate
+// too.
 template <class Allowed>
 std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowed)
 {
+    std::optional<Found> found;
     int line = firstLine;
-    qsizetype column = 1;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(u, text[++i].unicode());
-        if (!allowed(c))
-            return Found{c, line, column};
-        if (u == u'\n' || (u == u'\r' && (i + 1 >= n || text[i + 1] != u'\n'))) {
-            ++line;
-            column = 1;
-        } else if (u != u'\r') {
-            ++column;
+    platform::forEachLine(text, [&](qsizetype start, qsizetype length) {
+        const QStringView chars = text.mid(start, length);
+        qsizetype column = 1;
+        for (qsizetype i = 0; i < chars.size(); ++i, ++column) {
+            const char16_t u = chars[i].unicode();
+            char32_t c = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(u, chars[++i].unicode());
+            if (!allowed(c)) {
+                found = Found{c, line, column};
+                return false;
+            }
         }
-    }
-    return std::nullopt;
+        ++line;
+        return true;
+    });
+    return found;
 }
 
-QString controlCharacterText(const Found& found, const QString& where)
+// Refuses a control character other than tab and the line breaks in the characters to convert, as a
+// text file refuses one; where names the text in the message, whose lines are the text's own.
+void refuseControlCharacters(QStringView text, const QString& where)
 {
-    return QStringLiteral("The character %1 on line %2 of %3 is a control character: the characters of an "
-                          "alphabet file may hold tabs and line breaks, but no other control character")
-        .arg(hexCode(found.c))
-        .arg(found.line)
-        .arg(where);
+    if (const auto found = platform::findControlCharacter(text)) {
+        throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 is a control character: the "
+                                             "characters of an alphabet file may hold tabs and line breaks, but "
+                                             "no other control character")
+                                  .arg(hexCode(found->character))
+                                  .arg(found->line)
+                                  .arg(where));
+    }
 }
 
 // Refuses text that XML 1.0 cannot hold; what names the text in the message.
@@ -147,41 +146,6 @@ void appendAttribute(QString& out, QStringView name, QStringView value)
 }
 
 // ---- Reading ----
-
-QString cannotOpenText(const QString& path, int errorNumber, const QFileDevice& file)
-{
-    return platform::cannotOpenFileText(path, errorNumber ? platform::systemErrorText(errorNumber) : file.errorString());
-}
-
-// Opens a file for reading. One that cannot be opened raises "Cannot open file "%s". %s" with the
-// system's reason.
-void openForReading(QFile& file)
-{
-    const QString path = file.fileName();
-    if (QFileInfo(path).isDir())
-        throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(EISDIR)));
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::Error(cannotOpenText(path, errno, file));
-}
-
-// The bytes of a device from its position to its end; more than kMaxAlphabetFileBytes are refused
-// after reading one byte past the limit, so an endless device ends too.
-QByteArray readAtMostTheLimit(QIODevice& device, const QString& sourceName)
-{
-    QByteArray bytes;
-    while (bytes.size() <= kMaxAlphabetFileBytes) {
-        errno = 0;
-        const QByteArray chunk = device.read(kMaxAlphabetFileBytes + 1 - bytes.size());
-        if (const auto* file = qobject_cast<const QFileDevice*>(&device); file && file->error() != QFileDevice::NoError)
-            throw platform::Error(cannotOpenText(sourceName, errno, *file));
-        if (chunk.isEmpty())
-            return bytes;
-        bytes += chunk;
-    }
-    throw platform::Error(QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have")
-                              .arg(sourceName));
-}
 
 [[noreturn]] void notWellFormed(const QString& sourceName, const QString& reason, qint64 line, qint64 column)
 {
@@ -477,8 +441,7 @@ std::optional<QString> below(const QString& path, const QString& folder)
 QByteArray alphabetFileBytes(const AlphabetSettings& s)
 {
     checkStorable(s.text, kTextOfAlphabet);
-    if (const auto found = findRefused(s.text, 1, isAllowedInCharacters))
-        throw platform::Error(controlCharacterText(*found, kTextOfAlphabet));
+    refuseControlCharacters(s.text, kTextOfAlphabet);
     checkStorable(s.fontName, QStringLiteral("the attribute \"name\""));
 
     QString xml = QStringLiteral("<vellomarconfig>\n  <alphabet");
@@ -522,11 +485,8 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
 
 void writeAlphabetFile(const QString& path, const AlphabetSettings& settings)
 {
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
-        openForReading(file);
-        readDocument(readAtMostTheLimit(file, path), path);
-    }
+    if (QFileInfo::exists(path))
+        readDocument(platform::readInputFile(path), path);
     platform::writeFileAtomically(path, alphabetFileBytes(settings));
 }
 
@@ -540,7 +500,6 @@ void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings)
 AlphabetReader::AlphabetReader(const QString& path)
 {
     QFile file(path);
-    openForReading(file);
     read(file, path);
 }
 
@@ -559,12 +518,11 @@ AlphabetReader::AlphabetReader(const QByteArray& bytes, const QString& sourceNam
 
 void AlphabetReader::read(QIODevice& device, const QString& sourceName)
 {
-    Document doc = readDocument(readAtMostTheLimit(device, sourceName), sourceName);
+    Document doc = readDocument(platform::readInputDevice(device, sourceName), sourceName);
     if (!doc.alphabet)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
-    if (const auto found = findRefused(text, 1, isAllowedInCharacters))
-        throw platform::Error(controlCharacterText(*found, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName)));
+    refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
     m_text = toLineFeeds(text);
     m_alphabet = doc.alphabetAttributes;
     m_hasShadow = doc.hasShadow;

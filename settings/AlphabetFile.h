@@ -6,6 +6,8 @@
 // XDiff and YDiff. Optional attributes after those four complete the job: size, color,
 // shadowcolor, palette and order.
 
+#include "platform/TextFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamAttributes>
@@ -48,8 +50,9 @@ struct AlphabetSettings {
     bool operator==(const AlphabetSettings&) const = default;
 };
 
-// The most bytes an alphabet file may have; a larger one is refused before it is parsed.
-inline constexpr qint64 kMaxAlphabetFileBytes = 16 * 1024 * 1024;
+// The most bytes an alphabet file may have, as any input file; a larger one is refused before it is
+// parsed.
+inline constexpr qint64 kMaxAlphabetFileBytes = platform::kMaxInputFileBytes;
 
 // The file's bytes for settings: UTF-8, indented, no XML declaration. Text that XML cannot hold,
 // and a control character other than tab and the line breaks in the text, raise an error naming
@@ -76,7 +79,8 @@ public:
     // Reads the file at path as the device reader below reads an open file. A file that cannot be
     // opened raises "Cannot open file "%s". %s".
     explicit AlphabetReader(const QString& path);
-    // Reads an open device from its position to its end; sourceName names it in error texts.
+    // Reads a device (opened for reading here when it is not open yet) from its position to its end;
+    // sourceName names it in error texts.
     AlphabetReader(QIODevice& device, const QString& sourceName);
     // Reads bytes as the device reader reads a device holding them.
     AlphabetReader(const QByteArray& bytes, const QString& sourceName);

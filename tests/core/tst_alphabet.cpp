@@ -1,4 +1,5 @@
 #include "platform/Error.h"
+#include "platform/TextFile.h"
 #include "settings/AlphabetFile.h"
 #include "support/TestSupport.h"
 
@@ -335,11 +336,12 @@ void AlphabetTest::sizeLimit()
 
     const QByteArray oneMore = head + filler + 'x' + tail;
     testsupport::writeAll(path, oneMore);
-    const QString tooLarge = QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have");
-    QCOMPARE(errorOf([&] { AlphabetReader reader(path); }), tooLarge.arg(path));
-    QCOMPARE(errorOf([&] { AlphabetReader reader(oneMore, QStringLiteral("bytes")); }), tooLarge.arg(QStringLiteral("bytes")));
+    // The limit of every input file, with its words.
+    const auto tooLarge = platform::inputTooLargeText;
+    QCOMPARE(errorOf([&] { AlphabetReader reader(path); }), tooLarge(path));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(oneMore, QStringLiteral("bytes")); }), tooLarge(QStringLiteral("bytes")));
     // A device without an end stops at the limit too.
-    QCOMPARE(errorOf([&] { AlphabetReader reader(QStringLiteral("/dev/zero")); }), tooLarge.arg(QStringLiteral("/dev/zero")));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(QStringLiteral("/dev/zero")); }), tooLarge(QStringLiteral("/dev/zero")));
 
     // What the reader refuses is not written either.
     AlphabetSettings large = knownState();
@@ -350,7 +352,7 @@ void AlphabetTest::sizeLimit()
     QVERIFY(!QFile::exists(fresh));
 
     // The file is read before saving over it, by the same rule.
-    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, knownState()); }), tooLarge.arg(path));
+    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, knownState()); }), tooLarge(path));
     QCOMPARE(QFileInfo(path).size(), oneMore.size());
 }
 

@@ -1,7 +1,6 @@
 // The tile encoder, the trim search and the tile sheet on surfaces built pixel by pixel.
 
-#include "conversion/ConversionJob.h"
-#include "conversion/TileEncoder.h"
+#include "conversion/TileSheet.h"
 
 #include <QtTest>
 
@@ -10,6 +9,17 @@ using namespace conversion;
 namespace {
 
 using Pixels = QList<QPoint>;
+
+// The three values the encoder reads, fixed ("None" alignment, no palette unless set).
+struct EncoderSettings : EncoderInputs {
+    const TPalette* palette = nullptr;
+    std::uint16_t paletteNumber = 0;
+    std::uint8_t alignMode = 2;
+
+    const TPalette* Palette() override { return palette; }
+    std::uint16_t PaletteNumber() override { return paletteNumber; }
+    std::uint8_t AlignMode() override { return alignMode; }
+};
 
 constexpr platform::Color kInk = 0x000000F8u;    // red 248: palette entry 2 below
 constexpr platform::Color kInk9 = 0x00F80000u;   // blue 248: palette entry 9 below
@@ -163,7 +173,7 @@ void EncoderTest::encodeTile()
     // Ink of colour 0 stands for black, palette entry 1.
     const platform::Canvas surface = surfaceWith(pixels, color ? color : platform::kBlack);
     const TPalette palette(testPalette(), std::uint8_t(bpp == 1 ? 0 : bpp == 2 ? 1 : 2));
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     inputs.palette = withPalette ? &palette : nullptr;
     inputs.alignMode = std::uint8_t(align);
     TileEncoder encoder(surface, inputs, std::uint8_t(bpp));
@@ -179,7 +189,7 @@ void EncoderTest::planePairsOrder()
     surface.setPixel(7, 1, kInk9);
     surface.setPixel(0, 0, kInk);
     const TPalette palette(testPalette(), 2);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     inputs.palette = &palette;
 
     TileEncoder rows(surface, inputs, 4);
@@ -208,7 +218,7 @@ void EncoderTest::lookupFollowsPaletteChange()
     const TPalette palette(lines, 2);
     platform::Canvas surface(558, 25);
     surface.setPixel(0, 0, kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     inputs.palette = &palette;
     TileEncoder encoder(surface, inputs, 4);
     QCOMPARE(encoder.ColorIndex(kInk), 2);
@@ -318,9 +328,7 @@ void EncoderTest::slotPosition()
     QFETCH(uint, position);
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileSheet sheet(store, std::uint8_t(bpp));
-    sheet.D = std::uint16_t(slot[0]);
-    sheet.V = std::uint16_t(slot[1]);
-    sheet.C = std::uint16_t(slot[2]);
+    sheet.SetSlot(std::uint16_t(slot[0]), std::uint16_t(slot[1]), std::uint16_t(slot[2]));
     QCOMPARE(sheet.SlotPosition(), position);
 }
 
@@ -329,7 +337,7 @@ void EncoderTest::glyphsFillBandsColumnByColumn()
     // 2 bpp, "None", 8 x 16 glyphs inked in column 0: glyph g has its upper tile at
     // 16 * (32 * (g / 16) + g % 16) and its lower tile 256 bytes after it.
     const platform::Canvas surface = surfaceWith(block(0, 0, 0, 15), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
@@ -342,7 +350,7 @@ void EncoderTest::glyphsFillBandsColumnByColumn()
         QCOMPARE(storeBytes(store, upper + 256, 16).toHex(), kColumn0Tile2bpp.toHex());
     }
     QCOMPARE(storeBytes(store, 16 * (32 * 2 + 8), 16), QByteArray(16, 0));
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{2, 0, 8}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{2, 0, 8}));
     QCOMPARE(sheet.TilesStored(), 80);
     QCOMPARE(sheet.IncompleteGlyphs(), 0);
 }
@@ -350,17 +358,17 @@ void EncoderTest::glyphsFillBandsColumnByColumn()
 void EncoderTest::lastColumnMovesToNextBand()
 {
     const platform::Canvas surface = surfaceWith(block(0, 0, 0, 7), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
-    sheet.C = 15;
+    sheet.SetSlot(0, 0, 15);
     // A glyph 12 wide and 8 tall: two tile columns of one row, at (0,0,15) and (1,0,0).
     EncodeGlyphTiles(encoder, sheet, 12, 8, TrimGlyph(surface, 12, 8), 0);
     QCOMPARE(storeBytes(store, 16 * 15, 16).toHex(), kColumn0Tile2bpp.toHex());
     QCOMPARE(storeBytes(store, 16 * 32, 16), QByteArray(16, 0)); // second column: no ink
     QCOMPARE(storeBytes(store, 16 * 31, 16), QByteArray(16, 0)); // sub-row 1 left alone
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{1, 0, 1}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{1, 0, 1}));
     QCOMPARE(sheet.TilesStored(), 2);
 }
 
@@ -369,15 +377,15 @@ void EncoderTest::thirdTileRowLandsInNextBandAndIsReported()
     // Glyph 0 is 8 x 24 at (0,0,2): its tiles go to 2, 18 and 34 (band 1, column 2); the next
     // column is (0,0,3). Glyphs that reach band 1 column 2 write over the third tile.
     platform::Canvas tall = surfaceWith(block(0, 0, 0, 23), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileSheet sheet(store, 2);
-    sheet.C = 2;
+    sheet.SetSlot(0, 0, 2);
     {
         TileEncoder encoder(tall, inputs, 2);
         EncodeGlyphTiles(encoder, sheet, 8, 24, TrimGlyph(tall, 8, 24), 0);
     }
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{0, 0, 3}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{0, 0, 3}));
     for (int tile : {2, 18, 34})
         QCOMPARE(storeBytes(store, 16 * tile, 16).toHex(), kColumn0Tile2bpp.toHex());
     QCOMPARE(sheet.IncompleteGlyphs(), 0);
@@ -394,7 +402,6 @@ void EncoderTest::thirdTileRowLandsInNextBandAndIsReported()
     QCOMPARE(sheet.IncompleteGlyphs(), 1);
     QVERIFY(sheet.IsIncomplete(0));
     QVERIFY(!sheet.IsIncomplete(16));
-    QCOMPARE(sheet.TilesLost(), 1);
 }
 
 void EncoderTest::topAlignmentKeepsEachTileInItsSlot()
@@ -402,7 +409,7 @@ void EncoderTest::topAlignmentKeepsEachTileInItsSlot()
     // "Top", a glyph 8 x 13 inked in rows 3 to 12: the upper tile starts at row 3 and is padded,
     // the lower tile gets its own slot 256 bytes on.
     const platform::Canvas surface = surfaceWith(block(0, 3, 0, 12), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     inputs.alignMode = 1;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 2);
@@ -418,14 +425,14 @@ void EncoderTest::topAlignmentKeepsEachTileInItsSlot()
     QCOMPARE(storeBytes(store, 256, 16).toHex(), lower.toHex());
     QCOMPARE(storeBytes(store, 16, 16).toHex(), upper.toHex());
     QCOMPARE(storeBytes(store, 272, 16).toHex(), lower.toHex());
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{0, 0, 2}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{0, 0, 2}));
     QCOMPARE(sheet.IncompleteGlyphs(), 0);
 }
 
 void EncoderTest::band32At4bppIsBeyondTheSavedArea()
 {
     const platform::Canvas surface = surfaceWith(block(0, 0, 7, 15), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 4);
     TileSheet sheet(store, 4);
@@ -438,29 +445,29 @@ void EncoderTest::band32At4bppIsBeyondTheSavedArea()
     const QByteArray saved = store.TileBytes();
     EncodeGlyphTiles(encoder, sheet, 8, 16, trim, 512);
     QCOMPARE(int(store.TileByte(32768)), 0xFF); // kept, never saved
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{32, 0, 1}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{32, 0, 1}));
     QCOMPARE(sheet.IncompleteGlyphs(), 1);
-    QCOMPARE(sheet.TilesLost(), 2);
+    QVERIFY(sheet.IsIncomplete(512));
+    QVERIFY(!sheet.IsIncomplete(511));
     QCOMPARE(store.TileBytes(), saved);
 }
 
 void EncoderTest::slotStopsAtTheEndOfThe2bppSheet()
 {
     const platform::Canvas surface = surfaceWith(block(0, 0, 0, 15), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
-    sheet.D = 127;
-    sheet.C = 15;
+    sheet.SetSlot(127, 0, 15);
     const GlyphTrim trim = TrimGlyph(surface, 8, 16);
     EncodeGlyphTiles(encoder, sheet, 8, 16, trim, 0);
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{127, 1, 15}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{127, 1, 15}));
     QCOMPARE(sheet.SlotPosition(), 65520u);
-    QCOMPARE(int(sheet.WritePosition), 0);
+    QCOMPARE(int(sheet.WritePosition()), 0);
     for (int g = 1; g < 4; ++g)
         EncodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{127, 1, 15}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{127, 1, 15}));
     QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
     QCOMPARE(sheet.IncompleteGlyphs(), 4);
 }
@@ -469,19 +476,18 @@ void EncoderTest::noWrapOntoTheStartOfTheTileArea()
 {
     // One-row glyphs after column 15 of band 127 at 2 bpp reach slot position 65536: dropped.
     const platform::Canvas surface = surfaceWith(block(0, 0, 0, 7), kInk);
-    FixedPassInputs inputs;
+    EncoderSettings inputs;
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     for (int i = 0; i < 64; ++i)
         store.SetTileByte(std::uint16_t(i), 0xAA);
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
-    sheet.D = 127;
-    sheet.C = 15;
+    sheet.SetSlot(127, 0, 15);
     const GlyphTrim trim = TrimGlyph(surface, 8, 8);
     for (int g = 0; g < 3; ++g)
         EncodeGlyphTiles(encoder, sheet, 8, 8, trim, g);
     QCOMPARE(storeBytes(store, 0, 64), QByteArray(64, char(0xAA)));
-    QCOMPARE((QList<int>{sheet.D, sheet.V, sheet.C}), (QList<int>{128, 0, 2}));
+    QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{128, 0, 2}));
     QCOMPARE(sheet.IncompleteGlyphs(), 3);
     QCOMPARE(sheet.TilesStored(), 0);
 }

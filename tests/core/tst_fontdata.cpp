@@ -24,8 +24,8 @@ void FontDataTest::newStoreIsEmpty()
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     QCOMPARE(store.Name(), QStringLiteral("test"));
     QCOMPARE(store.Tag(), 1);
-    QCOMPARE(store.FMaxHeight, 16);
-    QCOMPARE(store.FWidthCount, 0);
+    QCOMPARE(store.MaxHeight(), 16);
+    QCOMPARE(store.WidthCount(), 0);
     QCOMPARE(store.TileBytes(), QByteArray(32768, '\0'));
     QCOMPARE(store.TileByte(32768), 0);
     QVERIFY(store.WidthBytes().isEmpty());
@@ -52,23 +52,23 @@ void FontDataTest::widthsOnlyWithinTheCount()
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     store.SetWidth(0, 5); // count 0: ignored
     QCOMPARE(store.Width(0), 0);
-    store.FWidthCount = 2;
+    store.SetWidthCount(2);
     store.SetWidth(0, 5);
     store.SetWidth(1, 255);
     store.SetWidth(2, 9); // at the count: ignored
     QCOMPARE(store.WidthBytes(), QByteArray("\x05\xff", 2));
     QCOMPARE(store.Width(2), 0);
     // Entries beyond a smaller count keep their value but are not saved.
-    store.FWidthCount = 1;
+    store.SetWidthCount(1);
     QCOMPARE(store.WidthBytes(), QByteArray("\x05", 1));
-    store.FWidthCount = 2;
+    store.SetWidthCount(2);
     QCOMPARE(store.WidthBytes(), QByteArray("\x05\xff", 2));
 }
 
 void FontDataTest::widthTableGrowsPastItsFirstSize()
 {
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    store.FWidthCount = 65536;
+    store.SetWidthCount(65536);
     store.SetWidth(1539, 1);
     store.SetWidth(1540, 2);
     store.SetWidth(65535, 3);
@@ -78,7 +78,7 @@ void FontDataTest::widthTableGrowsPastItsFirstSize()
     QCOMPARE(quint8(widths[1540]), 2);
     QCOMPARE(quint8(widths[65535]), 3);
     QCOMPARE(quint8(widths[40000]), 0);
-    store.FWidthCount = -5; // never reads outside the table
+    store.SetWidthCount(-5); // never reads outside the table
     QVERIFY(store.WidthBytes().isEmpty());
 }
 
@@ -87,7 +87,7 @@ void FontDataTest::savedFilesHaveTheirExactSizes()
     QTemporaryDir dir;
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     store.SetTileByte(5, 0xAB);
-    store.FWidthCount = 3;
+    store.SetWidthCount(3);
     store.SetWidth(2, 7);
     const QString tiles = dir.filePath(QStringLiteral("font.bin"));
     const QString widths = dir.filePath(QStringLiteral("fontw.bin"));

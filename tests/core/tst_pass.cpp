@@ -200,7 +200,7 @@ void PassTest::everyCharacterGivesTheSameBytesEveryTime()
     ConversionPass whole;
     together(whole, characters, forward);
     together(whole, backwards, reverse);
-    QCOMPARE(forward.FWidthCount, int(characters.size()));
+    QCOMPARE(forward.WidthCount(), int(characters.size()));
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const std::uint8_t width = glyphs[i].width;
         QVERIFY2(forward.Width(int(i)) == width && reverse.Width(int(characters.size() - 1 - i)) == width,
@@ -228,7 +228,7 @@ void PassTest::oneWidthEntryPerCharacter()
     PassHost host;
     const PassResult r = pass.Convert(in, host, store);
     QCOMPARE(r.glyphs, 6);
-    QCOMPARE(store.FWidthCount, 6);
+    QCOMPARE(store.WidthCount(), 6);
     QCOMPARE(store.WidthBytes().size(), 6);
     QCOMPARE(int(store.Width(3)), 0); // the space leaves no ink
     QVERIFY(store.Width(0) > 0);
@@ -239,9 +239,9 @@ void PassTest::emptyMemoChangesNothing()
     FixedPassInputs in = dejaVuInputs({}, 2, false);
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     store.SetTileByte(7, 0x5A);
-    store.FWidthCount = 2;
+    store.SetWidthCount(2);
     store.SetWidth(1, 9);
-    store.FMaxHeight = 40;
+    store.SetMaxHeight(40);
     ConversionPass pass;
     RecordingHost host;
     const PassResult r = pass.Convert(in, host, store);
@@ -249,9 +249,9 @@ void PassTest::emptyMemoChangesNothing()
     QCOMPARE(r.glyphs, 0);
     QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
     QCOMPARE(int(store.TileByte(7)), 0x5A);
-    QCOMPARE(store.FWidthCount, 2);
+    QCOMPARE(store.WidthCount(), 2);
     QCOMPARE(int(store.Width(1)), 9);
-    QCOMPARE(int(store.FMaxHeight), 40);
+    QCOMPARE(int(store.MaxHeight()), 40);
 }
 
 void PassTest::allEmptyLinesClearTilesAndKeepWidths()
@@ -262,7 +262,7 @@ void PassTest::allEmptyLinesClearTilesAndKeepWidths()
     FixedPassInputs in = dejaVuInputs({QStringLiteral("Wg")}, 1, true);
     pass.Convert(in, host, store);
     const QByteArray widths = store.WidthBytes();
-    const int maxHeight = store.FMaxHeight;
+    const int maxHeight = store.MaxHeight();
     QVERIFY(store.TileBytes() != QByteArray(32768, 0));
     store.SetTileByte(32768, 3);
 
@@ -274,7 +274,7 @@ void PassTest::allEmptyLinesClearTilesAndKeepWidths()
     QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
     QCOMPARE(int(store.TileByte(32768)), 0);
     QCOMPARE(store.WidthBytes(), widths);
-    QCOMPARE(int(store.FMaxHeight), maxHeight);
+    QCOMPARE(int(store.MaxHeight()), maxHeight);
     QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
     QCOMPARE(host.dispatched, 0);
 }
@@ -325,7 +325,7 @@ void PassTest::missingLineCountsAsEmpty()
     PassHost host;
     const PassResult r = pass.Convert(in, host, store);
     QVERIFY(r.finished);
-    QCOMPARE(store.FWidthCount, 3);
+    QCOMPARE(store.WidthCount(), 3);
 }
 
 void PassTest::shadowAddsOffsetsToTheMeasuredSize()
@@ -341,7 +341,7 @@ void PassTest::shadowAddsOffsetsToTheMeasuredSize()
     const PassResult b = pass.Convert(shadowed, host, store);
     QCOMPARE(b.lastWidth, a.lastWidth + 3);
     QCOMPARE(b.lastHeight, a.lastHeight + 4);
-    QCOMPARE(int(store.FMaxHeight), b.lastHeight);
+    QCOMPARE(int(store.MaxHeight()), b.lastHeight);
     // Offsets far outside the field's range are taken within -255 to 255.
     shadowed.shadowX = 100000;
     shadowed.shadowY = -100000;
@@ -423,7 +423,7 @@ void PassTest::paletteLineFailingMidPass()
     QVERIFY(!pass.Running());
     QVERIFY(!pass.LastResult().finished);
     QCOMPARE(pass.LastResult().glyphs, 4);
-    QCOMPARE(store.FWidthCount, 4); // the failing glyph's width entry is stored
+    QCOMPARE(store.WidthCount(), 4); // the failing glyph's width entry is stored
     // The first three glyphs' tiles stay as a pass over them alone writes them.
     FixedPassInputs first = in;
     first.lines = {QStringLiteral("ABC")};
@@ -498,7 +498,7 @@ void PassTest::glyphNumberWrapsAfter65535()
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     const PassResult r = pass.Convert(in, host, store);
     QCOMPARE(r.glyphs, 65538);
-    QCOMPARE(store.FWidthCount, 2);
+    QCOMPARE(store.WidthCount(), 2);
     QCOMPARE(store.WidthBytes().toHex(), expected.WidthBytes().left(2).toHex());
     QCOMPARE(store.Width(2), expected.Width(2));
     QCOMPARE(store.Width(65535), expected.Width(2));
@@ -533,7 +533,7 @@ void PassTest::tallGlyphsLeaveNoPhantomInk()
     QVERIFY(pass.Surface().height() >= 8 * tileCount(r.lastHeight));
     QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
     QCOMPARE(int(store.Width(0)), int(std::uint8_t(r.lastWidth - 7)));
-    QCOMPARE(int(store.FMaxHeight), r.lastHeight);
+    QCOMPARE(int(store.MaxHeight()), r.lastHeight);
 
     // Tall inked glyphs on a fresh pass, whose surface grows at the first of them, give the same
     // bytes as on a surface grown already; nothing lands outside the store.
@@ -561,7 +561,7 @@ void PassTest::zeroWidthAndMissingCharacters()
     const PassResult r = pass.Convert(in, host, store);
     QVERIFY(r.finished);
     QCOMPARE(r.glyphs, 4);
-    QCOMPARE(store.FWidthCount, 4);
+    QCOMPARE(store.WidthCount(), 4);
 }
 
 void PassTest::drawsLikeTheCanvas()

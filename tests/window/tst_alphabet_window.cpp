@@ -1,3 +1,4 @@
+#include "platform/TextFile.h"
 #include "settings/AlphabetFile.h"
 #include "support/WindowSupport.h"
 
@@ -563,7 +564,7 @@ void AlphabetWindowTest::tooLargeFileChangesNothing()
     testsupport::writeAll(path, bytes);
     const Loaded start = Loaded::of(w);
     load(f, path);
-    const QString tooLarge = QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have").arg(path);
+    const QString tooLarge = platform::inputTooLargeText(path);
     QCOMPARE(f.errors.texts(), QStringList{tooLarge});
     compareLoaded(Loaded::of(w), start);
 

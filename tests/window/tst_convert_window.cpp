@@ -101,7 +101,7 @@ void ConvertWindowTest::convertsFromTheLiveControls()
     const TSNESFontObject reference = referenceConversion(settingsOf(w), &expected);
     QCOMPARE(w.FFontData->TileBytes(), reference.TileBytes());
     QCOMPARE(w.FFontData->WidthBytes(), reference.WidthBytes());
-    QCOMPARE(w.FFontData->FWidthCount, 6);
+    QCOMPARE(w.FFontData->WidthCount(), 6);
     QCOMPARE(w.FGlyphWidth, expected.lastWidth);
     QCOMPARE(w.FGlyphHeight, expected.lastHeight);
     QVERIFY(w.FGlyphHeight > w.SPEY->Value());
@@ -142,7 +142,7 @@ void ConvertWindowTest::emptyMemoChangesNothing()
     w.StatusBar1->SetPanelText(1, QStringLiteral("old"));
     w.Convert1->trigger();
     QCOMPARE(int(w.FFontData->TileByte(10)), 0x77);
-    QCOMPARE(w.FFontData->FWidthCount, 0);
+    QCOMPARE(w.FFontData->WidthCount(), 0);
     QCOMPARE(w.FGlyphWidth, 0);
     QCOMPARE(w.StatusBar1->PanelText(1), QString());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -215,13 +215,13 @@ void ConvertWindowTest::paletteErrorStopsThePass()
     w.Convert1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("'24x' is not a valid integer value")});
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(w.FFontData->FWidthCount, 1);
+    QCOMPARE(w.FFontData->WidthCount(), 1);
     QVERIFY(w.FGlyphWidth > 0);
     QVERIFY(!w.FConversion->Running());
     // The next "Convert" runs again.
     w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), 2);
     w.Convert1->trigger();
-    QCOMPARE(w.FFontData->FWidthCount, 2);
+    QCOMPARE(w.FFontData->WidthCount(), 2);
     QCOMPARE(f.errors.texts().size(), 1);
 }
 

@@ -1,0 +1,128 @@
+#include "conversion/TileSheet.h"
+
+namespace conversion {
+
+namespace {
+
+constexpr std::uint32_t kSavedArea = TSNESFontObject::kTileAreaSize;
+
+} // namespace
+
+TileSheet::TileSheet(TSNESFontObject& store, std::uint8_t bitsPerPixel)
+    : m_store(store), m_bpp(bitsPerPixel), m_owner(kSavedArea / (8u * bitsPerPixel), -1)
+{
+}
+
+void TileSheet::SetSlot(std::uint16_t d, std::uint16_t v, std::uint16_t c)
+{
+    m_d = d;
+    m_v = v;
+    m_c = c;
+}
+
+std::uint32_t TileSheet::SlotPosition() const
+{
+    return std::uint32_t(TileSize()) * (32u * m_d + 16u * m_v + m_c);
+}
+
+bool TileSheet::EndTestHolds() const
+{
+    if (m_lastDropped)
+        return m_lastFull;
+    const std::uint32_t end = std::uint32_t(TileSize()) * (32u * m_d + 16u * m_v + m_c + 1u);
+    return end == m_writePosition;
+}
+
+void TileSheet::StepAfterTileRow()
+{
+    if (EndTestHolds() && m_v < 0xFFFF)
+        ++m_v;
+}
+
+void TileSheet::StepAfterGlyphColumn()
+{
+    if (!EndTestHolds())
+        return;
+    if (m_c < 15) {
+        ++m_c;
+    } else {
+        if (m_d < 0xFFFF) // the sheet never wraps back to its start
+            ++m_d;
+        m_c = 0;
+    }
+    m_v = 0;
+}
+
+void TileSheet::MarkIncomplete(std::int64_t glyph)
+{
+    if (glyph < 0)
+        return;
+    if (std::size_t(glyph) >= m_incomplete.size())
+        m_incomplete.resize(std::size_t(glyph) + 1, false);
+    if (!m_incomplete[std::size_t(glyph)]) {
+        m_incomplete[std::size_t(glyph)] = true;
+        ++m_incompleteCount;
+    }
+}
+
+bool TileSheet::IsIncomplete(std::int64_t glyph) const
+{
+    return glyph >= 0 && std::size_t(glyph) < m_incomplete.size() && m_incomplete[std::size_t(glyph)];
+}
+
+void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
+{
+    const std::uint32_t position = SlotPosition();
+    const bool ink = tile.HasInk();
+    m_lastFull = tile.size == TileSize();
+    if (position >= kPositionLimit) {
+        m_lastDropped = true;
+        if (ink)
+            MarkIncomplete(glyph);
+        return;
+    }
+    m_lastDropped = false;
+    m_writePosition = std::uint16_t(position);
+    if (position < kSavedArea) {
+        const std::size_t slot = position / TileSize();
+        bool changed = false;
+        for (std::uint8_t n = 0; n < tile.size; ++n) {
+            if (m_store.TileByte(int(position + n)) != tile.bytes[n]) {
+                changed = true;
+                break;
+            }
+        }
+        std::int64_t& owner = m_owner[slot];
+        if (changed && owner >= 0)
+            MarkIncomplete(owner);
+        if (changed || owner < 0)
+            owner = ink ? glyph : -1;
+        if (tile.size > 0)
+            ++m_tilesStored;
+    } else if (ink) {
+        MarkIncomplete(glyph);
+    }
+    for (std::uint8_t n = 0; n < tile.size; ++n)
+        m_store.SetTileByte(m_writePosition++, tile.bytes[n]);
+}
+
+void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
+                      const GlyphTrim& trim, std::int64_t glyph)
+{
+    const std::int32_t columns = tileCount(width);
+    const std::int32_t rows = tileCount(height);
+    for (std::int32_t j = 0; j < columns; ++j) {
+        for (std::int32_t k = 0; k < rows; ++k) {
+            const std::uint8_t left = j == 0 ? trim.left : 0;
+            const std::uint8_t right = j == width / 8 ? trim.right : 7;
+            const std::uint8_t top = k == 0 ? trim.top : 0;
+            const std::uint8_t bottom = k == height / 8 ? trim.bottom : 7;
+            sheet.PlaceTile(encoder.EncodeTile(8 * j, 8 * k, left, right, top, bottom), glyph);
+            if (k != rows - 1)
+                sheet.StepAfterTileRow();
+        }
+        sheet.StepAfterGlyphColumn();
+    }
+}
+
+} // namespace conversion

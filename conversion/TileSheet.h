@@ -1,0 +1,77 @@
+#pragma once
+
+// The tile sheet one pass fills: tiles placed sixteen to a sheet row in bands of two rows in the
+// tile area, the slot that moves on after each tile, and the glyphs whose tiles do not survive.
+
+#include "SNESImage/SNESImage.h"
+#include "conversion/GlyphTrim.h"
+#include "conversion/TileEncoder.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace conversion {
+
+// The tile sheet of one pass: the slot (band D, sub-row V, column C), the 16-bit write position,
+// and the bookkeeping of tiles that do not survive.
+class TileSheet {
+public:
+    static constexpr std::uint32_t kPositionLimit = 65536;
+
+    // A sheet at slot (0, 0, 0) and write position 0.
+    TileSheet(TSNESFontObject& store, std::uint8_t bitsPerPixel);
+
+    std::uint16_t D() const { return m_d; }
+    std::uint16_t V() const { return m_v; }
+    std::uint16_t C() const { return m_c; }
+    // Moves the slot without placing anything, as if earlier tiles had brought it there.
+    void SetSlot(std::uint16_t d, std::uint16_t v, std::uint16_t c);
+    // The index of the tile area the next byte goes to: the slot position when a tile is placed,
+    // one on after each byte written.
+    std::uint16_t WritePosition() const { return m_writePosition; }
+
+    std::uint8_t TileSize() const { return std::uint8_t(8 * m_bpp); }
+    // Tile size x (32 D + 16 V + C), without wrap.
+    std::uint32_t SlotPosition() const;
+    // Whether the last tile reached the end of its slot: the slot's end equals the write position.
+    bool EndTestHolds() const;
+    // After a tile that is not the last tile row of its glyph column.
+    void StepAfterTileRow();
+    // After the last tile row of a glyph column.
+    void StepAfterGlyphColumn();
+
+    // Places a tile at the current slot for glyph number glyph (counted over the whole pass): the
+    // write position becomes the slot position and the bytes are written there. A slot at 65536 or
+    // beyond takes nothing (the tile is dropped; a full tile still counts as filling it).
+    void PlaceTile(const EncodedTile& tile, std::int64_t glyph);
+
+    // Tiles placed within the saved tile area, and glyphs with a tile with ink that did not
+    // survive (placed outside the saved area, dropped, or overwritten by another glyph's tile).
+    int TilesStored() const { return m_tilesStored; }
+    int IncompleteGlyphs() const { return m_incompleteCount; }
+    bool IsIncomplete(std::int64_t glyph) const;
+
+private:
+    void MarkIncomplete(std::int64_t glyph);
+
+    TSNESFontObject& m_store;
+    std::uint8_t m_bpp;
+    std::uint16_t m_d = 0;
+    std::uint16_t m_v = 0;
+    std::uint16_t m_c = 0;
+    std::uint16_t m_writePosition = 0;
+    bool m_lastDropped = false;
+    bool m_lastFull = false;
+    std::vector<std::int64_t> m_owner;   // per slot of the saved area: the glyph whose inked tile it holds
+    std::vector<bool> m_incomplete;
+    int m_tilesStored = 0;
+    int m_incompleteCount = 0;
+};
+
+// Encodes a glyph's tile grid column by column, top to bottom within each, placing every tile on
+// the sheet: the first column takes the left limit, the column numbered width / 8 the right one,
+// the first row the top limit, the row numbered height / 8 the bottom one.
+void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
+                      const GlyphTrim& trim, std::int64_t glyph);
+
+} // namespace conversion
