@@ -201,6 +201,9 @@ std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
                             .arg(value)
                             .arg(px));
     };
+    // As wide as its longest text, so the dialog keeps its size while the value changes.
+    pixels->setText(QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi").arg(kMaxAskedFontSize).arg(pointsToPixels(kMaxAskedFontSize)));
+    pixels->setMinimumWidth(pixels->sizeHint().width() + pixels->fontMetrics().averageCharWidth());
     showPixels(points->value());
     QObject::connect(points, &QSpinBox::valueChanged, pixels, showPixels);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
