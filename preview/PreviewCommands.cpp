@@ -60,9 +60,7 @@ void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt:
         const platform::Color c = swatchCanvas(ImageColorPalette).pixel(X, Y);
         PreviewCanvas().setFontColor(c);
         FSelectedColorIndex = std::uint16_t(X / 10 + (Y / 10) * 16);
-        // Without a palette the depth list's selection stands for the depth (none: 1 bit per pixel).
-        const int depth = FPalette ? FPalette->Depth() : std::max(0, CBDepth->ItemIndex());
-        FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, depth);
+        FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, DepthCode());
         LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
         LblPalNr->adjustSize();
         LblColor->SetColor(c);
