@@ -8,6 +8,7 @@
 set -euo pipefail
 program="$1"
 data="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 title="Vellomar V 0.9"
 
 if [[ -z "${VELLOMAR_OPEN_AT_START_INNER:-}" ]]; then
@@ -26,20 +27,8 @@ cd "$data/alphabet"
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds; fails when the program ends.
-wait_for() {
-    local limit=$(($1 * 10))
-    shift
-    local i
-    for ((i = 0; i < limit; i++)); do
-        if "$@"; then
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the program ended early"
-        sleep 0.1
-    done
-    return 1
-}
+check="open at start"
+source "$here/../support/wait_for.sh"
 visible() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1; }
 main_window() { [[ -n "$(visible "^${title}\$")" ]]; }
 error_box() { [[ -n "$(visible '^Vellomar$')" ]]; }
