@@ -56,7 +56,7 @@ std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode)
 
 int shadowOffsetInRange(int offset)
 {
-    return std::clamp(offset, 1, 5);
+    return std::clamp(offset, kMinShadowOffset, kMaxShadowOffset);
 }
 
 void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet, const QString& alphabetFile)

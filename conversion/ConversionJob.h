@@ -56,7 +56,10 @@ std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel);
 // sub-palette at the depth.
 std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode);
 
-// A shadow offset as the offset fields hold it: within 1 to 5.
+// The range of a shadow offset, as the offset fields hold it.
+inline constexpr int kMinShadowOffset = 1;
+inline constexpr int kMaxShadowOffset = 5;
+// A shadow offset brought into that range.
 int shadowOffsetInRange(int offset);
 
 // An alphabet file's settings applied to a job as "Open Alphabeth File" applies them to the window:

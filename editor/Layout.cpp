@@ -198,7 +198,7 @@ void TfomrMain::CreateControls()
     SPEY = named(new TSpinEdit(GroupBox1), "SPEY");
     SPEY->setGeometry(72, 44, 60, 22);
     for (TSpinEdit* spin : {SPEX, SPEY}) {
-        spin->SetRange(1, 5);
+        spin->SetRange(conversion::kMinShadowOffset, conversion::kMaxShadowOffset);
         spin->SetValue(1);
     }
     Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);

@@ -185,6 +185,14 @@ void TfomrMain::SetFontListIndex(int index)
     }
 }
 
+QStringList TfomrMain::FontListNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FontList->count(); ++i)
+        names.append(FontList->item(i)->text());
+    return names;
+}
+
 QString TfomrMain::MemoText() const
 {
     QString text = Charactersmemo->document()->toRawText();

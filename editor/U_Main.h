@@ -215,6 +215,8 @@ public:
     int FontListIndex() const;
     // Selects a font in code (no handler runs); an index outside the list selects none.
     void SetFontListIndex(int index);
+    // The names the font list holds, in its order.
+    QStringList FontListNames() const;
     // The job the controls describe now: the memo's text, the selected font, the size, the three
     // lists' codes, the shadow, both colours, the sub-palette and the plane order.
     conversion::ConversionJob CurrentJob() const;

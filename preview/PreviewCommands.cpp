@@ -82,9 +82,7 @@ void TfomrMain::PickTextColor(int Entry, platform::Color Color)
     PreviewCanvas().setFontColor(Color);
     FSelectedColorIndex = std::uint16_t(Entry);
     FTextColorEntry = pickedEntry(FPalette.get(), Entry);
-    // Without a palette the depth list's selection stands for the depth (none: 1 bit per pixel).
-    const int depth = FPalette ? FPalette->Depth() : std::max(0, CBDepth->ItemIndex());
-    FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, depth);
+    FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, DepthCode());
     LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
     LblPalNr->adjustSize();
     LblColor->SetColor(Color);

@@ -65,10 +65,7 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
         CBDepthChange(CBDepth);
 
     // A name saved with its foundry ("Nimbus Sans [URW ]") selects its family.
-    QStringList fonts;
-    for (int i = 0; i < FontList->count(); ++i)
-        fonts.append(FontList->item(i)->text());
-    SetFontListIndex(int(platform::findFontFamily(fonts, file.fontName())));
+    SetFontListIndex(int(platform::findFontFamily(FontListNames(), file.fontName())));
     RefreshPreview();
 
     // A change of the tick runs CBShadowClick; the offsets clamp to their range and run their

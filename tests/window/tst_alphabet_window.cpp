@@ -47,36 +47,8 @@ QString writeTemp(const QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-// A value set, readable from the window, that a load may change.
-struct Loaded {
-    QString memo;
-    int fontType, align, depth, font;
-    std::uint8_t fFontType, fAlignMode;
-    bool shadow, groupEnabled;
-    QString x, y;
-
-    static Loaded of(TfomrMain& w)
-    {
-        return {w.Charactersmemo->toPlainText(), w.CBFontType->ItemIndex(), w.CBAlign->ItemIndex(),
-                w.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode,
-                w.CBShadow->isChecked(), w.GroupBox1->isEnabled(), w.SPEX->Text(), w.SPEY->Text()};
-    }
-};
-
-void compareLoaded(const Loaded& a, const Loaded& b)
-{
-    QCOMPARE(a.memo, b.memo);
-    QCOMPARE(a.fontType, b.fontType);
-    QCOMPARE(a.align, b.align);
-    QCOMPARE(a.depth, b.depth);
-    QCOMPARE(a.font, b.font);
-    QCOMPARE(a.fFontType, b.fFontType);
-    QCOMPARE(a.fAlignMode, b.fAlignMode);
-    QCOMPARE(a.shadow, b.shadow);
-    QCOMPARE(a.groupEnabled, b.groupEnabled);
-    QCOMPARE(a.x, b.x);
-    QCOMPARE(a.y, b.y);
-}
+using Loaded = testsupport::AlphabetLoadState;
+using testsupport::compareAlphabetLoadState;
 
 } // namespace
 
@@ -194,7 +166,7 @@ void AlphabetWindowTest::saveThenLoadRestores()
     // The file holds the size, but no colour: none was picked on the swatches.
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
-    compareLoaded(Loaded::of(w), saved);
+    compareAlphabetLoadState(Loaded::of(w), saved);
     QCOMPARE(w.Charactersmemo->toPlainText(), text);
     QCOMPARE(int(w.MemoLines().size()), displayed);
     QCOMPARE(w.FontListIndex(), font);
@@ -474,7 +446,7 @@ void AlphabetWindowTest::failingValueStopsAtItsStep()
         expected.shadow = true, expected.groupEnabled = true;
     if (applied >= 7)
         expected.x = QStringLiteral("3");
-    compareLoaded(Loaded::of(w), expected);
+    compareAlphabetLoadState(Loaded::of(w), expected);
     QCOMPARE(w.FPalette->Depth(), applied >= 4 ? 2 : 0);
     const int expectedRefreshes = 1 + (applied >= 5) + (applied >= 6) + (applied >= 7);
     QCOMPARE(w.RefreshCount(), refreshes + expectedRefreshes);
@@ -534,7 +506,7 @@ void AlphabetWindowTest::badFileChangesNothing()
     load(f, path);
     QCOMPARE(f.errors.texts().size(), 1);
     QVERIFY2(f.errors.last().contains(error), qPrintable(f.errors.last()));
-    compareLoaded(Loaded::of(w), start);
+    compareAlphabetLoadState(Loaded::of(w), start);
     QCOMPARE(w.RefreshCount(), refreshes);
 
     // Saving over the file that did not load.
@@ -550,7 +522,7 @@ void AlphabetWindowTest::badFileChangesNothing()
         QCOMPARE(afterSave, existed ? QStringLiteral("replaced") : QStringLiteral("created"));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("broken.xfc")});
-    compareLoaded(Loaded::of(w), start);
+    compareAlphabetLoadState(Loaded::of(w), start);
 }
 
 void AlphabetWindowTest::tooLargeFileChangesNothing()
@@ -566,7 +538,7 @@ void AlphabetWindowTest::tooLargeFileChangesNothing()
     load(f, path);
     const QString tooLarge = platform::inputTooLargeText(path);
     QCOMPARE(f.errors.texts(), QStringList{tooLarge});
-    compareLoaded(Loaded::of(w), start);
+    compareAlphabetLoadState(Loaded::of(w), start);
 
     f.errors.clear();
     save(f, path);
