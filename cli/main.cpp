@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -80,8 +81,11 @@ Overrides readOverrides(const Options& o)
     }
     if (o.isSet(o.align)) {
         const QString a = o.value(o.align).trimmed();
-        const QStringList items{QStringLiteral("top"), QStringLiteral("none")}; // the list's items
-        v.alignMode = conversion::alignModeOfItem(int(items.indexOf(a.toLower())));
+        // The alignment list's items, ignoring case.
+        const QStringList items = conversion::alignItems();
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const QString& i) { return i.compare(a, Qt::CaseInsensitive) == 0; });
+        v.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
         if (!v.alignMode)
             throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
     }

@@ -12,6 +12,21 @@
 
 namespace conversion {
 
+QStringList fontTypeItems()
+{
+    return {QStringLiteral("8x8"), QStringLiteral("8x16"), QStringLiteral("16x16")};
+}
+
+QStringList alignItems()
+{
+    return {QStringLiteral("Top"), QStringLiteral("None")};
+}
+
+QStringList depthItems()
+{
+    return {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")};
+}
+
 std::optional<std::uint8_t> fontTypeOfItem(int item)
 {
     switch (item) {

@@ -43,6 +43,11 @@ struct ConversionJob {
     TileByteOrder byteOrder = TileByteOrder::RowInterleaved;
 };
 
+// The items of the three settings lists, in list order.
+QStringList fontTypeItems(); // "8x8", "8x16", "16x16"
+QStringList alignItems();    // "Top", "None"
+QStringList depthItems();    // "1Bpp", "2Bpp", "4Bpp"
+
 // The codes the settings lists' items stand for; none for a position that is no item.
 // Font type: "8x8" 0, "8x16" 2, "16x16" 1. Alignment: "Top" 1, "None" 2. Depth: "1Bpp" 0,
 // "2Bpp" 1, "4Bpp" 2.

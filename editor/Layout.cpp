@@ -175,12 +175,12 @@ void TfomrMain::CreateControls()
     ImageColorPalette->setEnabled(false);
 
     Label1 = label(Panel2, "Label1", QStringLiteral("Font Type"), 16, 181);
-    CBFontType = combo(Panel2, "CBFontType", {QStringLiteral("8x8"), QStringLiteral("8x16"), QStringLiteral("16x16")},
+    CBFontType = combo(Panel2, "CBFontType", conversion::fontTypeItems(),
                        78, 175);
     Label3 = label(Panel2, "Label3", QStringLiteral("Align"), 16, 206);
-    CBAlign = combo(Panel2, "CBAlign", {QStringLiteral("Top"), QStringLiteral("None")}, 78, 202);
+    CBAlign = combo(Panel2, "CBAlign", conversion::alignItems(), 78, 202);
     Label4 = label(Panel2, "Label4", QStringLiteral("Color Depth"), 16, 231);
-    CBDepth = combo(Panel2, "CBDepth", {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")},
+    CBDepth = combo(Panel2, "CBDepth", conversion::depthItems(),
                     78, 227);
     Label9 = label(Panel2, "Label9", QStringLiteral("Color"), 16, 258);
     LblColor = named(new TColorSwatch(Panel2), "LblColor");
