@@ -37,7 +37,9 @@ public:
     FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist);
 
     // Asks the chooser; true when a file was chosen, which is then in FileName. A default extension
-    // is added to a chosen name that has none.
+    // is added to a chosen name that has none. An open dialog's choice that names a FIFO, a device
+    // or a socket raises "Cannot open file "%s". It is a FIFO, not a regular file" (and so on): the
+    // command would wait for ever to open or read it.
     bool Execute();
 
     Kind kind() const { return m_request.kind; }
