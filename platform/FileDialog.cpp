@@ -1,5 +1,11 @@
 #include "platform/FileDialog.h"
 
+#include "platform/Error.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -7,6 +13,14 @@ FileChooser*& currentChooser()
 {
     static FileChooser* chooser = nullptr;
     return chooser;
+}
+
+// Refuses an existing file, links followed, that is neither a regular file nor a folder.
+void refuseSpecialFile(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw Error(cannotOpenFileText(path, notRegularFileText(st.st_mode)));
 }
 } // namespace
 
@@ -45,6 +59,8 @@ bool FileDialog::Execute()
             ext = chosenExt;
     }
     m_fileName = ext.isEmpty() ? *chosen : withDefaultExtension(*chosen, ext);
+    if (m_request.kind == Kind::Open || m_request.kind == Kind::OpenPicture)
+        refuseSpecialFile(m_fileName);
     return true;
 }
 

@@ -40,7 +40,9 @@ public:
 
     // Asks the chooser; true when a file was chosen, which is then in FileName. A dialog with a
     // default extension adds one to a chosen name that has none: the chosen filter's, when its
-    // first pattern is "*.ext", else the default extension.
+    // first pattern is "*.ext", else the default extension. An open dialog's choice that names a
+    // FIFO, a device or a socket raises "Cannot open file "%s". It is a FIFO, not a regular file"
+    // (and so on): the command would wait for ever to open or read it.
     bool Execute();
     // The filter pair the file was chosen under, counted from 0; 0 before the first choice.
     int FilterIndex() const { return m_filterIndex; }

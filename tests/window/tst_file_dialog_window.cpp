@@ -202,8 +202,10 @@ QString openAndWalk(platform::FileDialog& d, const QString& chosenLast, const QL
     {
         testsupport::ScriptedFileChooser scripted;
         scripted.answer(chosenLast);
-        if (!d.Execute() || d.FileName() != chosenLast)
-            return QStringLiteral("the scripted choice of %1 gave %2").arg(chosenLast, d.FileName());
+        // An open dialog refuses a pipe chosen in it, and opens on its name again all the same.
+        const QString refusal = testsupport::errorOf([&] { d.Execute(); });
+        if (d.FileName() != chosenLast)
+            return QStringLiteral("the scripted choice of %1 gave %2 (%3)").arg(chosenLast, d.FileName(), refusal);
     }
     platform::QtFileChooser real;
     platform::FileChooser* const previous = platform::fileChooser();
