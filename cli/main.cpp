@@ -386,6 +386,8 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
     }
     if (result.unmatchedPixels > 0)
         printErr(QStringLiteral("warning: ") + conversion::UnmatchedPixelsReport(result));
+    if (const QString noInk = conversion::NoInkReport(job); !noInk.isEmpty() && result.glyphs > 0)
+        printErr(QStringLiteral("warning: ") + noInk);
     if (result.incompleteGlyphs > 0) {
         printErr(conversion::IncompleteGlyphsReport(result));
         return kExitIncomplete;

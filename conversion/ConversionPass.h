@@ -34,6 +34,9 @@ struct PassResult {
 // match no colour of sub-palette P", each empty when it does not apply.
 QString IncompleteGlyphsReport(const PassResult& result);
 QString UnmatchedPixelsReport(const PassResult& result);
+// A warning when the job draws its text (or its shadow) in white, the colour of the conversion
+// surface, so that it leaves no ink in the tiles; empty otherwise.
+QString NoInkReport(const ConversionJob& job);
 
 // The most glyphs one conversion can number: glyph numbers are 16-bit, and the width table has one
 // entry for each of them. A pass over more goes on, numbering from 0 again.

@@ -58,7 +58,8 @@ void TfomrMain::Convert1Click(QObject*)
             FGlyphHeight = r.lastHeight;
         }
         QStringList reports;
-        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r)}) {
+        const QString noInk = r.glyphs > 0 ? conversion::NoInkReport(CurrentJob()) : QString();
+        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r), noInk}) {
             if (!text.isEmpty())
                 reports << text;
         }

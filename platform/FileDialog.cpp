@@ -1,10 +1,8 @@
 #include "platform/FileDialog.h"
 
 #include "platform/Error.h"
+#include "platform/TextFile.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -15,13 +13,6 @@ FileChooser*& currentChooser()
     return chooser;
 }
 
-// Refuses an existing file, links followed, that is neither a regular file nor a folder.
-void refuseSpecialFile(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        throw Error(cannotOpenFileText(path, notRegularFileText(st.st_mode)));
-}
 } // namespace
 
 void setFileChooser(FileChooser* chooser)

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 QStringList splitLines(QStringView text)
@@ -78,6 +80,13 @@ QByteArray readBounded(QIODevice& device, const QString& name)
 }
 
 } // namespace
+
+void refuseSpecialFile(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw Error(cannotOpenFileText(path, notRegularFileText(st.st_mode)));
+}
 
 QByteArray readFileBytes(const QString& path)
 {

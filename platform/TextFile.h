@@ -50,6 +50,11 @@ QStringList splitLines(QStringView text);
 // The lines of a text held as bytes, each byte one character (Latin-1), split by that rule.
 QStringList splitLatin1Lines(QByteArrayView bytes);
 
+// Refuses an existing file, links followed, that is neither a regular file nor a folder: a FIFO,
+// a device or a socket, which a command would wait for ever to open or read. Raises
+// "Cannot open file "%s". It is a FIFO, not a regular file" (and so on).
+void refuseSpecialFile(const QString& path);
+
 // Reads a whole file, of any size. A file that cannot be opened raises "Cannot open file "%s". %s"
 // with the system's reason.
 QByteArray readFileBytes(const QString& path);

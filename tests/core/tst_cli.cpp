@@ -41,6 +41,7 @@ private slots:
     void selectsTheOffscreenPlatformItself();
     void incompleteGlyphsExitThreeWithFilesWritten();
     void warnsOfPixelsThatMatchNoColour();
+    void warnsOfWhiteTextThatLeavesNoInk();
     void snesPlaneOrder_data();
     void snesPlaneOrder();
     void sheetDecodesTheTileArea_data();
@@ -164,6 +165,9 @@ void CliTest::errorsWriteNothing_data()
     row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
                               out},
         1, QStringLiteral("Cannot open file \"none.ttf\""));
+    // A device would be read for ever.
+    row("font file a device", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("/dev/zero"), o, out},
+        1, QStringLiteral("Cannot open file \"/dev/zero\". It is a device, not a regular file"));
     row("not UTF-8 text", {QStringLiteral("--text-file"), testsupport::dataPath(QStringLiteral("cli/latin1.txt")), o,
                            out},
         1, QStringLiteral("The file \"%1\" is not UTF-8 text").arg(testsupport::dataPath(QStringLiteral("cli/latin1.txt"))));
@@ -396,6 +400,25 @@ void CliTest::warnsOfPixelsThatMatchNoColour()
     QVERIFY2(match.hasMatch(), other.err.constData());
     QVERIFY(match.captured(1).toInt() > 0);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))).size(), 32768);
+}
+
+void CliTest::warnsOfWhiteTextThatLeavesNoInk()
+{
+    // Entry 1 of this palette is 255 255 255: drawn on the white surface, the text leaves no ink.
+    QTemporaryDir dir;
+    const QString pal = testsupport::dataPath(QStringLiteral("palette/real_tileset_crlf.pal"));
+    const QStringList common{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("Ab"),
+                             QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("-p"), pal, QStringLiteral("-q"),
+                             QStringLiteral("-o"), QStringLiteral("font.bin")};
+    const auto white = runConvert(common + QStringList{QStringLiteral("-c"), QStringLiteral("1")}, dir.path());
+    QCOMPARE(white.exitCode, 0);
+    QCOMPARE(white.err, QByteArray("vellomar-convert: warning: The text colour is $FFFFFF, the white of the conversion "
+                                   "surface: it leaves no ink\n"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray(32768, 0));
+
+    const auto dark = runConvert(common + QStringList{QStringLiteral("-c"), QStringLiteral("0")}, dir.path());
+    QCOMPARE(dark.exitCode, 0);
+    QCOMPARE(dark.err, QByteArray());
 }
 
 // The rows of the glyph "B" of the bitmap font fixture: ink in every row and column, so nothing
