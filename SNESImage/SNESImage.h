@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
+
 // The font data store: the tile area a conversion writes into and the width table with one width
 // byte per glyph.
 class TSNESFontObject {
@@ -81,16 +83,30 @@ QString WidthFileName(const QString& tileFileName);
 // file.
 std::vector<platform::NamedFile> ConversionOutputs(const QString& tileFileName);
 
+// A JASC-PAL palette file as read: its header, the first three lines (signature, version, colour
+// count) or as many as it has, and the entry lines after them. Each byte is one character; lines
+// end at CR LF, LF or CR.
+struct PaletteFileLines {
+    QStringList header;
+    QStringList entries;
+};
+
+// Reads a palette file from the rest of a device (opened for reading here when it is not open
+// yet); name stands for it in the messages. One that cannot be read raises "Cannot open file ...";
+// one larger than 16 MiB is refused unread.
+PaletteFileLines ReadPaletteFile(QIODevice& device, const QString& name);
+
 // A loaded palette: the lines of a JASC-PAL file after its three header lines, and a depth code
 // (0, 1, 2 for 1, 2, 4 bits per pixel). Each entry's colour is parsed the first time it is read and
 // kept; an entry that does not convert is never kept, so every read of it raises its error.
 class TPalette {
 public:
-    // Loads the file when it exists: its lines without the three header lines, and the given depth.
-    // A file that cannot be read raises "Cannot open file ..."; one larger than 16 MiB is refused
-    // unread; one of fewer than three lines raises "List index out of bounds (0)". No file of that
+    // Loads the file when it exists, as the device constructor below reads it. No file of that
     // name: an empty palette at depth 0.
     TPalette(const QString& fileName, std::uint8_t depth);
+    // Reads a palette file from a device with ReadPaletteFile: its entry lines, and the given
+    // depth. One of fewer than three lines raises "List index out of bounds (0)".
+    TPalette(QIODevice& device, const QString& name, std::uint8_t depth);
     // A palette of the given entry lines (no header), for callers that hold the lines already.
     explicit TPalette(QStringList lines, std::uint8_t depth = 0);
 
@@ -113,6 +129,7 @@ public:
     int ColorsPerSubPalette() const;
 
 private:
+    void Load(QIODevice& device, const QString& name, std::uint8_t depth);
     // Marks an entry not parsed yet; parsed colours never have bits above 23 set.
     static constexpr std::uint32_t kNotParsed = 0xFFFFFFFFu;
     std::uint32_t EntryColor(int index) const;

@@ -4,6 +4,7 @@
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -47,29 +48,6 @@ std::optional<platform::Color> parseSeparated(QStringView line)
     return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
-// The file's lines (each byte one character), split at CR LF, LF or CR, without a list of byte
-// arrays in between: a large file is held once as bytes and once as lines.
-QStringList readLines(const QString& fileName)
-{
-    const QByteArray bytes = platform::readInputFile(fileName);
-    QStringList lines;
-    const qsizetype n = bytes.size();
-    const char* data = bytes.constData();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(QString::fromLatin1(data + start, i - start));
-            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(QString::fromLatin1(data + start, n - start));
-    return lines;
-}
-
 } // namespace
 
 platform::Color ParsePaletteLine(QStringView line)
@@ -89,16 +67,36 @@ platform::Color ParsePaletteLine(QStringView line)
     return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
+PaletteFileLines ReadPaletteFile(QIODevice& device, const QString& name)
+{
+    PaletteFileLines file;
+    file.entries = platform::readTextLines(device, name);
+    const qsizetype header = std::min<qsizetype>(kHeaderLines, file.entries.size());
+    file.header = file.entries.first(header);
+    file.entries.remove(0, header);
+    return file;
+}
+
 TPalette::TPalette(const QString& fileName, std::uint8_t depth)
 {
     if (!QFileInfo::exists(fileName))
         return;
-    QStringList lines = readLines(fileName);
+    QFile file(fileName);
+    Load(file, fileName, depth);
+}
+
+TPalette::TPalette(QIODevice& device, const QString& name, std::uint8_t depth)
+{
+    Load(device, name, depth);
+}
+
+void TPalette::Load(QIODevice& device, const QString& name, std::uint8_t depth)
+{
+    PaletteFileLines file = ReadPaletteFile(device, name);
     // Deleting the header line by line: the first missing line is reported at index 0.
-    if (lines.size() < kHeaderLines)
+    if (file.header.size() < kHeaderLines)
         throw platform::Error(platform::listIndexOutOfBoundsText(0));
-    lines.remove(0, kHeaderLines);
-    FLines = std::move(lines);
+    FLines = std::move(file.entries);
     FColors.assign(std::size_t(FLines.size()), kNotParsed);
     FDepth = depth;
 }

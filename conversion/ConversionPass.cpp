@@ -75,6 +75,19 @@ QString IncompleteGlyphsReport(const PassResult& result)
     return QStringLiteral("%1 of %2 glyphs are incomplete in the tile area").arg(result.incompleteGlyphs).arg(result.glyphs);
 }
 
+QString NoInkReport(const ConversionJob& job)
+{
+    QStringList white;
+    if (job.textColor == platform::kWhite)
+        white << QStringLiteral("text");
+    if (job.shadowOn && job.shadowColor == platform::kWhite)
+        white << QStringLiteral("shadow");
+    if (white.isEmpty())
+        return QString();
+    return QStringLiteral("The %1 colour is %2, the white of the conversion surface: it leaves no ink")
+        .arg(white.join(QStringLiteral(" and ")), platform::colorText(platform::kWhite));
+}
+
 QString UnmatchedPixelsReport(const PassResult& result)
 {
     if (result.unmatchedPixels <= 0)

@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <vector>
 
 namespace conversion {
 
@@ -34,6 +35,9 @@ struct PassResult {
 // match no colour of sub-palette P", each empty when it does not apply.
 QString IncompleteGlyphsReport(const PassResult& result);
 QString UnmatchedPixelsReport(const PassResult& result);
+// A warning when the job draws its text (or its shadow) in white, the colour of the conversion
+// surface, so that it leaves no ink in the tiles; empty otherwise.
+QString NoInkReport(const ConversionJob& job);
 
 // The most glyphs one conversion can number: glyph numbers are 16-bit, and the width table has one
 // entry for each of them. A pass over more goes on, numbering from 0 again.
@@ -66,6 +70,9 @@ public:
     // tile, each glyph's character, place and tiles. A pass stopped by an error leaves what it had
     // written; a pass over no lines leaves the record of the one before. Made by no pass at first.
     const TileMap& LastTileMap() const { return m_map; }
+    // The character of each glyph number of that record, in glyph order: one per width entry.
+    // Empty before the first pass.
+    std::vector<char32_t> GlyphCharacters() const { return glyphCharacters(m_map); }
 
     // The conversion surface: at least 558 x 25, grown to cover every glyph's tile grid.
     const platform::Canvas& Surface() const { return m_surface; }

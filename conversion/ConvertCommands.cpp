@@ -59,7 +59,8 @@ void TfomrMain::Convert1Click(QObject*)
             FGlyphHeight = r.lastHeight;
         }
         FPassReports.clear();
-        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r)}) {
+        const QString noInk = r.glyphs > 0 ? conversion::NoInkReport(CurrentJob()) : QString();
+        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r), noInk}) {
             if (!text.isEmpty())
                 FPassReports << text;
         }

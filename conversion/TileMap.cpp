@@ -54,4 +54,17 @@ bool glyphPlacedTile(const TileMap& map, std::int32_t glyph, int tile)
     return false;
 }
 
+std::vector<char32_t> glyphCharacters(const TileMap& map)
+{
+    std::vector<char32_t> characters;
+    characters.reserve(std::min<std::size_t>(map.glyphs.size(), 0x10000));
+    for (const GlyphRecord& glyph : map.glyphs) {
+        if (glyph.number < characters.size())
+            characters[glyph.number] = glyph.character;
+        else
+            characters.push_back(glyph.character);
+    }
+    return characters;
+}
+
 } // namespace conversion

@@ -66,4 +66,8 @@ std::vector<bool> incompleteTiles(const TileMap& map);
 // Whether a glyph placed a tile in a tile of the saved area.
 bool glyphPlacedTile(const TileMap& map, std::int32_t glyph, int tile);
 
+// The character of each glyph number, one per width table entry: the character of glyph n at n.
+// Numbers start at 0 again after 65535, and a later glyph takes its number's place.
+std::vector<char32_t> glyphCharacters(const TileMap& map);
+
 } // namespace conversion

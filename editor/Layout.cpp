@@ -181,12 +181,12 @@ void TfomrMain::CreateControls()
     ImageColorPalette->setEnabled(false);
 
     Label1 = label(Panel2, "Label1", QStringLiteral("Font Type"), 16, 181);
-    CBFontType = combo(Panel2, "CBFontType", {QStringLiteral("8x8"), QStringLiteral("8x16"), QStringLiteral("16x16")},
+    CBFontType = combo(Panel2, "CBFontType", conversion::fontTypeItems(),
                        78, 175);
     Label3 = label(Panel2, "Label3", QStringLiteral("Align"), 16, 206);
-    CBAlign = combo(Panel2, "CBAlign", {QStringLiteral("Top"), QStringLiteral("None")}, 78, 202);
+    CBAlign = combo(Panel2, "CBAlign", conversion::alignItems(), 78, 202);
     Label4 = label(Panel2, "Label4", QStringLiteral("Color Depth"), 16, 231);
-    CBDepth = combo(Panel2, "CBDepth", {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")},
+    CBDepth = combo(Panel2, "CBDepth", conversion::depthItems(),
                     78, 227);
     Label9 = label(Panel2, "Label9", QStringLiteral("Color"), 16, 258);
     LblColor = named(new TColorSwatch(Panel2), "LblColor");
@@ -204,7 +204,7 @@ void TfomrMain::CreateControls()
     SPEY = named(new TSpinEdit(GroupBox1), "SPEY");
     SPEY->setGeometry(72, 44, 60, 22);
     for (TSpinEdit* spin : {SPEX, SPEY}) {
-        spin->SetRange(1, 5);
+        spin->SetRange(conversion::kMinShadowOffset, conversion::kMaxShadowOffset);
         spin->SetValue(1);
     }
     Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);
@@ -337,6 +337,8 @@ void TfomrMain::CreateMenus()
     OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open Font File"));
     SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("Save Alphabeth"));
     SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save Conversion"));
+    ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export Widths\u2026"));
+    ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character Table\u2026"));
     Exit1 = action(this, "Exit1", QStringLiteral("Exit"));
     File1->addAction(Open1);
     File1->addAction(OpenPaletteFile1);
@@ -344,6 +346,8 @@ void TfomrMain::CreateMenus()
     N3 = separator(File1, "N3");
     File1->addAction(SaveAlphabettoFile1);
     File1->addAction(SaveConversiontoFile1);
+    File1->addAction(ExportWidths1);
+    File1->addAction(ExportCharacterTable1);
     N2 = separator(File1, "N2");
     File1->addAction(Exit1);
 
@@ -358,6 +362,9 @@ void TfomrMain::CreateMenus()
     Actioan1->addAction(LoadDatafromBMPfile1);
     N1 = separator(Actioan1, "N1");
     Actioan1->addAction(ConvertPaletteToTLPformat1);
+    ConvertPaletteToSNESCGRAM1 =
+        action(this, "ConvertPaletteToSNESCGRAM1", QStringLiteral("Convert Palette To SNES CGRAM\u2026"));
+    Actioan1->addAction(ConvertPaletteToSNESCGRAM1);
 
     Options1 = named(bar->addMenu(QStringLiteral("Options")), "Options1");
     ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("ShowGrid"));
@@ -396,7 +403,12 @@ void TfomrMain::CreateMenus()
     N141 = sizeItem("N141", "14", false);
     N171 = sizeItem("N171", "16", false);
     N2091 = sizeItem("N2091", "20", false);
+    OtherSize1 = action(this, "OtherSize1", QStringLiteral("Other Size\u2026"));
+    OtherSize1->setCheckable(true);
+    FontSizeGroup->addAction(OtherSize1);
+    Font1->addAction(OtherSize1);
     N131->setChecked(true);
+    FSizeItem = N131;
 
     // The client area below the menu bar is 799 x 680; lay it out once at that size so the
     // splitters start at their designed places.

@@ -1,7 +1,9 @@
 #include "editor/U_Main.h"
 
+#include "conversion/ExportCommands.h"
 #include "editor/BitmapFiles.h"
 
+#include "platform/FontSizeQuestion.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 
@@ -25,6 +27,12 @@ TfomrMain* fomrMain = nullptr;
 
 using Kind = platform::FileDialog::Kind;
 
+namespace {
+
+const QString kOtherSizeCaption = QStringLiteral("Other Size\u2026");
+
+} // namespace
+
 TfomrMain::TfomrMain(QWidget* parent)
     : QMainWindow(parent),
       OpenTextFile(Kind::Open, QStringLiteral("Open Alphabet File"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
@@ -42,7 +50,12 @@ TfomrMain::TfomrMain(QWidget* parent)
                  QStringLiteral("Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*"), QString(),
                  true),
       SaveTiles(Kind::SavePicture, QStringLiteral("Save Tiles as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"),
-                QStringLiteral("png"), false)
+                QStringLiteral("png"), false),
+      SaveWidthTable(Kind::Save, QStringLiteral("Export Widths"), widthTableFilter(), QStringLiteral("s"), false),
+      SaveCharacterTable(Kind::Save, QStringLiteral("Export Character Table"),
+                         QStringLiteral("Character Tables (*.tbl)|*.tbl"), QStringLiteral("tbl"), false),
+      SaveCgram(Kind::Save, QStringLiteral("Save SNES CGRAM"), QStringLiteral("SNES CGRAM (*.cgr)|*.cgr|Binaries|*.bin"),
+                QStringLiteral("cgr"), false)
 {
     CreateControls();
     CreateMenus();
@@ -101,6 +114,11 @@ void TfomrMain::ConnectHandlers()
             on(&TfomrMain::LoadDatafromBMPfile1Click, LoadDatafromBMPfile1));
     connect(ConvertPaletteToTLPformat1, &QAction::triggered, this,
             on(&TfomrMain::ConvertPaletteToTLPformat1Click, ConvertPaletteToTLPformat1));
+    connect(ConvertPaletteToSNESCGRAM1, &QAction::triggered, this,
+            on(&TfomrMain::ConvertPaletteToSNESCGRAM1Click, ConvertPaletteToSNESCGRAM1));
+    connect(ExportWidths1, &QAction::triggered, this, on(&TfomrMain::ExportWidths1Click, ExportWidths1));
+    connect(ExportCharacterTable1, &QAction::triggered, this,
+            on(&TfomrMain::ExportCharacterTable1Click, ExportCharacterTable1));
     // The toolkit flips a checkable item before it reports the trigger; the handler does the flip.
     connect(ShowGrid1, &QAction::triggered, this, [this] {
         ShowGrid1->setChecked(!ShowGrid1->isChecked());
@@ -112,6 +130,7 @@ void TfomrMain::ConnectHandlers()
     connect(N141, &QAction::triggered, this, on(&TfomrMain::N141Click, N141));
     connect(N171, &QAction::triggered, this, on(&TfomrMain::N171Click, N171));
     connect(N2091, &QAction::triggered, this, on(&TfomrMain::N2091Click, N2091));
+    connect(OtherSize1, &QAction::triggered, this, on(&TfomrMain::OtherSize1Click, OtherSize1));
 
     connect(ImageColorPalette, &TImage::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
@@ -199,6 +218,14 @@ void TfomrMain::SetFontListIndex(int index)
         FontList->setCurrentRow(-1);
         FontList->clearSelection();
     }
+}
+
+QStringList TfomrMain::FontListNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FontList->count(); ++i)
+        names.append(FontList->item(i)->text());
+    return names;
 }
 
 QString TfomrMain::MemoText() const
@@ -338,11 +365,36 @@ void TfomrMain::N141Click(QObject*) { SetFontSize(N141, 14); }
 void TfomrMain::N171Click(QObject*) { SetFontSize(N171, 16); }
 void TfomrMain::N2091Click(QObject*) { SetFontSize(N2091, 20); }
 
+void TfomrMain::OtherSize1Click(QObject*)
+{
+    const std::optional<int> size = platform::askFontSize(FFontSize);
+    if (!size) {
+        // The toolkit ticked the item when it was chosen; the size and its item stay as they were.
+        if (FSizeItem)
+            FSizeItem->setChecked(true);
+        return;
+    }
+    SetFontSize(OtherSize1, std::uint8_t(*size));
+}
+
 void TfomrMain::SetFontSize(QAction* Item, std::uint8_t Size)
 {
     FFontSize = Size;
     Item->setChecked(true);
+    FSizeItem = Item;
+    OtherSize1->setText(Item == OtherSize1 ? kOtherSizeCaption + QStringLiteral(" (%1)").arg(Size) : kOtherSizeCaption);
     RefreshPreview();
+}
+
+void TfomrMain::SelectFontSize(std::uint8_t Size)
+{
+    for (const auto& [item, size] : {std::pair{N91, 9}, std::pair{N101, 10}, std::pair{N131, 13}}) {
+        if (size == Size) {
+            SetFontSize(item, Size);
+            return;
+        }
+    }
+    SetFontSize(OtherSize1, Size);
 }
 
 void TfomrMain::Exit1Click(QObject*)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -53,6 +54,10 @@ public:
     std::uint8_t FFontSize = 0;
     std::int32_t FGlyphWidth = 0;
     std::int32_t FGlyphHeight = 0;
+    // The swatch entries picked last with the left and the right mouse button; none until one is
+    // picked, or after a click beside the palette's entries. "Save Alphabeth" writes them.
+    std::optional<std::uint16_t> FTextColorEntry;
+    std::optional<std::uint16_t> FShadowColorEntry;
 
     // ---- Controls ----
     QListWidget* FontList = nullptr;
@@ -110,6 +115,8 @@ public:
     QAction* N3 = nullptr;
     QAction* SaveAlphabettoFile1 = nullptr;
     QAction* SaveConversiontoFile1 = nullptr;
+    QAction* ExportWidths1 = nullptr;
+    QAction* ExportCharacterTable1 = nullptr;
     QAction* N2 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Actioan1 = nullptr;
@@ -118,6 +125,7 @@ public:
     QAction* LoadDatafromBMPfile1 = nullptr;
     QAction* N1 = nullptr;
     QAction* ConvertPaletteToTLPformat1 = nullptr;
+    QAction* ConvertPaletteToSNESCGRAM1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* ShowGrid1 = nullptr;
     // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
@@ -135,6 +143,9 @@ public:
     QAction* N141 = nullptr;
     QAction* N171 = nullptr;
     QAction* N2091 = nullptr;
+    // "Other Size…": any size from 1 to 255 points, asked in a small dialog; its caption shows the
+    // size while it is the ticked item.
+    QAction* OtherSize1 = nullptr;
 
     // ---- File dialogs ----
     platform::FileDialog OpenTextFile;
@@ -145,6 +156,9 @@ public:
     platform::FileDialog OPDImage;
     platform::FileDialog ODFontFile;
     platform::FileDialog SaveTiles;
+    platform::FileDialog SaveWidthTable;
+    platform::FileDialog SaveCharacterTable;
+    platform::FileDialog SaveCgram;
 
     // ---- Start-up and the editor's handlers ----
     void FormCreate(QObject* Sender);
@@ -162,11 +176,18 @@ public:
     void N141Click(QObject* Sender);
     void N171Click(QObject* Sender);
     void N2091Click(QObject* Sender);
+    void OtherSize1Click(QObject* Sender);
     void SetFontSize(QAction* Item, std::uint8_t Size);
+    // Sets a size as the user would: the shown size item of that size, else "Other Size…".
+    void SelectFontSize(std::uint8_t Size);
     void Exit1Click(QObject* Sender);
 
     // ---- Font data ----
     void SaveConversiontoFile1Click(QObject* Sender);
+    // "Export Widths…" (assembler or C, by the file type chosen) and "Export Character Table…":
+    // the glyphs of the last pass.
+    void ExportWidths1Click(QObject* Sender);
+    void ExportCharacterTable1Click(QObject* Sender);
 
     // ---- Files in use ----
     // The files the window still reads from: the palette opened last and the font files opened.
@@ -179,6 +200,11 @@ public:
     void OpenPaletteFile1Click(QObject* Sender);
     void CBDepthChange(QObject* Sender);
     void ConvertPaletteToTLPformat1Click(QObject* Sender);
+    // "Convert Palette To SNES CGRAM…": the loaded palette as the console's colour memory.
+    void ConvertPaletteToSNESCGRAM1Click(QObject* Sender);
+    // Makes a palette read from fileName the window's, as "Open Palette File" does: the depth
+    // list's depth, the controls enabled, the swatches drawn.
+    void InstallPalette(std::unique_ptr<TPalette> Palette, const QString& FileName);
 
     // ---- Conversion ----
     void Convert1Click(QObject* Sender);
@@ -195,6 +221,10 @@ public:
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void ImageFontMouseLeave(QObject* Sender);
+    // What a left click on swatch Entry does when the swatch shows Color (the text colour, the
+    // sub-palette, the preview), and a right click (the shadow colour).
+    void PickTextColor(int Entry, platform::Color Color);
+    void PickShadowColor(int Entry, platform::Color Color);
 
     // ---- Tile view and sample line ----
     // Width bytes set by hand, by character: the width table, the width file, the sample line and
@@ -252,6 +282,8 @@ public:
     int FontListIndex() const;
     // Selects a font in code (no handler runs); an index outside the list selects none.
     void SetFontListIndex(int index);
+    // The names the font list holds, in its order.
+    QStringList FontListNames() const;
     // The job the controls describe now: the memo's text, the selected font, the size, the three
     // lists' codes, the shadow, both colours, the sub-palette and the plane order.
     conversion::ConversionJob CurrentJob() const;
@@ -293,6 +325,8 @@ private:
     bool FTileSheetStale = true;
     // What opening the tile view added to the window's width.
     int FTilesExtraWidth = 0;
+    // The size item ticked last by SetFontSize; a cancelled "Other Size…" ticks it again.
+    QAction* FSizeItem = nullptr;
 };
 
 // The one main window of the program.

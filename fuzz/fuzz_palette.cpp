@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 expectError = true;
                 break;
             }
-            if (std::uint32_t(*r.color) == target) {
+            if (TPalette::ReduceColor(std::uint32_t(*r.color)) == target) {
                 expected = i;
                 break;
             }

@@ -42,6 +42,7 @@ private slots:
     void selectsTheOffscreenPlatformItself();
     void incompleteGlyphsExitThreeWithFilesWritten();
     void warnsOfPixelsThatMatchNoColour();
+    void warnsOfWhiteTextThatLeavesNoInk();
     void snesPlaneOrder_data();
     void snesPlaneOrder();
     void sheetDecodesTheTileArea_data();
@@ -122,7 +123,7 @@ void CliTest::errorsWriteNothing_data()
     row("text twice", {t, QStringLiteral("A"), QStringLiteral("--text-file"), QStringLiteral("x.txt"), o, out}, 2,
         QStringLiteral("--text and --text-file cannot be given together"));
     row("colour without palette", {t, QStringLiteral("A"), QStringLiteral("-c"), QStringLiteral("1"), o, out}, 2,
-        QStringLiteral("--color needs a palette (--palette)"));
+        QStringLiteral("--color needs a palette (--palette, or the alphabet file's)"));
     const auto width = [&](const char* name, const char* value) {
         row(name, {t, QStringLiteral("A"), QStringLiteral("--width"), QString::fromUtf8(value), o, out}, 2,
             QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
@@ -193,6 +194,9 @@ void CliTest::errorsWriteNothing_data()
     row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
                               out},
         1, QStringLiteral("Cannot open file \"none.ttf\""));
+    // A device would be read for ever.
+    row("font file a device", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("/dev/zero"), o, out},
+        1, QStringLiteral("Cannot open file \"/dev/zero\". It is a device, not a regular file"));
     row("not UTF-8 text", {QStringLiteral("--text-file"), testsupport::dataPath(QStringLiteral("cli/latin1.txt")), o,
                            out},
         1, QStringLiteral("The file \"%1\" is not UTF-8 text").arg(testsupport::dataPath(QStringLiteral("cli/latin1.txt"))));
@@ -425,6 +429,25 @@ void CliTest::warnsOfPixelsThatMatchNoColour()
     QVERIFY2(match.hasMatch(), other.err.constData());
     QVERIFY(match.captured(1).toInt() > 0);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))).size(), 32768);
+}
+
+void CliTest::warnsOfWhiteTextThatLeavesNoInk()
+{
+    // Entry 1 of this palette is 255 255 255: drawn on the white surface, the text leaves no ink.
+    QTemporaryDir dir;
+    const QString pal = testsupport::dataPath(QStringLiteral("palette/real_tileset_crlf.pal"));
+    const QStringList common{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("Ab"),
+                             QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("-p"), pal, QStringLiteral("-q"),
+                             QStringLiteral("-o"), QStringLiteral("font.bin")};
+    const auto white = runConvert(common + QStringList{QStringLiteral("-c"), QStringLiteral("1")}, dir.path());
+    QCOMPARE(white.exitCode, 0);
+    QCOMPARE(white.err, QByteArray("vellomar-convert: warning: The text colour is $FFFFFF, the white of the conversion "
+                                   "surface: it leaves no ink\n"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray(32768, 0));
+
+    const auto dark = runConvert(common + QStringList{QStringLiteral("-c"), QStringLiteral("0")}, dir.path());
+    QCOMPARE(dark.exitCode, 0);
+    QCOMPARE(dark.err, QByteArray());
 }
 
 // The rows of the glyph "B" of the bitmap font fixture: ink in every row and column, so nothing
