@@ -88,6 +88,17 @@ AlphabetSettings jobState()
     return s;
 }
 
+// The whole job and widths set by hand: the optional attributes stay in the "alphabet" element,
+// the widths follow the shadow as the root's third child.
+AlphabetSettings jobWithWidthsState()
+{
+    AlphabetSettings s = jobState();
+    for (const auto& [c, v] : std::initializer_list<std::pair<char32_t, int>>{
+             {U'z', 1}, {U'\u20ac', 12}, {U' ', 3}, {U'"', 2}, {U'\U0001F600', 9}})
+        s.widths.set(c, std::uint8_t(v));
+    return s;
+}
+
 AlphabetSettings plainState()
 {
     AlphabetSettings s;
@@ -144,6 +155,8 @@ void AlphabetTest::writesExpectedBytes_data()
     shadowed.shadow = true;
     QTest::newRow("widths after the shadow") << shadowed << data("widths-shadow.xfc");
     QTest::newRow("the whole job, after the four attributes") << jobState() << data("known-job.xfc");
+    QTest::newRow("the whole job, the shadow, then the widths") << jobWithWidthsState()
+                                                                << data("known-job-widths.xfc");
 }
 
 void AlphabetTest::writesExpectedBytes()
@@ -189,6 +202,7 @@ void AlphabetTest::roundTrip_data()
     QTest::newRow("widths for an empty text") << s;
 
     QTest::newRow("the whole job") << jobState();
+    QTest::newRow("the whole job and widths set by hand") << jobWithWidthsState();
     s = plainState();
     s.size = 255;
     s.shadowColor = 0;

@@ -56,6 +56,7 @@ private slots:
     void errorsWriteNothing();
     void alphabetJobGivesTheBytesOfItsOptions();
     void optionsOverrideTheJob();
+    void widthsSetByHandInTheJobAndTheTables();
     void colourEntriesNeedAPalette();
     void tablesOfARun();
     void asmSyntaxes_data();
@@ -230,6 +231,58 @@ void CliJobTest::optionsOverrideTheJob()
                                         QStringLiteral("-o"), QStringLiteral("c.bin")},
                                        dir.path());
     QVERIFY2(colourOnly.exitCode == 0 || colourOnly.exitCode == 3, colourOnly.err.constData());
+}
+
+// full-widths.xfc: full.xfc with widths set by hand for the space and the quotation mark, after
+// the shadow. They reach the width file and the tables as --width gives them, and leave the tiles.
+void CliJobTest::widthsSetByHandInTheJobAndTheTables()
+{
+    QTemporaryDir dir;
+    const QStringList tables{QStringLiteral("--widths-c"), QStringLiteral("w.h"), QStringLiteral("--tbl"),
+                             QStringLiteral("t.tbl"), QStringLiteral("-q")};
+    const auto fromFile = runConvert(QStringList{QStringLiteral("-a"), job("full-widths.xfc"), QStringLiteral("-o"),
+                                                 QStringLiteral("a.bin"), QStringLiteral("--widths-asm"),
+                                                 QStringLiteral("a.s")}
+                                         + tables,
+                                     dir.path());
+    QVERIFY2(fromFile.exitCode == 0 || fromFile.exitCode == 3, fromFile.err.constData());
+    const QByteArray widths = testsupport::readAll(dir.filePath(QStringLiteral("aw.bin")));
+    const std::vector<char32_t> glyphs = glyphsOf(kFullText);
+    QCOMPARE(widths.size(), qsizetype(glyphs.size()));
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        if (glyphs[g] == U' ')
+            QCOMPARE(int(widths.at(qsizetype(g))), 7);
+        if (glyphs[g] == U'"')
+            QCOMPARE(int(widths.at(qsizetype(g))), 2);
+    }
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("a.s"))),
+             conversion::widthTableAsm(widths, glyphs, QStringLiteral("a"), conversion::AsmSyntax::Ca65));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("w.h"))),
+             conversion::widthTableC(widths, glyphs, QStringLiteral("a")));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("t.tbl"))), conversion::characterTable(glyphs).bytes);
+
+    // The same from the file without them and --width; the tiles are those of the file without.
+    const auto fromOptions = runConvert(QStringList{QStringLiteral("-a"), job("full.xfc"), QStringLiteral("--width"),
+                                                    QStringLiteral(" =7"), QStringLiteral("--width"),
+                                                    QStringLiteral("\"=2"), QStringLiteral("-o"), QStringLiteral("b.bin")},
+                                        dir.path());
+    QCOMPARE(fromOptions.exitCode, fromFile.exitCode);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))), widths);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))));
+    const auto plain = runConvert({QStringLiteral("-a"), job("full.xfc"), QStringLiteral("-o"), QStringLiteral("c.bin")},
+                                  dir.path());
+    QCOMPARE(plain.exitCode, fromFile.exitCode);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("c.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))));
+    QVERIFY(testsupport::readAll(dir.filePath(QStringLiteral("cw.bin"))) != widths);
+
+    // --width replaces one of the file's.
+    const auto replaced = runConvert({QStringLiteral("-a"), job("full-widths.xfc"), QStringLiteral("--width"),
+                                      QStringLiteral(" =1"), QStringLiteral("-o"), QStringLiteral("d.bin")},
+                                     dir.path());
+    QCOMPARE(replaced.exitCode, fromFile.exitCode);
+    QCOMPARE(int(testsupport::readAll(dir.filePath(QStringLiteral("dw.bin"))).at(3)), 1);
 }
 
 void CliJobTest::colourEntriesNeedAPalette()

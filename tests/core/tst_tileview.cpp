@@ -661,16 +661,32 @@ void TileViewTest::passRecordsWhichGlyphWroteWhichTile()
     QCOMPARE(conversion::glyphAtTile(map, 4), -1);
     QCOMPARE(conversion::firstGlyphOf(map, U'j'), 2);
     QCOMPARE(conversion::firstGlyphOf(map, U'x'), -1);
+    // The tables read the same record: the character of each width entry.
+    const std::vector<char32_t> characters{U'i', U'W', U'j'};
+    QCOMPARE(c->pass.GlyphCharacters(), characters);
+
+    // Numbers begin again after 65535: a later glyph takes its number's place.
+    conversion::TileMap wrapped;
+    for (const auto& [number, character] : {std::pair{0, U'a'}, std::pair{1, U'b'}, std::pair{0, U'c'}}) {
+        conversion::GlyphRecord glyph;
+        glyph.number = std::uint16_t(number);
+        glyph.character = character;
+        wrapped.glyphs.push_back(glyph);
+    }
+    QCOMPARE(conversion::glyphCharacters(wrapped), (std::vector<char32_t>{U'c', U'b'}));
+    QCOMPARE(conversion::glyphCharacters(conversion::TileMap()), std::vector<char32_t>());
 
     // A pass over no lines leaves the record; one over empty lines clears it with the tile area.
     conversion::FixedPassInputs none;
     conversion::PassHost host;
     c->pass.Convert(none, host, c->store);
     QCOMPARE(c->pass.LastTileMap().glyphs.size(), std::size_t(3));
+    QCOMPARE(c->pass.GlyphCharacters(), characters);
     conversion::FixedPassInputs empty = conversion::passInputsOf(dejaVuJob(QStringLiteral("\n\n"), 9, 0), nullptr);
     c->pass.Convert(empty, host, c->store);
     QVERIFY(c->pass.LastTileMap().made);
     QCOMPARE(c->pass.LastTileMap().glyphs.size(), std::size_t(0));
+    QCOMPARE(c->pass.GlyphCharacters(), std::vector<char32_t>());
     QCOMPARE(int(c->pass.LastTileMap().bitsPerPixel), 1);
     QCOMPARE(conversion::glyphAtTile(c->pass.LastTileMap(), 0), -1);
 }

@@ -3,6 +3,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
+#include "conversion/ConversionPass.h"
 #include "conversion/ExportCommands.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
@@ -158,15 +159,28 @@ void JobWindowTest::savedInTheWindowConvertedByTheProgram()
     w.OtherSize1->trigger();
     w.SNES4BppPlaneOrder1->trigger();
     w.Charactersmemo->setPlainText(kFullText);
+    // The space's width set by hand in the tile view: part of the job too.
+    w.Convert1->trigger();
+    w.SelectGlyph(conversion::firstGlyphOf(w.TileMap(), U' '));
+    w.SEGlyphWidth->setValue(7);
+    QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(7));
     save(f, path(dir, "font.xfc"));
     QCOMPARE(f.errors.texts(), QStringList());
     const QByteArray saved = testsupport::readAll(path(dir, "font.xfc"));
     QVERIFY2(saved.contains(R"(name="DejaVu Sans" size="11" color="12" shadowcolor="3" palette="pal/font.pal" )"
                             R"(order="snes">)"),
              saved.constData());
+    QVERIFY2(saved.endsWith("</alphabet>\n  <shadow XDiff=\"2\" YDiff=\"3\" />\n"
+                            "  <widths>\n    <w c=\" \" v=\"7\" />\n  </widths>\n</vellomarconfig>\n"),
+             saved.constData());
 
     exportAll(f, path(dir, "window"));
     QCOMPARE(f.errors.texts(), QStringList());
+    // Glyph 3 is the space: the width file and the tables hold the width set by hand.
+    const QByteArray widths = testsupport::readAll(path(dir, "window/fontw.bin"));
+    QCOMPARE(widths.at(3), char(7));
+    QCOMPARE(testsupport::readAll(path(dir, "window/font_widths.h")),
+             conversion::widthTableC(widths, w.FConversion->GlyphCharacters(), QStringLiteral("font")));
     const auto run = convertAll(QStringLiteral("../font.xfc"), path(dir, "program"));
     QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
     compareFolders(path(dir, "window"), path(dir, "program"));
