@@ -245,7 +245,7 @@ public:
     void TileViewMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void TileViewMouseLeave(QObject* Sender);
     // The tile map of the last pass; an empty one, made by no pass, before the first.
-    const conversion::TileMap& TileMap() const;
+    const conversion::TileMap& LastTileMap() const;
     // Redraws the tile view, the selected glyph's controls and the sample line from the store and
     // the tile map; "Convert" calls it after each pass.
     void RefreshTileView();

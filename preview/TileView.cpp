@@ -52,16 +52,13 @@ void fill(const Target& target, QRect rect, QRgb color)
     }
 }
 
-// An outline of thickness width along the edges of rect shrunk by inset on every side.
-void outline(const Target& target, const QRect& rect, int inset, int width, QRgb color)
+// A one-pixel outline along the edges of rect.
+void outline(const Target& target, const QRect& r, QRgb color)
 {
-    const QRect r = rect.adjusted(inset, inset, -inset, -inset);
-    if (r.isEmpty())
-        return;
-    fill(target, QRect(r.left(), r.top(), r.width(), width), color);
-    fill(target, QRect(r.left(), r.bottom() - width + 1, r.width(), width), color);
-    fill(target, QRect(r.left(), r.top(), width, r.height()), color);
-    fill(target, QRect(r.right() - width + 1, r.top(), width, r.height()), color);
+    fill(target, QRect(r.left(), r.top(), r.width(), 1), color);
+    fill(target, QRect(r.left(), r.bottom(), r.width(), 1), color);
+    fill(target, QRect(r.left(), r.top(), 1, r.height()), color);
+    fill(target, QRect(r.right(), r.top(), 1, r.height()), color);
 }
 
 std::vector<std::uint8_t> tileFlags(int tiles, const conversion::TileMap& map,
@@ -274,7 +271,7 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
         const int x0 = line.pens[i];
         if (line.missing[i]) {
             const QRect box(x0, 0, kMissingBoxWidth, kSampleLineHeight);
-            outline(Target(line.image, line.image.rect()), box, 0, 1, kMissingColor);
+            outline(Target(line.image, line.image.rect()), box, kMissingColor);
             continue;
         }
         const conversion::GlyphRecord& glyph = map.glyphs[std::size_t(glyphOf.value(characters[qsizetype(i)]))];

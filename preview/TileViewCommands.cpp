@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTextBlock>
 
 namespace {
 
@@ -31,7 +30,7 @@ constexpr int kTilePanelWidth = 310;
 
 } // namespace
 
-const conversion::TileMap& TfomrMain::TileMap() const
+const conversion::TileMap& TfomrMain::LastTileMap() const
 {
     static const conversion::TileMap none;
     return FConversion ? FConversion->LastTileMap() : none;
@@ -58,6 +57,7 @@ void TfomrMain::Tiles1Click(QObject*)
     } else {
         // The window gives back what it grew by; a width the user added since stays.
         TilesDock->hide();
+        Charactersmemo->setExtraSelections({});
         StatusBar1->SetPanelText(kTilePanel, QString());
         StatusBar1->SetPanelShown(kTilePanel, false);
         layout()->activate(); // the window's least width without the dock, before it shrinks
@@ -70,7 +70,7 @@ void TfomrMain::RefreshTileView()
     FTileSheetStale = true;
     // A new pass numbers its glyphs afresh: the selection goes to the first glyph of the character
     // that was selected.
-    const conversion::TileMap& map = TileMap();
+    const conversion::TileMap& map = LastTileMap();
     if (FSelectedGlyph >= 0) {
         const bool same = std::size_t(FSelectedGlyph) < map.glyphs.size()
             && map.glyphs[std::size_t(FSelectedGlyph)].character == FSelectedCharacter;
@@ -88,7 +88,7 @@ void TfomrMain::RedrawTileView()
     if (!TilesDock->isVisible())
         return;
     if (FTileSheetStale) {
-        FTileSheet = preview::tileSheetImage(*FFontData, TileMap(), FPalette.get());
+        FTileSheet = preview::tileSheetImage(*FFontData, LastTileMap(), FPalette.get());
         FTileSheetStale = false;
     }
     preview::TileViewOptions options;
@@ -96,11 +96,11 @@ void TfomrMain::RedrawTileView()
     options.grid = CBTileGrid->isChecked();
     options.selectedGlyph = FSelectedGlyph;
     TileView->SetPicture(preview::tileViewSize(FTileSheet, options.zoom), [this, options](const QRect& area) {
-        return preview::tileViewImage(FTileSheet, TileMap(), FWidthOverrides, options, area);
+        return preview::tileViewImage(FTileSheet, LastTileMap(), FWidthOverrides, options, area);
     });
 
     // The selected glyph's controls.
-    const conversion::TileMap& map = TileMap();
+    const conversion::TileMap& map = LastTileMap();
     const bool selected = FSelectedGlyph >= 0 && std::size_t(FSelectedGlyph) < map.glyphs.size();
     const QSignalBlocker blocker(SEGlyphWidth);
     if (selected) {
@@ -118,7 +118,7 @@ void TfomrMain::RedrawTileView()
 
 void TfomrMain::SelectGlyph(std::int32_t Glyph)
 {
-    const conversion::TileMap& map = TileMap();
+    const conversion::TileMap& map = LastTileMap();
     if (Glyph < 0 || std::size_t(Glyph) >= map.glyphs.size())
         Glyph = -1;
     FSelectedGlyph = Glyph;
@@ -154,8 +154,10 @@ void TfomrMain::SelectGlyph(std::int32_t Glyph)
 
 void TfomrMain::ApplyWidthOverrides()
 {
-    if (TileMap().made)
-        conversion::applyWidthOverrides(*FFontData, TileMap(), FWidthOverrides);
+    // While a pass runs, the width table is its own: it reads the widths for each glyph it makes.
+    const bool passRunning = FConversion && FConversion->Running();
+    if (LastTileMap().made && !passRunning)
+        conversion::applyWidthOverrides(*FFontData, LastTileMap(), FWidthOverrides);
     RedrawTileView();
     RefreshSampleLine();
     ShowReports();
@@ -165,7 +167,7 @@ void TfomrMain::RefreshSampleLine()
 {
     if (!TilesDock->isVisible())
         return;
-    const conversion::TileMap& map = TileMap();
+    const conversion::TileMap& map = LastTileMap();
     if (!map.made) {
         ImageSample->setText(QStringLiteral("Convert first"));
         ImageSampleZoomed->clear();
@@ -194,7 +196,7 @@ void TfomrMain::SaveTilesasPNG1Click(QObject*)
     if (!SaveTiles.Execute())
         return;
     const QString name = SaveTiles.FileName();
-    const QImage sheet = preview::tileSheetImage(*FFontData, TileMap(), FPalette.get());
+    const QImage sheet = preview::tileSheetImage(*FFontData, LastTileMap(), FPalette.get());
     const QByteArray bytes = platform::encodeImage(sheet, "PNG", name);
     platform::reportingCannotCreate([&] {
         platform::checkOutputs({{QStringLiteral("tile sheet"), name}}, FilesInUse());
@@ -206,7 +208,7 @@ void TfomrMain::ResetWidth1Click(QObject*)
 {
     if (FSelectedGlyph < 0)
         return;
-    if (FWidthOverrides.remove(TileMap().glyphs[std::size_t(FSelectedGlyph)].character))
+    if (FWidthOverrides.remove(LastTileMap().glyphs[std::size_t(FSelectedGlyph)].character))
         ApplyWidthOverrides();
 }
 
@@ -214,7 +216,7 @@ void TfomrMain::SEGlyphWidthChange(QObject*)
 {
     if (FSelectedGlyph < 0)
         return;
-    FWidthOverrides.set(TileMap().glyphs[std::size_t(FSelectedGlyph)].character,
+    FWidthOverrides.set(LastTileMap().glyphs[std::size_t(FSelectedGlyph)].character,
                         std::uint8_t(SEGlyphWidth->value()));
     ApplyWidthOverrides();
 }
@@ -244,13 +246,13 @@ void TfomrMain::TileViewMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboard
 {
     if (Button != Qt::LeftButton)
         return;
-    const conversion::TileMap& map = TileMap();
+    const conversion::TileMap& map = LastTileMap();
     SelectGlyph(conversion::glyphAtTile(map, preview::tileAtViewPoint(map, SETileZoom->value(), QPoint(X, Y))));
 }
 
 void TfomrMain::TileViewMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
 {
-    const conversion::TileMap& map = TileMap();
+    const conversion::TileMap& map = LastTileMap();
     const int tile = preview::tileAtViewPoint(map, SETileZoom->value(), QPoint(X, Y));
     StatusBar1->SetPanelText(kTilePanel, tile < 0 ? QString() : preview::tileHoverText(*FFontData, map, FWidthOverrides, tile));
 }

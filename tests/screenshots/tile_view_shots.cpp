@@ -69,7 +69,7 @@ QPoint tileCentre(int tile, int zoom)
 
 int firstTileOf(TfomrMain& w, char32_t c)
 {
-    const conversion::TileMap& map = w.TileMap();
+    const conversion::TileMap& map = w.LastTileMap();
     const std::int32_t g = conversion::firstGlyphOf(map, c);
     return g < 0 || map.glyphs[std::size_t(g)].tileCount == 0 ? -1 : map.tiles[std::size_t(map.glyphs[std::size_t(g)].firstTile)].tile;
 }

@@ -69,12 +69,12 @@ QImage shown(QWidget* widget)
 // The view's whole picture as the core draws it for the window's state now.
 QImage corePicture(TfomrMain& w)
 {
-    const QImage sheet = preview::tileSheetImage(*w.FFontData, w.TileMap(), w.FPalette.get());
+    const QImage sheet = preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get());
     preview::TileViewOptions options;
     options.zoom = w.SETileZoom->value();
     options.grid = w.CBTileGrid->isChecked();
     options.selectedGlyph = w.FSelectedGlyph;
-    return preview::tileViewImage(sheet, w.TileMap(), w.FWidthOverrides, options,
+    return preview::tileViewImage(sheet, w.LastTileMap(), w.FWidthOverrides, options,
                                   QRect(QPoint(0, 0), preview::tileViewSize(sheet, options.zoom)));
 }
 
@@ -87,7 +87,7 @@ QPoint centreOfTile(TfomrMain& w, int tile)
 // The first tile of the first glyph of a character.
 int tileOf(TfomrMain& w, char32_t c)
 {
-    const conversion::TileMap& map = w.TileMap();
+    const conversion::TileMap& map = w.LastTileMap();
     const std::int32_t g = conversion::firstGlyphOf(map, c);
     return g < 0 ? -1 : map.tiles[std::size_t(map.glyphs[std::size_t(g)].firstTile)].tile;
 }
@@ -186,7 +186,7 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
     QCOMPARE(first.size(), QSize(384, 3072)); // 2 bpp: 2048 tiles
     QCOMPARE(first, corePicture(w));
     // Tile 0 is the "W"'s: drawn, not dimmed; the last tile is unused and dimmed.
-    QVERIFY(first.pixel(383, 3071) == preview::dimmed(preview::tileSheetImage(*w.FFontData, w.TileMap(), w.FPalette.get()).pixel(127, 1023)));
+    QVERIFY(first.pixel(383, 3071) == preview::dimmed(preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get()).pixel(127, 1023)));
 
     // Another pass, another picture; the zoom and the grid redraw it.
     w.Charactersmemo->setPlainText(QStringLiteral("jq"));
@@ -214,8 +214,8 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
     f.chooser.answer(file);
     w.Open1->trigger();
     w.Convert1->trigger();
-    QCOMPARE(int(w.TileMap().bitsPerPixel), 4);
-    QCOMPARE(w.TileMap().glyphs.size(), std::size_t(2));
+    QCOMPARE(int(w.LastTileMap().bitsPerPixel), 4);
+    QCOMPARE(w.LastTileMap().glyphs.size(), std::size_t(2));
     QCOMPARE(w.TileView->size(), QSize(640, 2560));
     QCOMPARE(shown(w.TileView), corePicture(w));
     QCOMPARE(f.errors.texts(), QStringList());
@@ -230,7 +230,7 @@ void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
     w.Tiles1->trigger();
     const QString reports = w.StatusBar1->PanelText(1);
     QTest::mouseMove(w.TileView, centreOfTile(w, 1));
-    QTRY_COMPARE(w.StatusBar1->PanelText(2), preview::tileHoverText(*w.FFontData, w.TileMap(), w.FWidthOverrides, 1));
+    QTRY_COMPARE(w.StatusBar1->PanelText(2), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
     QVERIFY(w.StatusBar1->PanelText(2).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
     QTest::mouseMove(w.TileView, centreOfTile(w, 40));
     QTRY_COMPARE(w.StatusBar1->PanelText(2), QStringLiteral("Tile 40 · $0280 · unused"));
@@ -253,7 +253,7 @@ void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
     QVERIFY(w.MemoLines().size() > 2);
     w.Convert1->trigger();
     w.Tiles1->trigger();
-    const conversion::TileMap& map = w.TileMap();
+    const conversion::TileMap& map = w.LastTileMap();
 
     const auto markedAt = [&]() -> std::pair<int, int> {
         const QList<QTextEdit::ExtraSelection> marks = w.Charactersmemo->extraSelections();
@@ -311,7 +311,7 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
         QCOMPARE(trimmed.size(), 5);
         w.Tiles1->trigger();
         w.EditSample->setText(text);
-        const std::vector<int> before = preview::sampleLine(text, *w.FFontData, w.TileMap(), w.FPalette.get(), 1).pens;
+        const std::vector<int> before = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1).pens;
 
         // The space's tile, then its width: an override for every space.
         clickTile(w, tileOf(w, U' '));
@@ -330,7 +330,7 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
         const int side = 24;
         const int l = tileOf(w, U'l');
         QCOMPARE(shown(w.TileView).pixel((l % 16) * side + side - 1, (l / 16) * side), preview::kWidthSetColor);
-        const preview::SampleLine line = preview::sampleLine(text, *w.FFontData, w.TileMap(), w.FPalette.get(), 1);
+        const preview::SampleLine line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1);
         QCOMPARE(line.pens, (std::vector<int>{0, 10, 15, 25, 25 + trimmed.at(3) + 1}));
         QVERIFY(line.pens != before);
         QCOMPARE(pixmapImage(w.ImageSample), line.image);
@@ -442,7 +442,7 @@ void TilesWindowTest::sampleLine()
     w.Convert1->trigger();
     QCOMPARE(w.ImageSample->text(), QString());
     const auto check = [&](const QString& text, int spacing) {
-        const QImage line = preview::sampleLine(text, *w.FFontData, w.TileMap(), w.FPalette.get(), spacing).image;
+        const QImage line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), spacing).image;
         QCOMPARE(pixmapImage(w.ImageSample), line);
         QCOMPARE(pixmapImage(w.ImageSampleZoomed), preview::zoomedImage(line, w.SETileZoom->value()));
     };
