@@ -45,7 +45,9 @@ void TfomrMain::Tiles1Click(QObject*)
     if (open) {
         while (StatusBar1->PanelCount() <= kTilePanel)
             StatusBar1->AddPanel(kTilePanelWidth);
-        StatusBar1->SetPanelShown(kTilePanel, true);
+        // The hover panel shows only while the pointer is over a tile, so the reports keep the
+        // bar's width otherwise.
+        StatusBar1->SetPanelShown(kTilePanel, false);
         // The window grows by the dock, so everything else keeps its size.
         const int central = centralWidget()->width();
         TilesDock->show(); // its size hint counts once its controls are shown
@@ -254,10 +256,13 @@ void TfomrMain::TileViewMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
 {
     const conversion::TileMap& map = LastTileMap();
     const int tile = preview::tileAtViewPoint(map, SETileZoom->value(), QPoint(X, Y));
-    StatusBar1->SetPanelText(kTilePanel, tile < 0 ? QString() : preview::tileHoverText(*FFontData, map, FWidthOverrides, tile));
+    const QString text = tile < 0 ? QString() : preview::tileHoverText(*FFontData, map, FWidthOverrides, tile);
+    StatusBar1->SetPanelText(kTilePanel, text);
+    StatusBar1->SetPanelShown(kTilePanel, !text.isEmpty());
 }
 
 void TfomrMain::TileViewMouseLeave(QObject*)
 {
     StatusBar1->SetPanelText(kTilePanel, QString());
+    StatusBar1->SetPanelShown(kTilePanel, false);
 }

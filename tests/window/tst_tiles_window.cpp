@@ -238,8 +238,11 @@ void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
     QCOMPARE(w.StatusBar1->PanelText(1), reports);
     QCOMPARE(w.StatusBar1->PanelCount(), 3);
     QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
+    const int narrowed = w.StatusBar1->PanelWidth(1);
     w.TileViewMouseLeave(w.TileView);
     QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    // Off the tiles, the hover panel goes and the reports panel has the bar's width again.
+    QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > narrowed + 100);
 }
 
 void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
