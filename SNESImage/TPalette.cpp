@@ -50,7 +50,7 @@ std::optional<platform::Color> parseSeparated(QStringView line)
 
 } // namespace
 
-platform::Color ParsePaletteLine(QStringView line)
+platform::Color parsePaletteLine(QStringView line)
 {
     const qsizetype starts[3] = {0, 4, 8};
     int channels[3];
@@ -67,7 +67,7 @@ platform::Color ParsePaletteLine(QStringView line)
     return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
-PaletteFileLines ReadPaletteFile(QIODevice& device, const QString& name)
+PaletteFileLines readPaletteFile(QIODevice& device, const QString& name)
 {
     PaletteFileLines file;
     file.entries = platform::readTextLines(device, name);
@@ -92,7 +92,7 @@ TPalette::TPalette(QIODevice& device, const QString& name, std::uint8_t depth)
 
 void TPalette::Load(QIODevice& device, const QString& name, std::uint8_t depth)
 {
-    PaletteFileLines file = ReadPaletteFile(device, name);
+    PaletteFileLines file = readPaletteFile(device, name);
     // Deleting the header line by line: the first missing line is reported at index 0.
     if (file.header.size() < kHeaderLines)
         throw platform::Error(platform::listIndexOutOfBoundsText(0));
@@ -110,7 +110,7 @@ std::uint32_t TPalette::EntryColor(int index) const
 {
     std::uint32_t& cached = FColors[std::size_t(index)];
     if (cached == kNotParsed)
-        cached = ParsePaletteLine(FLines[index]);
+        cached = parsePaletteLine(FLines[index]);
     return cached;
 }
 
@@ -121,7 +121,7 @@ std::int32_t TPalette::GetColor(std::uint16_t index) const
     return std::int32_t(EntryColor(index));
 }
 
-std::uint8_t BitsPerPixelForDepth(int depthCode)
+std::uint8_t bitsPerPixelForDepth(int depthCode)
 {
     switch (depthCode) {
     case 0:
@@ -133,14 +133,14 @@ std::uint8_t BitsPerPixelForDepth(int depthCode)
     }
 }
 
-int ColorsPerSubPalette(int depthCode)
+int colorsPerSubPalette(int depthCode)
 {
-    return 1 << BitsPerPixelForDepth(depthCode);
+    return 1 << bitsPerPixelForDepth(depthCode);
 }
 
 int TPalette::ColorsPerSubPalette() const
 {
-    return ::ColorsPerSubPalette(FDepth);
+    return ::colorsPerSubPalette(FDepth);
 }
 
 std::uint8_t TPalette::FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const

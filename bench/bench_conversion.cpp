@@ -88,7 +88,7 @@ void BM_ClearTileAreaByCalls(benchmark::State& state)
 {
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     for (auto _ : state) {
-        conversion::ClearTileArea(store);
+        conversion::clearTileArea(store);
         benchmark::DoNotOptimize(store.Tiles());
         benchmark::ClobberMemory();
     }

@@ -69,7 +69,7 @@ void BM_TileViewRedrawAfterPass(benchmark::State& state)
             preview::tileViewImage(sheet, map, c->overrides, options(), QRect(QPoint(0, 0), preview::tileViewSize(sheet, kZoom)));
         benchmark::DoNotOptimize(view.constBits());
     }
-    state.SetLabel(std::to_string(BitsPerPixelForDepth(int(state.range(0)))) + " bpp");
+    state.SetLabel(std::to_string(bitsPerPixelForDepth(int(state.range(0)))) + " bpp");
 }
 BENCHMARK(BM_TileViewRedrawAfterPass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -109,7 +109,7 @@ void BM_TileViewShownPart(benchmark::State& state)
         const QImage part = preview::tileViewImage(sheet, map, c->overrides, options(), QRect(0, 1000, 400, 500));
         benchmark::DoNotOptimize(part.constBits());
     }
-    state.SetLabel(std::to_string(BitsPerPixelForDepth(int(state.range(0)))) + " bpp");
+    state.SetLabel(std::to_string(bitsPerPixelForDepth(int(state.range(0)))) + " bpp");
 }
 BENCHMARK(BM_TileViewShownPart)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -127,7 +127,7 @@ void BM_SampleLineKeyPress(benchmark::State& state)
         benchmark::DoNotOptimize(plain.cacheKey() + zoomed.cacheKey());
     }
     state.SetLabel(std::to_string(text.size()) + " characters, " +
-                   std::to_string(BitsPerPixelForDepth(int(state.range(0)))) + " bpp");
+                   std::to_string(bitsPerPixelForDepth(int(state.range(0)))) + " bpp");
 }
 BENCHMARK(BM_SampleLineKeyPress)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -313,7 +313,7 @@ Outputs decideOutputs(const Options& o)
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
     if (o.isSet(o.sheet))
         out.sheet = o.value(o.sheet);
-    std::vector<platform::NamedFile> outputs = ConversionOutputs(out.tiles);
+    std::vector<platform::NamedFile> outputs = conversionOutputs(out.tiles);
     for (const auto& [option, file, role] :
          {std::tuple{&o.sheet, &out.sheet, QStringLiteral("tile sheet")},
           std::tuple{&o.preview, &out.preview, QStringLiteral("preview")},
@@ -402,7 +402,7 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
            const TSNESFontObject& store)
 {
     if (!o.isSet(o.quiet)) {
-        const int tileSize = 8 * BitsPerPixelForDepth(job.depthCode);
+        const int tileSize = 8 * bitsPerPixelForDepth(job.depthCode);
         const int used = preview::bytesUsed(store.TileBytes(), tileSize);
         std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
                                   .arg(result.glyphs)
@@ -412,13 +412,13 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
                    stdout);
     }
     if (result.unmatchedPixels > 0)
-        printErr(QStringLiteral("warning: ") + conversion::UnmatchedPixelsReport(result));
+        printErr(QStringLiteral("warning: ") + conversion::unmatchedPixelsReport(result));
     if (const QString unused = conversion::unusedWidthsReport(job.widthOverrides, job.text); !unused.isEmpty())
         printErr(QStringLiteral("warning: ") + unused);
-    if (const QString noInk = conversion::NoInkReport(job); !noInk.isEmpty() && result.glyphs > 0)
+    if (const QString noInk = conversion::noInkReport(job); !noInk.isEmpty() && result.glyphs > 0)
         printErr(QStringLiteral("warning: ") + noInk);
     if (result.incompleteGlyphs > 0) {
-        printErr(conversion::IncompleteGlyphsReport(result));
+        printErr(conversion::incompleteGlyphsReport(result));
         return kExitIncomplete;
     }
     return 0;

@@ -58,7 +58,7 @@ std::optional<std::uint8_t> depthCodeOfItem(int item)
 std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 {
     for (std::uint8_t code = 0; code <= 2; ++code) {
-        if (BitsPerPixelForDepth(code) == bitsPerPixel)
+        if (bitsPerPixelForDepth(code) == bitsPerPixel)
             return code;
     }
     return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 
 std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode)
 {
-    return std::uint16_t(entry / ColorsPerSubPalette(depthCode));
+    return std::uint16_t(entry / colorsPerSubPalette(depthCode));
 }
 
 int shadowOffsetInRange(int offset)

@@ -58,7 +58,7 @@ qsizetype glyphCount(const QStringList& lines)
     return count;
 }
 
-void ClearTileArea(TSNESFontObject& store)
+void clearTileArea(TSNESFontObject& store)
 {
     // One call for every 16-bit index; the store keeps indexes up to 32768 and ignores the rest.
     // Split at that bound so the compiler sees each half's test settled and clears like memset.
@@ -68,14 +68,14 @@ void ClearTileArea(TSNESFontObject& store)
         store.SetTileByte(std::uint16_t(i), 0);
 }
 
-QString IncompleteGlyphsReport(const PassResult& result)
+QString incompleteGlyphsReport(const PassResult& result)
 {
     if (result.incompleteGlyphs <= 0)
         return QString();
     return QStringLiteral("%1 of %2 glyphs are incomplete in the tile area").arg(result.incompleteGlyphs).arg(result.glyphs);
 }
 
-QString NoInkReport(const ConversionJob& job)
+QString noInkReport(const ConversionJob& job)
 {
     QStringList white;
     if (job.textColor == platform::kWhite)
@@ -88,7 +88,7 @@ QString NoInkReport(const ConversionJob& job)
         .arg(white.join(QStringLiteral(" and ")), platform::colorText(platform::kWhite));
 }
 
-QString UnmatchedPixelsReport(const PassResult& result)
+QString unmatchedPixelsReport(const PassResult& result)
 {
     if (result.unmatchedPixels <= 0)
         return QString();
@@ -116,11 +116,11 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
         return m_result;
     }
 
-    ClearTileArea(store);
+    clearTileArea(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
     m_advances.clear(); // the installed fonts may have changed since the last pass
-    const std::uint8_t bpp = BitsPerPixelForDepth(inputs.DepthCode());
+    const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);
     m_glyphs.clear();
@@ -240,7 +240,7 @@ void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std
         Draw(text, d);
     }
 
-    const GlyphTrim trim = TrimGlyph(m_surface, w, h);
+    const GlyphTrim trim = trimGlyph(m_surface, w, h);
 
     const std::uint16_t g = m_glyphNumber;
     store.SetWidthCount(std::int32_t(g) + 1);
@@ -260,7 +260,7 @@ void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std
     record.measuredWidth = trim.widthByte;
     record.firstTile = std::int32_t(sheet.Placements().size());
     m_glyphs.push_back(record);
-    EncodeGlyphTiles(encoder, sheet, w, h, trim, m_glyphSequence++);
+    encodeGlyphTiles(encoder, sheet, w, h, trim, m_glyphSequence++);
     UpdateResult(sheet, encoder);
 }
 

@@ -33,11 +33,11 @@ struct PassResult {
 
 // The reports of a pass for the user: "N of M glyphs are incomplete in the tile area" and "N pixels
 // match no colour of sub-palette P", each empty when it does not apply.
-QString IncompleteGlyphsReport(const PassResult& result);
-QString UnmatchedPixelsReport(const PassResult& result);
+QString incompleteGlyphsReport(const PassResult& result);
+QString unmatchedPixelsReport(const PassResult& result);
 // A warning when the job draws its text (or its shadow) in white, the colour of the conversion
 // surface, so that it leaves no ink in the tiles; empty otherwise.
-QString NoInkReport(const ConversionJob& job);
+QString noInkReport(const ConversionJob& job);
 
 // The most glyphs one conversion can number: glyph numbers are 16-bit, and the width table has one
 // entry for each of them. A pass over more goes on, numbering from 0 again.
@@ -47,7 +47,7 @@ inline constexpr qsizetype kMaxGlyphs = 65536;
 qsizetype glyphCount(const QStringList& lines);
 
 // Sets every tile byte to 0 the way a pass starts: SetTileByte(i, 0) for every i from 0 to 65535.
-void ClearTileArea(TSNESFontObject& store);
+void clearTileArea(TSNESFontObject& store);
 
 class ConversionPass {
 public:

@@ -59,8 +59,8 @@ void TfomrMain::Convert1Click(QObject*)
             FGlyphHeight = r.lastHeight;
         }
         FPassReports.clear();
-        const QString noInk = r.glyphs > 0 ? conversion::NoInkReport(CurrentJob()) : QString();
-        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r), noInk}) {
+        const QString noInk = r.glyphs > 0 ? conversion::noInkReport(CurrentJob()) : QString();
+        for (const QString& text : {conversion::incompleteGlyphsReport(r), conversion::unmatchedPixelsReport(r), noInk}) {
             if (!text.isEmpty())
                 FPassReports << text;
         }

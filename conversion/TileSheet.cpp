@@ -110,7 +110,7 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int3
         m_store.SetTileByte(m_writePosition++, tile.bytes[n]);
 }
 
-void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
+void encodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph)
 {
     const std::int32_t columns = tileCount(width);

@@ -80,7 +80,7 @@ private:
 // Encodes a glyph's tile grid column by column, top to bottom within each, placing every tile on
 // the sheet: the first column takes the left limit, the column numbered width / 8 the right one,
 // the first row the top limit, the row numbered height / 8 the bottom one.
-void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
+void encodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph);
 
 } // namespace conversion

@@ -407,7 +407,7 @@ void TfomrMain::SaveConversiontoFile1Click(QObject*)
     if (!SaveConversion.Execute())
         return;
     const QString name = SaveConversion.FileName();
-    platform::checkOutputs(ConversionOutputs(name), FilesInUse());
+    platform::checkOutputs(conversionOutputs(name), FilesInUse());
     FFontData->SaveConversion(name);
 }
 

@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto field = [&](qsizetype first) { return platform::tryStrToInt(line.mid(first, 3)); };
         const auto r = field(0), g = field(4), b = field(8);
         try {
-            const platform::Color c = ParsePaletteLine(line);
+            const platform::Color c = parsePaletteLine(line);
             fuzz::check(c <= 0xFFFFFF, "a colour has 24 bits");
             if (r && g && b)
                 fuzz::check(c == platform::rgb(*r & 0xFF, *g & 0xFF, *b & 0xFF), "fixed columns", line);

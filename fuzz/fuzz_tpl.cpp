@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(tpl.startsWith(QByteArray("TPL\0", 4)), "header");
     // Each entry's three bytes are the channels of the colour the palette reads from that line.
     for (qsizetype k = 0; k < entries; ++k) {
-        const platform::Color c = ParsePaletteLine(lines[3 + k]);
+        const platform::Color c = parsePaletteLine(lines[3 + k]);
         const char* rgb = tpl.constData() + 4 + 3 * k;
         fuzz::check(std::uint8_t(rgb[0]) == (c & 0xFF) && std::uint8_t(rgb[1]) == ((c >> 8) & 0xFF) &&
                         std::uint8_t(rgb[2]) == ((c >> 16) & 0xFF),

@@ -16,7 +16,7 @@ constexpr QLatin1StringView kSignature("JASC-PAL");
 
 void appendColor(QByteArray& out, QStringView line)
 {
-    const platform::Color c = ParsePaletteLine(line);
+    const platform::Color c = parsePaletteLine(line);
     out.append(char(c & 0xFF));
     out.append(char((c >> 8) & 0xFF));
     out.append(char((c >> 16) & 0xFF));
@@ -27,7 +27,7 @@ void appendColor(QByteArray& out, QStringView line)
 std::optional<QByteArray> tplFromDevice(QIODevice& device)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
-    const PaletteFileLines palette = ReadPaletteFile(device, file ? file->fileName() : QString());
+    const PaletteFileLines palette = readPaletteFile(device, file ? file->fileName() : QString());
     if (palette.header.isEmpty())
         throw platform::Error(platform::listIndexOutOfBoundsText(0));
     if (palette.header.constFirst() != kSignature)

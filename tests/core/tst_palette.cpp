@@ -153,10 +153,10 @@ void PaletteTest::lineFormat()
     QFETCH(uint, color);
     QFETCH(QString, error);
     if (error.isEmpty()) {
-        QCOMPARE(ParsePaletteLine(line), Color(color));
+        QCOMPARE(parsePaletteLine(line), Color(color));
         QCOMPARE(TPalette(QStringList{line}).GetColor(0), std::int32_t(color));
     } else {
-        QCOMPARE(errorOf([&] { ParsePaletteLine(line); }), error);
+        QCOMPARE(errorOf([&] { parsePaletteLine(line); }), error);
         QCOMPARE(errorOf([&] { TPalette(QStringList{line}).GetColor(0); }), error);
     }
 }
@@ -225,8 +225,8 @@ void PaletteTest::depthCodes()
     QFETCH(int, code);
     QFETCH(int, bitsPerPixel);
     QFETCH(int, colors);
-    QCOMPARE(int(BitsPerPixelForDepth(code)), bitsPerPixel);
-    QCOMPARE(ColorsPerSubPalette(code), colors);
+    QCOMPARE(int(bitsPerPixelForDepth(code)), bitsPerPixel);
+    QCOMPARE(colorsPerSubPalette(code), colors);
     if (code >= 0 && code <= 255)
         QCOMPARE(TPalette(QStringList(), std::uint8_t(code)).ColorsPerSubPalette(), colors);
 }
