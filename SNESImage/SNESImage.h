@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
+
 // The font data store: the tile area a conversion writes into and the width table with one width
 // byte per glyph.
 class TSNESFontObject {
@@ -46,7 +48,7 @@ public:
     void SaveTiles(const QString& fileName) const;
     // Writes width entries 0 to WidthCount() - 1 (nothing when the name is empty).
     void SaveWidths(const QString& fileName) const;
-    // Writes the tile file and its width file (named by WidthFileName) as one set with the other
+    // Writes the tile file and its width file (named by widthFileName) as one set with the other
     // files given: each is written whole to a temporary first, then the width file is put in place
     // first, the others next and the tile file last. A set cut short between two renames (a power
     // loss) thus has a tile file older than its inputs, which make sees as out of date.
@@ -75,22 +77,36 @@ private:
 
 // The width file's name for a tile file name: its folder, the file name up to its first ".", "w",
 // and the extension from its last "." (font.bin -> fontw.bin, a.b.bin -> aw.bin, font -> w).
-QString WidthFileName(const QString& tileFileName);
+QString widthFileName(const QString& tileFileName);
 
 // The two files "Save Conversion" writes, named for the output rules: the tile file and its width
 // file.
-std::vector<platform::NamedFile> ConversionOutputs(const QString& tileFileName);
+std::vector<platform::NamedFile> conversionOutputs(const QString& tileFileName);
+
+// A JASC-PAL palette file as read: its header, the first three lines (signature, version, colour
+// count) or as many as it has, and the entry lines after them. Each byte is one character; lines
+// end at CR LF, LF or CR.
+struct PaletteFileLines {
+    QStringList header;
+    QStringList entries;
+};
+
+// Reads a palette file from the rest of a device (opened for reading here when it is not open
+// yet); name stands for it in the messages. One that cannot be read raises "Cannot open file ...";
+// one larger than 16 MiB is refused unread.
+PaletteFileLines readPaletteFile(QIODevice& device, const QString& name);
 
 // A loaded palette: the lines of a JASC-PAL file after its three header lines, and a depth code
 // (0, 1, 2 for 1, 2, 4 bits per pixel). Each entry's colour is parsed the first time it is read and
 // kept; an entry that does not convert is never kept, so every read of it raises its error.
 class TPalette {
 public:
-    // Loads the file when it exists: its lines without the three header lines, and the given depth.
-    // A file that cannot be read raises "Cannot open file ..."; one larger than 16 MiB is refused
-    // unread; one of fewer than three lines raises "List index out of bounds (0)". No file of that
+    // Loads the file when it exists, as the device constructor below reads it. No file of that
     // name: an empty palette at depth 0.
     TPalette(const QString& fileName, std::uint8_t depth);
+    // Reads a palette file from a device with ReadPaletteFile: its entry lines, and the given
+    // depth. One of fewer than three lines raises "List index out of bounds (0)".
+    TPalette(QIODevice& device, const QString& name, std::uint8_t depth);
     // A palette of the given entry lines (no header), for callers that hold the lines already.
     explicit TPalette(QStringList lines, std::uint8_t depth = 0);
 
@@ -113,6 +129,7 @@ public:
     int ColorsPerSubPalette() const;
 
 private:
+    void Load(QIODevice& device, const QString& name, std::uint8_t depth);
     // Marks an entry not parsed yet; parsed colours never have bits above 23 set.
     static constexpr std::uint32_t kNotParsed = 0xFFFFFFFFu;
     std::uint32_t EntryColor(int index) const;
@@ -123,13 +140,13 @@ private:
 };
 
 // Bits per pixel for a palette depth code: 1, 2 or 4 for 0, 1 or 2 (4 for any other code).
-std::uint8_t BitsPerPixelForDepth(int depthCode);
+std::uint8_t bitsPerPixelForDepth(int depthCode);
 // Colours per sub-palette for a depth code: 2 to the power of its bits per pixel, so 2, 4 or 16.
-int ColorsPerSubPalette(int depthCode);
+int colorsPerSubPalette(int depthCode);
 
 // The colour value of one palette line, each channel the low 8 bits of its field. The fields are
 // read at fixed columns (red 1-3, green 5-7, blue 9-11); when one of them does not convert, the
 // line's first three blank-separated fields are read instead ("16 32 48"). A line that converts
 // neither way raises "'%s' is not a valid integer value" with the first failing fixed field.
-platform::Color ParsePaletteLine(QStringView line);
-inline platform::Color ParsePaletteLine(const QString& line) { return ParsePaletteLine(QStringView(line)); }
+platform::Color parsePaletteLine(QStringView line);
+inline platform::Color parsePaletteLine(const QString& line) { return parsePaletteLine(QStringView(line)); }

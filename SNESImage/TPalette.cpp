@@ -4,6 +4,7 @@
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -47,32 +48,9 @@ std::optional<platform::Color> parseSeparated(QStringView line)
     return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
-// The file's lines (each byte one character), split at CR LF, LF or CR, without a list of byte
-// arrays in between: a large file is held once as bytes and once as lines.
-QStringList readLines(const QString& fileName)
-{
-    const QByteArray bytes = platform::readInputFile(fileName);
-    QStringList lines;
-    const qsizetype n = bytes.size();
-    const char* data = bytes.constData();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(QString::fromLatin1(data + start, i - start));
-            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(QString::fromLatin1(data + start, n - start));
-    return lines;
-}
-
 } // namespace
 
-platform::Color ParsePaletteLine(QStringView line)
+platform::Color parsePaletteLine(QStringView line)
 {
     const qsizetype starts[3] = {0, 4, 8};
     int channels[3];
@@ -89,16 +67,36 @@ platform::Color ParsePaletteLine(QStringView line)
     return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
+PaletteFileLines readPaletteFile(QIODevice& device, const QString& name)
+{
+    PaletteFileLines file;
+    file.entries = platform::readTextLines(device, name);
+    const qsizetype header = std::min<qsizetype>(kHeaderLines, file.entries.size());
+    file.header = file.entries.first(header);
+    file.entries.remove(0, header);
+    return file;
+}
+
 TPalette::TPalette(const QString& fileName, std::uint8_t depth)
 {
     if (!QFileInfo::exists(fileName))
         return;
-    QStringList lines = readLines(fileName);
+    QFile file(fileName);
+    Load(file, fileName, depth);
+}
+
+TPalette::TPalette(QIODevice& device, const QString& name, std::uint8_t depth)
+{
+    Load(device, name, depth);
+}
+
+void TPalette::Load(QIODevice& device, const QString& name, std::uint8_t depth)
+{
+    PaletteFileLines file = readPaletteFile(device, name);
     // Deleting the header line by line: the first missing line is reported at index 0.
-    if (lines.size() < kHeaderLines)
+    if (file.header.size() < kHeaderLines)
         throw platform::Error(platform::listIndexOutOfBoundsText(0));
-    lines.remove(0, kHeaderLines);
-    FLines = std::move(lines);
+    FLines = std::move(file.entries);
     FColors.assign(std::size_t(FLines.size()), kNotParsed);
     FDepth = depth;
 }
@@ -112,7 +110,7 @@ std::uint32_t TPalette::EntryColor(int index) const
 {
     std::uint32_t& cached = FColors[std::size_t(index)];
     if (cached == kNotParsed)
-        cached = ParsePaletteLine(FLines[index]);
+        cached = parsePaletteLine(FLines[index]);
     return cached;
 }
 
@@ -123,7 +121,7 @@ std::int32_t TPalette::GetColor(std::uint16_t index) const
     return std::int32_t(EntryColor(index));
 }
 
-std::uint8_t BitsPerPixelForDepth(int depthCode)
+std::uint8_t bitsPerPixelForDepth(int depthCode)
 {
     switch (depthCode) {
     case 0:
@@ -135,14 +133,14 @@ std::uint8_t BitsPerPixelForDepth(int depthCode)
     }
 }
 
-int ColorsPerSubPalette(int depthCode)
+int colorsPerSubPalette(int depthCode)
 {
-    return 1 << BitsPerPixelForDepth(depthCode);
+    return 1 << bitsPerPixelForDepth(depthCode);
 }
 
 int TPalette::ColorsPerSubPalette() const
 {
-    return ::ColorsPerSubPalette(FDepth);
+    return ::colorsPerSubPalette(FDepth);
 }
 
 std::uint8_t TPalette::FindColorIndex(std::uint32_t color, std::uint8_t paletteNumber) const

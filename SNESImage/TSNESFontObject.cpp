@@ -60,16 +60,16 @@ void TSNESFontObject::SaveConversion(const QString& tileFileName,
     std::vector<std::pair<QString, QByteArray>> files;
     files.emplace_back(tileFileName, TileBytes());
     files.insert(files.end(), others.begin(), others.end());
-    files.emplace_back(WidthFileName(tileFileName), WidthBytes());
+    files.emplace_back(widthFileName(tileFileName), WidthBytes());
     platform::writeFilesAtomically(files);
 }
 
-std::vector<platform::NamedFile> ConversionOutputs(const QString& tileFileName)
+std::vector<platform::NamedFile> conversionOutputs(const QString& tileFileName)
 {
-    return {{QStringLiteral("tile file"), tileFileName}, {QStringLiteral("width file"), WidthFileName(tileFileName)}};
+    return {{QStringLiteral("tile file"), tileFileName}, {QStringLiteral("width file"), widthFileName(tileFileName)}};
 }
 
-QString WidthFileName(const QString& tileFileName)
+QString widthFileName(const QString& tileFileName)
 {
     const qsizetype slash = tileFileName.lastIndexOf(u'/');
     const QString folder = tileFileName.left(slash + 1);

@@ -97,5 +97,5 @@ int main(int argc, char* argv[])
         window.OpenAlphabetFileAtStart(QFileInfo(files.constFirst()).absoluteFilePath());
     const int result = app.exec();
     fomrMain = nullptr;
-    return result == 0 ? 0 : result;
+    return result;
 }

@@ -195,9 +195,9 @@ void encodeGlyph(conversion::EncoderInputs& inputs, conversion::TileSheet& sheet
                  std::int32_t width, std::int32_t height, std::int64_t number)
 {
     conversion::TileEncoder encoder(surface, inputs, 4);
-    const conversion::GlyphTrim trim = conversion::TrimGlyph(surface, width, height);
+    const conversion::GlyphTrim trim = conversion::trimGlyph(surface, width, height);
     sheet.SetSlot(0, 0, 0);
-    conversion::EncodeGlyphTiles(encoder, sheet, width, height, trim, number);
+    conversion::encodeGlyphTiles(encoder, sheet, width, height, trim, number);
 }
 
 // Fill, shadow and character at 40 pt, the way the pass draws them: from the glyphs looked up.
@@ -309,7 +309,7 @@ void BM_ClearTileAreaByCalls(benchmark::State& state)
 {
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     for (auto _ : state) {
-        conversion::ClearTileArea(store);
+        conversion::clearTileArea(store);
         benchmark::DoNotOptimize(store.Tiles());
         benchmark::ClobberMemory();
     }

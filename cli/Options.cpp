@@ -9,8 +9,10 @@ Options::Options()
         "Converts characters drawn with a font into SNES tile data (a 32768-byte tile area) and a width\n"
         "file with one byte per glyph, as the window's \"Convert\" and \"Save Conversion\" do."));
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
-                                        &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &output,
-                                        &sheet, &preview, &paletteToTpl, &quiet, &help, &version})
+                                        &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order,
+                                        &output, &sheet, &preview, &width, &sample, &samplePng, &sampleSpacing,
+                                        &widthsAsm, &asmSyntax, &widthsC, &tbl, &cgram, &paletteToTpl, &quiet, &help,
+                                        &version})
         parser.addOption(*o);
 }
 
@@ -21,10 +23,12 @@ QString Options::helpText() const
     return QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n") + text +
            QStringLiteral(
                "\n"
-               "Options override the alphabet file's values, before or after -a alike. Without --palette the\n"
-               "text is drawn black and the shadow grey, and every inked pixel is colour index 1.\n"
+               "Options override the alphabet file's values, before or after -a alike. A palette path in the\n"
+               "alphabet file counts from the file's folder. Without a palette the text is drawn black and\n"
+               "the shadow grey, and every inked pixel is colour index 1.\n"
                "The width file's name is the tile file's up to its first dot, then \"w\", then the extension\n"
                "from its last dot: font.bin -> fontw.bin, font.en.bin -> fontw.bin, font -> w.\n"
+               "A width set for a character the text does not hold has no effect; a warning says so.\n"
                "\n"
                "Exit codes:\n"
                "  0  success; one summary line on stdout unless -q\n"

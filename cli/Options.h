@@ -18,7 +18,8 @@ struct Options {
     QCommandLineParser parser;
     QCommandLineOption alphabet{{QStringLiteral("a"), QStringLiteral("alphabet")},
                                 QStringLiteral("Characters, font, depth, alignment and shadow from an alphabet file (one "
-                                               "that names no font: the system font, \"Default\")."),
+                                               "that names no font: the system font, \"Default\"), and the size, "
+                                               "colours, palette and plane order where it names them."),
                                 QStringLiteral("FILE.xfc")};
     QCommandLineOption text{{QStringLiteral("t"), QStringLiteral("text")},
                             QStringLiteral("The characters; a newline in TEXT separates lines (overrides the "
@@ -37,20 +38,24 @@ struct Options {
                                                "family."),
                                 QStringLiteral("PATH")};
     QCommandLineOption size{{QStringLiteral("s"), QStringLiteral("size")},
-                            QStringLiteral("1 to 255, default 13 (pixels at 96 dpi, as in the window)."),
+                            QStringLiteral("1 to 255, default 13 (pixels at 96 dpi, as in the window; overrides the "
+                                           "alphabet's)."),
                             QStringLiteral("POINTS")};
     QCommandLineOption palette{{QStringLiteral("p"), QStringLiteral("palette")},
-                               QStringLiteral("JASC-PAL palette, read as the window reads it."),
+                               QStringLiteral("JASC-PAL palette, read as the window reads it (overrides the "
+                                              "alphabet's)."),
                                QStringLiteral("FILE.pal")};
     QCommandLineOption color{{QStringLiteral("c"), QStringLiteral("color")},
                              QStringLiteral("Text colour = palette entry N; also picks sub-palette N div "
-                                            "colours-per-sub-palette, as a click on swatch N does; default 1."),
+                                            "colours-per-sub-palette, as a click on swatch N does; default the "
+                                            "alphabet's, else 1."),
                              QStringLiteral("N")};
     QCommandLineOption shadow{QStringLiteral("shadow"),
                               QStringLiteral("Shadow on, offsets 1 to 5 (overrides the alphabet's)."),
                               QStringLiteral("X,Y")};
     QCommandLineOption shadowColor{QStringLiteral("shadow-color"),
-                                   QStringLiteral("Shadow colour = palette entry N; default 2."), QStringLiteral("N")};
+                                   QStringLiteral("Shadow colour = palette entry N; default the alphabet's, else 2."),
+                                   QStringLiteral("N")};
     QCommandLineOption noShadow{QStringLiteral("no-shadow"), QStringLiteral("Shadow off (overrides the alphabet's).")};
     QCommandLineOption depth{{QStringLiteral("d"), QStringLiteral("depth")},
                              QStringLiteral("Bits per pixel: 1, 2 or 4 (overrides the alphabet's); default 1."),
@@ -60,20 +65,65 @@ struct Options {
                              QStringLiteral("top|none")};
     QCommandLineOption snes4bpp{QStringLiteral("snes-4bpp"),
                                 QStringLiteral("4 bpp tiles in the SNES plane order: planes 0 and 1 of the eight rows, "
-                                               "then planes 2 and 3.")};
+                                               "then planes 2 and 3 (--order snes).")};
+    QCommandLineOption order{QStringLiteral("order"),
+                             QStringLiteral("The plane order of 4 bpp tiles: row (planes 0 to 3 of each row together) or "
+                                            "snes (overrides the alphabet's); default row."),
+                             QStringLiteral("row|snes")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
                                              "(font.bin -> fontw.bin)."),
                               QStringLiteral("FILE")};
     QCommandLineOption sheet{QStringLiteral("sheet"),
                              QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the "
-                                            "palette's colours (a grey ramp without a palette)."),
+                                            "palette's colours (a grey ramp without a palette, or for an entry it "
+                                            "does not have), as the window's \"Save Tiles as PNG\" writes it."),
                              QStringLiteral("FILE.png")};
     QCommandLineOption preview{QStringLiteral("preview"),
                                QStringLiteral("Also write the preview exactly as the window would draw it for these "
                                               "settings, with the text's lines as given (the window's memo also breaks "
                                               "a line wider than itself)."),
                                QStringLiteral("FILE.png")};
+    QCommandLineOption width{QStringLiteral("width"),
+                             QStringLiteral("Set the width byte of every glyph of character C to N (0 to 255), in place of "
+                                            "the one its trim gives; adds to or replaces the alphabet's widths. "
+                                            "Repeatable."),
+                             QStringLiteral("C=N")};
+    QCommandLineOption sample{QStringLiteral("sample"),
+                              QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
+                                             "routine does (with --sample-png)."),
+                              QStringLiteral("TEXT")};
+    QCommandLineOption samplePng{QStringLiteral("sample-png"),
+                                 QStringLiteral("Write the --sample line as the window's sample line shows it at 1x: each "
+                                                "glyph's tiles at the pen, the pen moving on by its width byte plus the "
+                                                "spacing, a red box for a character without a glyph."),
+                                 QStringLiteral("FILE.png")};
+    QCommandLineOption sampleSpacing{QStringLiteral("sample-spacing"),
+                                     QStringLiteral("Pixels the pen moves on after each glyph beside its width byte, "
+                                                    "0 to 4; default 1."),
+                                     QStringLiteral("N")};
+    QCommandLineOption widthsAsm{QStringLiteral("widths-asm"),
+                                 QStringLiteral("Also write the width table as assembler source: the label NAME_widths: "
+                                                "(NAME from the tile file's name), then a line of 16 bytes per 16 glyphs "
+                                                "with their characters in a comment."),
+                                 QStringLiteral("FILE")};
+    QCommandLineOption asmSyntax{QStringLiteral("asm-syntax"),
+                                 QStringLiteral("The assembler of --widths-asm: ca65 (.byte), asar (db) or wla (.db); "
+                                                "default ca65."),
+                                 QStringLiteral("ca65|asar|wla")};
+    QCommandLineOption widthsC{QStringLiteral("widths-c"),
+                               QStringLiteral("Also write the width table as a C header: const unsigned char "
+                                              "NAME_widths[NAME_GLYPH_COUNT], with an include guard."),
+                               QStringLiteral("FILE.h")};
+    QCommandLineOption tbl{QStringLiteral("tbl"),
+                           QStringLiteral("Also write a character table for translation tools: a line XX=c per glyph "
+                                          "(hexadecimal glyph number, UTF-8 character); a character met again keeps "
+                                          "its first glyph, with a warning."),
+                           QStringLiteral("FILE.tbl")};
+    QCommandLineOption cgram{QStringLiteral("cgram"),
+                             QStringLiteral("Also write the palette as the console's colour memory holds it: two bytes "
+                                            "per entry, 0bbbbbgggggrrrrr, low byte first."),
+                             QStringLiteral("FILE")};
     QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
                                     QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
                                                    "command does, and exit."),

@@ -5,9 +5,11 @@
 // decide the outputs, then convert, write and report.
 
 #include "cli/Options.h"
-#include "cli/Sheet.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
+#include "conversion/WidthTable.h"
+#include "palette/Cgram.h"
 #include "palette/TplPalette.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
@@ -15,16 +17,20 @@
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
+#include "preview/TileSheetImage.h"
+#include "preview/TileView.h"
 #include "settings/AlphabetFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,7 +63,24 @@ void printErr(const QString& text)
 struct Overrides {
     std::optional<int> size, color, shadowColor, shadowX, shadowY;
     std::optional<std::uint8_t> depthCode, alignMode;
+    std::vector<conversion::WidthOverrides::Entry> widths; // in the order given
+    int sampleSpacing = preview::kDefaultSampleSpacing;
+    std::optional<conversion::TileByteOrder> byteOrder;
+    conversion::AsmSyntax asmSyntax = conversion::AsmSyntax::Ca65;
 };
+
+// One --width value, C=N: one character C (not a control character) and a width N from 0 to 255.
+conversion::WidthOverrides::Entry widthOf(const QString& value)
+{
+    const qsizetype equals = value.lastIndexOf(u'=');
+    const QList<uint> character = equals < 0 ? QList<uint>() : value.left(equals).toUcs4();
+    bool ok = false;
+    const int width = equals < 0 ? 0 : value.mid(equals + 1).trimmed().toInt(&ok);
+    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok || width < 0 || width > 255)
+        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
+                             .arg(value)};
+    return {char32_t(character.first()), std::uint8_t(width)};
+}
 
 Overrides readOverrides(const Options& o)
 {
@@ -65,9 +88,6 @@ Overrides readOverrides(const Options& o)
     v.size = o.intValue(o.size, 1, 255);
     v.color = o.intValue(o.color, 0, 65535);
     v.shadowColor = o.intValue(o.shadowColor, 0, 65535);
-    if ((v.color || v.shadowColor) && !o.isSet(o.palette))
-        throw UsageError{QStringLiteral("--%1 needs a palette (--palette)")
-                             .arg(v.color ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
     if (o.isSet(o.depth)) {
         bool ok = false;
         const int bits = o.value(o.depth).trimmed().toInt(&ok);
@@ -77,8 +97,11 @@ Overrides readOverrides(const Options& o)
     }
     if (o.isSet(o.align)) {
         const QString a = o.value(o.align).trimmed();
-        const QStringList items{QStringLiteral("top"), QStringLiteral("none")}; // the list's items
-        v.alignMode = conversion::alignModeOfItem(int(items.indexOf(a.toLower())));
+        // The alignment list's items, ignoring case.
+        const QStringList items = conversion::alignItems();
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const QString& i) { return i.compare(a, Qt::CaseInsensitive) == 0; });
+        v.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
         if (!v.alignMode)
             throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
     }
@@ -92,6 +115,26 @@ Overrides readOverrides(const Options& o)
             throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
         v.shadowX = x;
         v.shadowY = y;
+    }
+    for (const QString& value : o.parser.values(o.width))
+        v.widths.push_back(widthOf(value));
+    v.sampleSpacing = o.intValue(o.sampleSpacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing)
+                          .value_or(preview::kDefaultSampleSpacing);
+    if (o.isSet(o.snes4bpp))
+        v.byteOrder = conversion::TileByteOrder::PlanePairs;
+    if (o.isSet(o.order)) {
+        const QString value = o.value(o.order).trimmed().toLower();
+        if (value != u"row" && value != u"snes")
+            throw UsageError{QStringLiteral("--order takes row or snes, not \"%1\"").arg(o.value(o.order))};
+        v.byteOrder = value == u"snes" ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
+    }
+    if (o.isSet(o.asmSyntax)) {
+        if (!o.isSet(o.widthsAsm))
+            throw UsageError{QStringLiteral("--asm-syntax needs --widths-asm")};
+        const auto syntax = conversion::asmSyntaxOfName(o.value(o.asmSyntax).trimmed().toLower());
+        if (!syntax)
+            throw UsageError{QStringLiteral("--asm-syntax takes ca65, asar or wla, not \"%1\"").arg(o.value(o.asmSyntax))};
+        v.asmSyntax = *syntax;
     }
     return v;
 }
@@ -164,21 +207,47 @@ platform::Color entryColor(const TPalette& palette, int index, const QString& op
 }
 
 // The palette and the colours: as a left click on swatch -c (the text colour and the sub-palette)
-// and a right click on swatch --shadow-color; without a palette, black text and a grey shadow.
+// and a right click on swatch --shadow-color, or on the alphabet file's entries; without a
+// palette, black text and a grey shadow. The palette is -p, or the alphabet file's.
 std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conversion::ConversionJob& job)
 {
     job.textColor = platform::kBlack;
     job.shadowColor = kGrey;
-    if (!o.isSet(o.palette))
+    if (o.isSet(o.palette))
+        job.paletteFile = o.value(o.palette);
+    if (job.paletteFile.isEmpty()) {
+        if (v.color || v.shadowColor)
+            throw UsageError{QStringLiteral("--%1 needs a palette (--palette, or the alphabet file's)")
+                                 .arg(v.color ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
+        // The alphabet file's entries with no palette to take them from.
+        if (job.colorEntry >= 0)
+            conversion::alphabetEntryColor(nullptr, job.colorEntry, QStringLiteral("color"), o.value(o.alphabet));
+        if (job.shadowColorEntry >= 0)
+            conversion::alphabetEntryColor(nullptr, job.shadowColorEntry, QStringLiteral("shadowcolor"),
+                                           o.value(o.alphabet));
+        if (o.isSet(o.cgram))
+            throw UsageError{QStringLiteral("--cgram needs a palette (--palette, or the alphabet file's)")};
         return nullptr;
-    job.paletteFile = o.value(o.palette);
-    if (!QFileInfo::exists(job.paletteFile)) // the window would take a missing file for an empty palette
-        throw platform::Error(platform::cannotOpenFileText(job.paletteFile, platform::systemErrorText(ENOENT)));
-    auto palette = std::make_unique<TPalette>(job.paletteFile, job.depthCode);
-    job.colorEntry = v.color.value_or(kDefaultColorEntry);
-    job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    }
+    auto palette = conversion::openPaletteFile(job.paletteFile, job.depthCode);
+    const auto fromFile = [&](int entry, const QString& attribute) {
+        return conversion::alphabetEntryColor(palette.get(), entry, attribute, o.value(o.alphabet));
+    };
+    if (v.color) {
+        job.colorEntry = *v.color;
+        job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    } else if (job.colorEntry >= 0) {
+        job.textColor = fromFile(job.colorEntry, QStringLiteral("color"));
+    } else {
+        job.colorEntry = kDefaultColorEntry;
+        job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    }
     job.paletteNumber = conversion::paletteNumberOfEntry(job.colorEntry, job.depthCode);
-    if (job.shadowOn) {
+    if (!v.shadowColor && job.shadowColorEntry >= 0) {
+        const platform::Color shadow = fromFile(job.shadowColorEntry, QStringLiteral("shadowcolor"));
+        if (job.shadowOn)
+            job.shadowColor = shadow;
+    } else if (job.shadowOn) {
         job.shadowColorEntry = v.shadowColor.value_or(kDefaultShadowColorEntry);
         job.shadowColor = entryColor(*palette, job.shadowColorEntry, QStringLiteral("shadow-color"));
     }
@@ -192,7 +261,7 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
     std::optional<settings::AlphabetSettings> alphabet;
     if (o.isSet(o.alphabet)) {
         alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
-        conversion::applyAlphabetSettings(job, *alphabet);
+        conversion::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
     }
     readTextAndFont(o, job, alphabet);
     if (v.size)
@@ -208,8 +277,10 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
     }
     if (o.isSet(o.noShadow))
         job.shadowOn = false;
-    if (o.isSet(o.snes4bpp))
-        job.byteOrder = conversion::TileByteOrder::PlanePairs;
+    if (v.byteOrder)
+        job.byteOrder = *v.byteOrder;
+    for (const conversion::WidthOverrides::Entry& w : v.widths)
+        job.widthOverrides.set(w.character, w.width);
     palette = readPalette(o, v, job);
     return job;
 }
@@ -220,6 +291,12 @@ struct Outputs {
     QString tiles;   // the tile file; the width file's name follows from it
     QString sheet;   // empty when not asked for
     QString preview;
+    QString sample;
+    QString widthsAsm;
+    QString widthsC;
+    QString tbl;
+    QString cgram;
+    std::vector<platform::NamedFile> all; // every file the run writes
 };
 
 // The files to write. None may take the place of another or of a file read, and each must be one
@@ -236,14 +313,22 @@ Outputs decideOutputs(const Options& o)
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
     if (o.isSet(o.sheet))
         out.sheet = o.value(o.sheet);
-    if (o.isSet(o.preview))
-        out.preview = o.value(o.preview);
-
-    std::vector<platform::NamedFile> outputs = ConversionOutputs(out.tiles);
-    if (!out.sheet.isEmpty())
-        outputs.push_back({QStringLiteral("tile sheet"), out.sheet});
-    if (!out.preview.isEmpty())
-        outputs.push_back({QStringLiteral("preview"), out.preview});
+    std::vector<platform::NamedFile> outputs = conversionOutputs(out.tiles);
+    for (const auto& [option, file, role] :
+         {std::tuple{&o.sheet, &out.sheet, QStringLiteral("tile sheet")},
+          std::tuple{&o.preview, &out.preview, QStringLiteral("preview")},
+          std::tuple{&o.samplePng, &out.sample, QStringLiteral("sample line")},
+          std::tuple{&o.widthsAsm, &out.widthsAsm, QStringLiteral("assembler width table")},
+          std::tuple{&o.widthsC, &out.widthsC, QStringLiteral("C width table")},
+          std::tuple{&o.tbl, &out.tbl, QStringLiteral("character table")},
+          std::tuple{&o.cgram, &out.cgram, QStringLiteral("CGRAM file")}}) {
+        if (!o.isSet(*option))
+            continue;
+        *file = o.value(*option);
+        if (file->isEmpty())
+            throw UsageError{QStringLiteral("The %1 name is empty").arg(role)};
+        outputs.push_back({role, *file});
+    }
     std::vector<platform::NamedFile> inputs;
     for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
                                        std::pair{&o.textFile, QStringLiteral("text file")},
@@ -253,21 +338,34 @@ Outputs decideOutputs(const Options& o)
             inputs.push_back({role, o.value(*option)});
     }
     platform::reportingCannotCreate([&] { platform::checkOutputs(outputs, inputs); });
+    out.all = std::move(outputs);
     return out;
+}
+
+// The palette an alphabet file names is an input too: no output may take its place.
+void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion::ConversionJob& job)
+{
+    if (o.isSet(o.palette) || job.paletteFile.isEmpty())
+        return;
+    platform::reportingCannotCreate(
+        [&] { platform::checkOutputs(out.all, {{QStringLiteral("alphabet file's palette"), job.paletteFile}}); });
 }
 
 // ---- Converting, writing and reporting ----
 
 // The pictures asked for, as the bytes of their files.
-std::vector<std::pair<QString, QByteArray>> pictures(const Outputs& out, const conversion::ConversionJob& job,
-                                                     const TPalette* palette, const TSNESFontObject& store)
+std::vector<std::pair<QString, QByteArray>> pictures(const Options& o, const Overrides& v, const Outputs& out,
+                                                     const conversion::ConversionJob& job, const TPalette* palette,
+                                                     const TSNESFontObject& store, const conversion::TileMap& map)
 {
     std::vector<std::pair<QString, QByteArray>> files;
-    const std::uint8_t bpp = BitsPerPixelForDepth(job.depthCode);
     if (!out.sheet.isEmpty()) {
-        const std::vector<platform::Color> colors = cli::sheetColors(palette, bpp, job.paletteNumber);
-        const QImage sheet = cli::tileSheetImage(store.TileBytes(), bpp, job.byteOrder, colors);
+        const QImage sheet = preview::tileSheetImage(store, map, palette);
         files.emplace_back(out.sheet, platform::encodeImage(sheet, "PNG", out.sheet));
+    }
+    if (!out.sample.isEmpty()) {
+        const QImage sample = preview::sampleLine(o.value(o.sample), store, map, palette, v.sampleSpacing).image;
+        files.emplace_back(out.sample, platform::encodeImage(sample, "PNG", out.sample));
     }
     if (!out.preview.isEmpty()) {
         const preview::PreviewSettings s = preview::previewSettingsOf(job);
@@ -278,13 +376,34 @@ std::vector<std::pair<QString, QByteArray>> pictures(const Outputs& out, const c
     return files;
 }
 
+// The tables asked for, as the bytes of their files, and the character table's warning.
+std::vector<std::pair<QString, QByteArray>> tables(const Outputs& out, const Overrides& v, const TPalette* palette,
+                                                   const TSNESFontObject& store,
+                                                   const std::vector<char32_t>& characters, QString& warning)
+{
+    std::vector<std::pair<QString, QByteArray>> files;
+    const QString name = conversion::tableIdentifier(out.tiles);
+    if (!out.widthsAsm.isEmpty())
+        files.emplace_back(out.widthsAsm, conversion::widthTableAsm(store.WidthBytes(), characters, name, v.asmSyntax));
+    if (!out.widthsC.isEmpty())
+        files.emplace_back(out.widthsC, conversion::widthTableC(store.WidthBytes(), characters, name));
+    if (!out.tbl.isEmpty()) {
+        const conversion::CharacterTable table = conversion::characterTable(characters);
+        files.emplace_back(out.tbl, table.bytes);
+        warning = conversion::repeatedCharactersReport(table.repeated);
+    }
+    if (!out.cgram.isEmpty())
+        files.emplace_back(out.cgram, cgram::cgramBytes(*palette));
+    return files;
+}
+
 // The summary on stdout (unless -q), the pass's warnings on stderr, and the exit code.
 int report(const Options& o, const conversion::ConversionJob& job, const conversion::PassResult& result,
            const TSNESFontObject& store)
 {
     if (!o.isSet(o.quiet)) {
-        const int tileSize = 8 * BitsPerPixelForDepth(job.depthCode);
-        const int used = cli::bytesUsed(store.TileBytes(), tileSize);
+        const int tileSize = 8 * bitsPerPixelForDepth(job.depthCode);
+        const int used = preview::bytesUsed(store.TileBytes(), tileSize);
         std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
                                   .arg(result.glyphs)
                                   .arg(result.tilesWritten)
@@ -293,9 +412,13 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
                    stdout);
     }
     if (result.unmatchedPixels > 0)
-        printErr(QStringLiteral("warning: ") + conversion::UnmatchedPixelsReport(result));
+        printErr(QStringLiteral("warning: ") + conversion::unmatchedPixelsReport(result));
+    if (const QString unused = conversion::unusedWidthsReport(job.widthOverrides, job.text); !unused.isEmpty())
+        printErr(QStringLiteral("warning: ") + unused);
+    if (const QString noInk = conversion::noInkReport(job); !noInk.isEmpty() && result.glyphs > 0)
+        printErr(QStringLiteral("warning: ") + noInk);
     if (result.incompleteGlyphs > 0) {
-        printErr(conversion::IncompleteGlyphsReport(result));
+        printErr(conversion::incompleteGlyphsReport(result));
         return kExitIncomplete;
     }
     return 0;
@@ -307,6 +430,10 @@ int convert(const Options& o)
     const Overrides overrides = readOverrides(o);
     std::unique_ptr<TPalette> palette;
     const conversion::ConversionJob job = readJob(o, overrides, palette);
+    checkAlphabetPalette(o, out, job);
+    // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
+    if (!out.cgram.isEmpty())
+        cgram::cgramBytes(*palette);
 
     conversion::FixedPassInputs inputs = conversion::passInputsOf(job, palette.get());
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
@@ -315,8 +442,13 @@ int convert(const Options& o)
     const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on every core
 
     // Every file's bytes are made before the first is written; all are replaced together.
-    const auto files = pictures(out, job, palette.get(), store);
+    auto files = pictures(o, overrides, out, job, palette.get(), store, pass.LastTileMap());
+    QString tableWarning;
+    for (auto& file : tables(out, overrides, palette.get(), store, pass.GlyphCharacters(), tableWarning))
+        files.push_back(std::move(file));
     platform::reportingCannotCreate([&] { store.SaveConversion(out.tiles, files); });
+    if (!tableWarning.isEmpty())
+        printErr(QStringLiteral("warning: ") + tableWarning);
     return report(o, job, result, store);
 }
 
@@ -350,6 +482,11 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     o.exclusive(o.text, o.textFile);
     o.exclusive(o.font, o.fontFile);
     o.exclusive(o.shadow, o.noShadow);
+    if (o.isSet(o.sample) != o.isSet(o.samplePng))
+        throw UsageError{QStringLiteral("--sample and --sample-png go together")};
+    if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
+        throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
+    o.exclusive(o.order, o.snes4bpp);
     return std::nullopt;
 }
 

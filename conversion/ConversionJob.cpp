@@ -1,12 +1,31 @@
 #include "conversion/ConversionJob.h"
 
 #include "SNESImage/SNESImage.h"
+#include "platform/Error.h"
 #include "platform/TextFile.h"
 #include "settings/AlphabetFile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace conversion {
+
+QStringList fontTypeItems()
+{
+    return {QStringLiteral("8x8"), QStringLiteral("8x16"), QStringLiteral("16x16")};
+}
+
+QStringList alignItems()
+{
+    return {QStringLiteral("Top"), QStringLiteral("None")};
+}
+
+QStringList depthItems()
+{
+    return {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")};
+}
 
 std::optional<std::uint8_t> fontTypeOfItem(int item)
 {
@@ -39,7 +58,7 @@ std::optional<std::uint8_t> depthCodeOfItem(int item)
 std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 {
     for (std::uint8_t code = 0; code <= 2; ++code) {
-        if (BitsPerPixelForDepth(code) == bitsPerPixel)
+        if (bitsPerPixelForDepth(code) == bitsPerPixel)
             return code;
     }
     return std::nullopt;
@@ -47,15 +66,15 @@ std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 
 std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode)
 {
-    return std::uint16_t(entry / ColorsPerSubPalette(depthCode));
+    return std::uint16_t(entry / colorsPerSubPalette(depthCode));
 }
 
 int shadowOffsetInRange(int offset)
 {
-    return std::clamp(offset, 1, 5);
+    return std::clamp(offset, kMinShadowOffset, kMaxShadowOffset);
 }
 
-void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet)
+void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet, const QString& alphabetFile)
 {
     job.text = alphabet.text;
     if (const auto code = fontTypeOfItem(alphabet.fontType))
@@ -69,6 +88,53 @@ void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings&
         job.shadowX = shadowOffsetInRange(alphabet.xDiff);
         job.shadowY = shadowOffsetInRange(alphabet.yDiff);
     }
+    job.widthOverrides = alphabet.widths;
+    if (alphabet.size)
+        job.fontSize = *alphabet.size;
+    if (alphabet.palette)
+        job.paletteFile = settings::palettePathFromFile(*alphabet.palette, alphabetFile);
+    if (alphabet.color)
+        job.colorEntry = *alphabet.color;
+    if (alphabet.shadowColor)
+        job.shadowColorEntry = *alphabet.shadowColor;
+    if (alphabet.order)
+        job.byteOrder = byteOrderOf(*alphabet.order);
+}
+
+TileByteOrder byteOrderOf(settings::PlaneOrder order)
+{
+    return order == settings::PlaneOrder::Snes ? TileByteOrder::PlanePairs : TileByteOrder::RowInterleaved;
+}
+
+settings::PlaneOrder planeOrderOf(TileByteOrder order)
+{
+    return order == TileByteOrder::PlanePairs ? settings::PlaneOrder::Snes : settings::PlaneOrder::Row;
+}
+
+std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth)
+{
+    if (!QFileInfo::exists(path))
+        throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
+    return std::make_unique<TPalette>(path, depth);
+}
+
+platform::Color alphabetEntryColor(const TPalette* palette, int entry, const QString& attribute,
+                                   const QString& alphabetFile)
+{
+    if (!palette) {
+        throw platform::Error(QStringLiteral("The \"%1\" attribute of the alphabet file \"%2\" names palette entry %3, "
+                                             "but there is no palette to take it from")
+                                  .arg(attribute, alphabetFile)
+                                  .arg(entry));
+    }
+    if (entry < 0 || entry >= palette->Count()) {
+        throw platform::Error(QStringLiteral("The \"%1\" attribute of the alphabet file \"%2\" names palette entry %3, "
+                                             "past the palette, which has %4 entries")
+                                  .arg(attribute, alphabetFile)
+                                  .arg(entry)
+                                  .arg(palette->Count()));
+    }
+    return platform::Color(palette->GetColor(std::uint16_t(entry)));
 }
 
 FixedPassInputs passInputsOf(const ConversionJob& job, const TPalette* palette)

@@ -6,6 +6,7 @@
 
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/WidthOverrides.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
 
@@ -13,10 +14,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace settings {
 struct AlphabetSettings;
+enum class PlaneOrder;
 }
 
 namespace conversion {
@@ -39,7 +42,13 @@ struct ConversionJob {
     int shadowColorEntry = -1;
     std::uint16_t paletteNumber = 0;                // the sub-palette colours are looked up in
     TileByteOrder byteOrder = TileByteOrder::RowInterleaved;
+    WidthOverrides widthOverrides;                  // width bytes set by hand, by character
 };
+
+// The items of the three settings lists, in list order.
+QStringList fontTypeItems(); // "8x8", "8x16", "16x16"
+QStringList alignItems();    // "Top", "None"
+QStringList depthItems();    // "1Bpp", "2Bpp", "4Bpp"
 
 // The codes the settings lists' items stand for; none for a position that is no item.
 // Font type: "8x8" 0, "8x16" 2, "16x16" 1. Alignment: "Top" 1, "None" 2. Depth: "1Bpp" 0,
@@ -54,13 +63,35 @@ std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel);
 // sub-palette at the depth.
 std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode);
 
-// A shadow offset as the offset fields hold it: within 1 to 5.
+// The range of a shadow offset, as the offset fields hold it.
+inline constexpr int kMinShadowOffset = 1;
+inline constexpr int kMaxShadowOffset = 5;
+// A shadow offset brought into that range.
 int shadowOffsetInRange(int offset);
 
 // An alphabet file's settings applied to a job as "Open Alphabeth File" applies them to the window:
-// the text, each list's code where its position is an item, the shadow and its offsets in range.
-// The font name is the caller's to look up (platform::findFontFamily).
-void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet);
+// the text, each list's code where its position is an item, the shadow and its offsets in range,
+// the widths set by hand; then, where the file has them, the size, the palette file (a relative
+// path counts from the folder of alphabetFile), the two colour entries and the plane order. The
+// font name is the caller's to look up (platform::findFontFamily), and so are the palette's
+// colours (alphabetEntryColor).
+void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet,
+                           const QString& alphabetFile = QString());
+
+// The tile byte order an alphabet file's "order" names, and the name of a byte order.
+TileByteOrder byteOrderOf(settings::PlaneOrder order);
+settings::PlaneOrder planeOrderOf(TileByteOrder order);
+
+// The palette file a job names, loaded at a depth. A missing file raises "Cannot open file "%s".
+// No such file or directory" (the window's palette of a missing name would be empty); the other
+// failures are TPalette's.
+std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth);
+
+// The colour of palette entry `entry`, as its swatch shows it, for the alphabet file's attribute
+// `attribute` ("color" or "shadowcolor"). No palette, or an entry past its end, raises an error
+// naming the attribute, the entry and the file; an entry that does not convert raises its error.
+platform::Color alphabetEntryColor(const TPalette* palette, int entry, const QString& attribute,
+                                   const QString& alphabetFile);
 
 // A job's settings answering a pass without a window: the same values at every read. The lines
 // and the palette are the pass's own; the palette is not owned and must outlive the pass.
@@ -81,6 +112,7 @@ struct FixedPassInputs : PassInputs, ConversionJob {
     const TPalette* Palette() override { return palette; }
     std::uint16_t PaletteNumber() override { return paletteNumber; }
     std::uint8_t AlignMode() override { return alignMode; }
+    std::optional<std::uint8_t> WidthOverride(char32_t c) override { return widthOverrides.find(c); }
 };
 
 // The pass inputs of a job: its text split into lines at CR LF, LF or CR, and the palette.

@@ -65,7 +65,7 @@ qsizetype glyphCount(const QStringList& lines)
     return count;
 }
 
-void ClearTileArea(TSNESFontObject& store)
+void clearTileArea(TSNESFontObject& store)
 {
     // One call for every 16-bit index; the store keeps indexes up to 32768 and ignores the rest.
     // Split at that bound so the compiler sees each half's test settled and clears like memset.
@@ -75,14 +75,27 @@ void ClearTileArea(TSNESFontObject& store)
         store.SetTileByte(std::uint16_t(i), 0);
 }
 
-QString IncompleteGlyphsReport(const PassResult& result)
+QString incompleteGlyphsReport(const PassResult& result)
 {
     if (result.incompleteGlyphs <= 0)
         return QString();
     return QStringLiteral("%1 of %2 glyphs are incomplete in the tile area").arg(result.incompleteGlyphs).arg(result.glyphs);
 }
 
-QString UnmatchedPixelsReport(const PassResult& result)
+QString noInkReport(const ConversionJob& job)
+{
+    QStringList white;
+    if (job.textColor == platform::kWhite)
+        white << QStringLiteral("text");
+    if (job.shadowOn && job.shadowColor == platform::kWhite)
+        white << QStringLiteral("shadow");
+    if (white.isEmpty())
+        return QString();
+    return QStringLiteral("The %1 colour is %2, the white of the conversion surface: it leaves no ink")
+        .arg(white.join(QStringLiteral(" and ")), platform::colorText(platform::kWhite));
+}
+
+QString unmatchedPixelsReport(const PassResult& result)
 {
     if (result.unmatchedPixels <= 0)
         return QString();
@@ -155,7 +168,14 @@ MeasuredGlyph drawAndMeasure(platform::Canvas& surface, char32_t character, Pass
         surface.resize(needWidth, needHeight);
         drawCharacter(surface, character, d);
     }
-    return {w, h, TrimGlyph(surface, w, h)};
+    return {w, h, trimGlyph(surface, w, h)};
+}
+
+// The sub-palette of a pass's tile map: the one its encoder looked its last inked pixel up in, or
+// the inputs' own when it looked nothing up.
+std::uint8_t lastPaletteNumber(const TileEncoder& encoder, PassInputs& inputs)
+{
+    return encoder.LookedUp() ? encoder.LastPaletteNumber() : std::uint8_t(inputs.PaletteNumber() & 0xFF);
 }
 
 // The surface's font for a line, as the inputs give it at the line's start.
@@ -186,13 +206,14 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
         return m_result;
     }
 
-    ClearTileArea(store);
+    clearTileArea(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
     m_surface.forgetCharacters(); // the installed fonts may have changed since the last pass
-    const std::uint8_t bpp = BitsPerPixelForDepth(inputs.DepthCode());
+    const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);
+    m_glyphs.clear();
 
     try {
         for (int line = 0; line < lineCount; ++line) {
@@ -200,18 +221,44 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
             setLineFont(m_surface, inputs);
             if (text.isEmpty())
                 continue;
+            std::int32_t column = 0;
             for (const char32_t character : lineCharacters(text)) {
                 host.DispatchPendingEvents();
-                ConvertCharacter(character, inputs, store, encoder, sheet);
+                ConvertCharacter(character, line, column++, inputs, store, encoder, sheet);
             }
         }
     } catch (...) {
         UpdateResult(sheet, encoder);
+        FinishMap(sheet, lastPaletteNumber(encoder, inputs));
         throw;
     }
     UpdateResult(sheet, encoder);
+    FinishMap(sheet, lastPaletteNumber(encoder, inputs));
     m_result.finished = true;
     return m_result;
+}
+
+void ConversionPass::FinishMap(TileSheet& sheet, std::uint8_t paletteNumber)
+{
+    TileMap map;
+    map.made = true;
+    map.bitsPerPixel = std::uint8_t(sheet.TileSize() / 8);
+    map.order = m_order;
+    map.paletteNumber = paletteNumber;
+    map.writer.reserve(sheet.Writers().size());
+    for (const std::int64_t glyph : sheet.Writers())
+        map.writer.push_back(std::int32_t(glyph));
+    map.tiles = sheet.Placements();
+    map.glyphs = std::move(m_glyphs);
+    m_glyphs.clear();
+    // A glyph's tiles run up to the next glyph's first, the last glyph's to the end.
+    for (std::size_t g = 0; g < map.glyphs.size(); ++g) {
+        GlyphRecord& glyph = map.glyphs[g];
+        const std::size_t end = g + 1 < map.glyphs.size() ? std::size_t(map.glyphs[g + 1].firstTile) : map.tiles.size();
+        glyph.tileCount = std::int32_t(end) - glyph.firstTile;
+        glyph.incomplete = sheet.IsIncomplete(std::int64_t(g));
+    }
+    m_map = std::move(map);
 }
 
 void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& encoder)
@@ -222,26 +269,38 @@ void ConversionPass::UpdateResult(const TileSheet& sheet, const TileEncoder& enc
     m_result.incompleteGlyphs = sheet.IncompleteGlyphs();
 }
 
-void ConversionPass::EnterGlyph(TSNESFontObject& store, std::int32_t width, std::int32_t height, std::uint8_t widthByte)
+void ConversionPass::EnterGlyph(TSNESFontObject& store, const TileSheet& sheet, PassInputs& inputs,
+                                char32_t character, std::int32_t line, std::int32_t column, std::int32_t width,
+                                std::int32_t height, std::uint8_t widthByte)
 {
     const std::uint16_t g = m_glyphNumber;
     store.SetWidthCount(std::int32_t(g) + 1);
-    store.SetWidth(g, widthByte);
+    store.SetWidth(g, inputs.WidthOverride(character).value_or(widthByte));
     ++m_glyphNumber;
     if (std::int32_t(store.MaxHeight()) < height)
         store.SetMaxHeight(std::uint8_t(height));
     ++m_result.glyphs;
     m_result.lastWidth = width;
     m_result.lastHeight = height;
+
+    GlyphRecord record;
+    record.character = character;
+    record.number = g;
+    record.line = line;
+    record.column = column;
+    record.measuredWidth = widthByte;
+    record.firstTile = std::int32_t(sheet.Placements().size());
+    m_glyphs.push_back(record);
 }
 
-void ConversionPass::ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store,
-                                      TileEncoder& encoder, TileSheet& sheet)
+void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column,
+                                      PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
+                                      TileSheet& sheet)
 {
     encoder.ForgetLookups();
     const MeasuredGlyph m = drawAndMeasure(m_surface, character, inputs);
-    EnterGlyph(store, m.width, m.height, m.trim.widthByte);
-    EncodeGlyphTiles(encoder, sheet, m.width, m.height, m.trim, m_glyphSequence++);
+    EnterGlyph(store, sheet, inputs, character, line, column, m.width, m.height, m.trim.widthByte);
+    encodeGlyphTiles(encoder, sheet, m.width, m.height, m.trim, m_glyphSequence++);
     UpdateResult(sheet, encoder);
 }
 
@@ -297,7 +356,7 @@ public:
             work.glyph = drawAndMeasure(m_surface, character, m_inputs);
             work.measured = true;
             work.tiles.reserve(std::size_t(tileCount(work.glyph.width)) * std::size_t(tileCount(work.glyph.height)));
-            ForEachGlyphTile(
+            forEachGlyphTile(
                 work.glyph.width, work.glyph.height, work.glyph.trim,
                 [&](int x0, int y0, std::uint8_t left, std::uint8_t right, std::uint8_t top, std::uint8_t bottom) {
                     work.tiles.push_back(m_encoder.EncodeTile(x0, y0, left, right, top, bottom));
@@ -331,10 +390,18 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
     std::vector<std::uint32_t> sequence;
     std::vector<char32_t> distinct;
     std::vector<std::size_t> lastUse;
+    // Each character's line and place in it, for the tile map.
+    struct Place {
+        std::int32_t line = 0;
+        std::int32_t column = 0;
+    };
+    std::vector<Place> places;
     {
         QHash<char32_t, std::uint32_t> numbers;
         for (int line = 0; line < in.LineCount(); ++line) {
+            std::int32_t column = 0;
             for (const char32_t character : lineCharacters(in.LineText(line))) {
+                places.push_back({line, column++});
                 const auto found = numbers.constFind(character);
                 const std::uint32_t number = found != numbers.constEnd() ? *found : std::uint32_t(distinct.size());
                 if (number == distinct.size()) {
@@ -354,11 +421,13 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
     PassScope scope(host, m_running);
     m_result = PassResult{};
     m_result.ran = true;
-    ClearTileArea(store);
+    clearTileArea(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
-    const std::uint8_t bpp = BitsPerPixelForDepth(in.DepthCode());
+    const std::uint8_t bpp = bitsPerPixelForDepth(in.DepthCode());
     TileSheet sheet(store, bpp);
+    m_glyphs.clear();
+    const std::uint8_t paletteNumber = std::uint8_t(in.PaletteNumber() & 0xFF);
     std::vector<GlyphWork> work(distinct.size());
 
     // Each thread looks colours up in a palette of its own: a palette keeps the entries it parsed.
@@ -452,15 +521,16 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
                 unmatchedNumber = w.unmatchedPaletteNumber;
             if (!w.measured)
                 std::rethrow_exception(w.error);
-            EnterGlyph(store, w.glyph.width, w.glyph.height, w.glyph.trim.widthByte);
+            EnterGlyph(store, sheet, in, distinct[d], places[i].line, places[i].column, w.glyph.width, w.glyph.height,
+                       w.glyph.trim.widthByte);
             const std::int64_t glyph = m_glyphSequence++;
             std::size_t t = 0;
-            ForEachGlyphTile(
+            forEachGlyphTile(
                 w.glyph.width, w.glyph.height, w.glyph.trim,
-                [&](int, int, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
+                [&](int x0, int y0, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
                     if (t == w.tiles.size())
                         std::rethrow_exception(w.error); // the tile whose encoding failed
-                    sheet.PlaceTile(w.tiles[t++], glyph);
+                    sheet.PlaceTile(w.tiles[t++], glyph, x0 / 8, y0 / 8);
                 },
                 [&] { sheet.StepAfterTileRow(); }, [&] { sheet.StepAfterGlyphColumn(); });
             if (lastUse[d] == i)
@@ -468,10 +538,12 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
         }
     } catch (...) {
         updateResult();
+        FinishMap(sheet, paletteNumber);
         joinAll();
         throw;
     }
     updateResult();
+    FinishMap(sheet, paletteNumber);
     joinAll();
     m_result.finished = true;
     return m_result;

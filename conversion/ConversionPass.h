@@ -7,10 +7,12 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/TileMap.h"
 #include "conversion/TileSheet.h"
 #include "platform/Canvas.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace conversion {
 
@@ -29,8 +31,11 @@ struct PassResult {
 
 // The reports of a pass for the user: "N of M glyphs are incomplete in the tile area" and "N pixels
 // match no colour of sub-palette P", each empty when it does not apply.
-QString IncompleteGlyphsReport(const PassResult& result);
-QString UnmatchedPixelsReport(const PassResult& result);
+QString incompleteGlyphsReport(const PassResult& result);
+QString unmatchedPixelsReport(const PassResult& result);
+// A warning when the job draws its text (or its shadow) in white, the colour of the conversion
+// surface, so that it leaves no ink in the tiles; empty otherwise.
+QString noInkReport(const ConversionJob& job);
 
 // The most glyphs one conversion can number: glyph numbers are 16-bit, and the width table has one
 // entry for each of them. A pass over more goes on, numbering from 0 again.
@@ -40,7 +45,7 @@ inline constexpr qsizetype kMaxGlyphs = 65536;
 qsizetype glyphCount(const QStringList& lines);
 
 // Sets every tile byte to 0 the way a pass starts: SetTileByte(i, 0) for every i from 0 to 65535.
-void ClearTileArea(TSNESFontObject& store);
+void clearTileArea(TSNESFontObject& store);
 
 class ConversionPass {
 public:
@@ -57,14 +62,21 @@ public:
     // written stays, LastResult() tells how far it came, and the cursor is restored either way.
     PassResult Convert(PassInputs& inputs, PassHost& host, TSNESFontObject& store);
 
-    // The same pass over settings that stay the same between characters, with the same bytes, result
-    // and error as Convert gives them: the characters are drawn, trimmed and encoded on up to
+    // The same pass over settings that stay the same between characters, with the same bytes, result,
+    // error and tile map as Convert gives them, widths set by hand included: the characters are drawn, trimmed and encoded on up to
     // threads threads at once (all the machine's cores for 0), each on a surface of its own, and
     // their widths and tiles are placed in character order. Surface() is left as it was.
     PassResult ConvertFixed(const FixedPassInputs& inputs, TSNESFontObject& store, int threads = 0);
 
     bool Running() const { return m_running; }
     const PassResult& LastResult() const { return m_result; }
+    // The tile sheet as the last pass that cleared the tile area left it: which glyph wrote which
+    // tile, each glyph's character, place and tiles. A pass stopped by an error leaves what it had
+    // written; a pass over no lines leaves the record of the one before. Made by no pass at first.
+    const TileMap& LastTileMap() const { return m_map; }
+    // The character of each glyph number of that record, in glyph order: one per width entry.
+    // Empty before the first pass.
+    std::vector<char32_t> GlyphCharacters() const { return glyphCharacters(m_map); }
 
     // The conversion surface of Convert: at least 558 x 25, grown to cover every glyph's tile grid.
     const platform::Canvas& Surface() const { return m_surface; }
@@ -76,10 +88,17 @@ public:
 private:
     class GlyphWorker;
 
-    void ConvertCharacter(char32_t character, PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
-                          TileSheet& sheet);
-    // A glyph's width entry and the counts of the result, for its measured size shadow included.
-    void EnterGlyph(TSNESFontObject& store, std::int32_t width, std::int32_t height, std::uint8_t widthByte);
+    void ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column, PassInputs& inputs,
+                          TSNESFontObject& store, TileEncoder& encoder, TileSheet& sheet);
+    // A glyph's width entry (widthByte, or the width set by hand for the character) and the counts
+    // of the result, for its measured size shadow included; and its record for the tile map, its
+    // tiles starting at the sheet's next placement.
+    void EnterGlyph(TSNESFontObject& store, const TileSheet& sheet, PassInputs& inputs, char32_t character,
+                    std::int32_t line, std::int32_t column, std::int32_t width, std::int32_t height,
+                    std::uint8_t widthByte);
+    // Moves what the sheet recorded into the pass's tile map, with the glyphs met so far; the
+    // sub-palette is the one the pass looked its last inked pixel up in, or its own without lookups.
+    void FinishMap(TileSheet& sheet, std::uint8_t paletteNumber);
     void UpdateResult(const TileSheet& sheet, const TileEncoder& encoder);
 
     platform::Canvas m_surface;
@@ -88,6 +107,8 @@ private:
     PassResult m_result;
     std::uint16_t m_glyphNumber = 0;
     std::int64_t m_glyphSequence = 0;
+    TileMap m_map;
+    std::vector<GlyphRecord> m_glyphs; // the glyphs of the running pass
 };
 
 } // namespace conversion

@@ -48,7 +48,7 @@ std::uint8_t bottomLimitStart(std::int32_t height)
     return height > 7 ? 7 : std::uint8_t(height);
 }
 
-GlyphTrim TrimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height)
+GlyphTrim trimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height)
 {
     GlyphTrim t;
     t.widthByte = std::uint8_t(width);

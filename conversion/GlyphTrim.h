@@ -32,7 +32,7 @@ std::uint8_t bottomLimitStart(std::int32_t height);
 // Trims empty columns and rows at the glyph's edges within its first 8 columns and rows, each
 // tested over the glyph's full height or width; the width byte is the measured width less the
 // empty columns found, all in 8-bit arithmetic.
-GlyphTrim TrimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height);
+GlyphTrim trimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height);
 
 // Tile columns and rows of a glyph's grid: size div 8, plus 1 when size mod 8 is not 0, both
 // truncated toward 0; none when that is below 1 (a size of 0, or -8 and below; -7 to -1 give one).

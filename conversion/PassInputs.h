@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace conversion {
 
@@ -37,6 +38,9 @@ public:
     virtual platform::Color TextColor() = 0;
     // The depth code (0, 1, 2 for 1, 2, 4 bits per pixel); asked once, when the pass starts.
     virtual std::uint8_t DepthCode() = 0;
+    // The width byte set by hand for a character, none to keep the one its trim gives; asked once
+    // per character, once it is trimmed. None unless a program sets widths.
+    virtual std::optional<std::uint8_t> WidthOverride(char32_t) { return std::nullopt; }
 };
 
 // The pass's way to the program around it. The defaults do nothing, which suits a program without

@@ -41,6 +41,8 @@ std::uint8_t TileEncoder::RunColorIndex(platform::Color color, int count)
     const std::uint8_t number = std::uint8_t(m_inputs.PaletteNumber() & 0xFF);
     if (!palette)
         return 1;
+    m_lookedUp = true;
+    m_lastNumber = number;
     const std::uint8_t index = LookUp(*palette, color, number);
     if (index == kNoMatch) {
         m_unmatched += count;
@@ -208,10 +210,8 @@ EncodedTile TileEncoder::EncodeTile(int x0, int y0, std::uint8_t left, std::uint
     if (m_order == TileByteOrder::PlanePairs && m_bpp == 4 && tile.size == 32) {
         const EncodedTile rows = tile;
         for (int r = 0; r < 8; ++r) {
-            tile.bytes[std::size_t(2 * r)] = rows.bytes[std::size_t(4 * r)];
-            tile.bytes[std::size_t(2 * r + 1)] = rows.bytes[std::size_t(4 * r + 1)];
-            tile.bytes[std::size_t(16 + 2 * r)] = rows.bytes[std::size_t(4 * r + 2)];
-            tile.bytes[std::size_t(16 + 2 * r + 1)] = rows.bytes[std::size_t(4 * r + 3)];
+            for (int p = 0; p < 4; ++p)
+                tile.bytes[std::size_t(tileByteOffset(4, m_order, r, p))] = rows.bytes[std::size_t(4 * r + p)];
         }
     }
     return tile;

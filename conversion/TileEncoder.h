@@ -19,6 +19,16 @@ namespace conversion {
 // the console's video memory uses). Tiles at 1 and 2 bpp are the same in both.
 enum class TileByteOrder { RowInterleaved, PlanePairs };
 
+// Where the byte of plane p of row r lies in a tile: at r x bits-per-pixel + p, except at 4 bpp in
+// the plane-pair order, where planes 0 and 1 of row r are bytes 2r and 2r + 1 and planes 2 and 3
+// are bytes 16 + 2r and 17 + 2r.
+constexpr int tileByteOffset(std::uint8_t bitsPerPixel, TileByteOrder order, int row, int plane)
+{
+    if (order == TileByteOrder::PlanePairs && bitsPerPixel == 4)
+        return (plane / 2) * 16 + 2 * row + plane % 2;
+    return row * bitsPerPixel + plane;
+}
+
 // The bytes of one encoded tile: at most 32, of which size count.
 struct EncodedTile {
     std::array<std::uint8_t, 32> bytes{};
@@ -42,6 +52,9 @@ public:
     // of the last of them.
     int UnmatchedPixels() const { return m_unmatched; }
     std::uint8_t UnmatchedPaletteNumber() const { return m_unmatchedNumber; }
+    // Whether an inked pixel was looked up in a palette, and the sub-palette of the last one.
+    bool LookedUp() const { return m_lookedUp; }
+    std::uint8_t LastPaletteNumber() const { return m_lastNumber; }
     // Appends the count lowest bytes of value to the tile, least significant first.
     static void EmitRowBytes(EncodedTile& tile, std::uint32_t value, std::uint8_t count)
     {
@@ -102,6 +115,8 @@ private:
     int m_lookupNext = 0;
     int m_unmatched = 0;
     std::uint8_t m_unmatchedNumber = 0;
+    bool m_lookedUp = false;
+    std::uint8_t m_lastNumber = 0;
 };
 
 } // namespace conversion

@@ -11,7 +11,8 @@ constexpr std::uint32_t kSavedArea = TSNESFontObject::kTileAreaSize;
 } // namespace
 
 TileSheet::TileSheet(TSNESFontObject& store, std::uint8_t bitsPerPixel)
-    : m_store(store), m_bpp(bitsPerPixel), m_owner(kSavedArea / (8u * bitsPerPixel), -1)
+    : m_store(store), m_bpp(bitsPerPixel), m_owner(kSavedArea / (8u * bitsPerPixel), -1),
+      m_writer(kSavedArea / (8u * bitsPerPixel), -1)
 {
 }
 
@@ -72,7 +73,7 @@ bool TileSheet::IsIncomplete(std::int64_t glyph) const
     return glyph >= 0 && std::size_t(glyph) < m_incomplete.size() && m_incomplete[std::size_t(glyph)];
 }
 
-void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
+void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column, std::int32_t row)
 {
     const std::uint32_t position = SlotPosition();
     const bool ink = tile.HasInk();
@@ -95,8 +96,11 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
             MarkIncomplete(owner);
         if (changed || owner < 0)
             owner = ink ? glyph : -1;
-        if (tile.size > 0)
+        if (tile.size > 0) {
             ++m_tilesStored;
+            m_writer[slot] = glyph;
+            m_placements.push_back({std::int32_t(slot), column, row});
+        }
         if (changed) {
             for (std::uint32_t n = 0; n < tile.size; ++n)
                 m_store.SetTileByte(std::uint16_t(position + n), tile.bytes[n]);
@@ -118,8 +122,11 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
             MarkIncomplete(owner);
         if (changed || owner < 0)
             owner = ink ? glyph : -1;
-        if (tile.size > 0)
+        if (tile.size > 0) {
             ++m_tilesStored;
+            m_writer[slot] = glyph;
+            m_placements.push_back({std::int32_t(slot), column, row});
+        }
     } else if (ink) {
         MarkIncomplete(glyph);
     }
@@ -127,13 +134,13 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph)
         m_store.SetTileByte(m_writePosition++, tile.bytes[n]);
 }
 
-void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
+void encodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph)
 {
-    ForEachGlyphTile(
+    forEachGlyphTile(
         width, height, trim,
         [&](int x0, int y0, std::uint8_t left, std::uint8_t right, std::uint8_t top, std::uint8_t bottom) {
-            sheet.PlaceTile(encoder.EncodeTile(x0, y0, left, right, top, bottom), glyph);
+            sheet.PlaceTile(encoder.EncodeTile(x0, y0, left, right, top, bottom), glyph, x0 / 8, y0 / 8);
         },
         [&] { sheet.StepAfterTileRow(); }, [&] { sheet.StepAfterGlyphColumn(); });
 }

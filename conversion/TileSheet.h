@@ -6,6 +6,7 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/GlyphTrim.h"
 #include "conversion/TileEncoder.h"
+#include "conversion/TileMap.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,16 +41,22 @@ public:
     // After the last tile row of a glyph column.
     void StepAfterGlyphColumn();
 
-    // Places a tile at the current slot for glyph number glyph (counted over the whole pass): the
-    // write position becomes the slot position and the bytes are written there. A slot at 65536 or
-    // beyond takes nothing (the tile is dropped; a full tile still counts as filling it).
-    void PlaceTile(const EncodedTile& tile, std::int64_t glyph);
+    // Places a tile at the current slot for glyph number glyph (counted over the whole pass), the
+    // tile at column and row of the glyph's tile grid: the write position becomes the slot position
+    // and the bytes are written there. A slot at 65536 or beyond takes nothing (the tile is dropped;
+    // a full tile still counts as filling it).
+    void PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column = 0, std::int32_t row = 0);
 
     // Tiles placed within the saved tile area, and glyphs with a tile with ink that did not
     // survive (placed outside the saved area, dropped, or overwritten by another glyph's tile).
     int TilesStored() const { return m_tilesStored; }
     int IncompleteGlyphs() const { return m_incompleteCount; }
     bool IsIncomplete(std::int64_t glyph) const;
+
+    // The record of the tiles written into the saved area: per tile the glyph that wrote it last
+    // (-1 for none), and every tile written there, in the order written.
+    const std::vector<std::int64_t>& Writers() const { return m_writer; }
+    const std::vector<PlacedTile>& Placements() const { return m_placements; }
 
 private:
     void MarkIncomplete(std::int64_t glyph);
@@ -64,6 +71,8 @@ private:
     bool m_lastFull = false;
     std::vector<std::int64_t> m_owner;   // per slot of the saved area: the glyph whose inked tile it holds
     std::vector<bool> m_incomplete;
+    std::vector<std::int64_t> m_writer;  // per slot of the saved area: the glyph that wrote it last
+    std::vector<PlacedTile> m_placements;
     int m_tilesStored = 0;
     int m_incompleteCount = 0;
 };
@@ -73,7 +82,7 @@ private:
 // width / 8 the right one, the first row the top limit, the row numbered height / 8 the bottom
 // one; rowStep() after each tile but the last of its column, columnStep() after that last one.
 template <class Tile, class RowStep, class ColumnStep>
-void ForEachGlyphTile(std::int32_t width, std::int32_t height, const GlyphTrim& trim, Tile&& tile, RowStep&& rowStep,
+void forEachGlyphTile(std::int32_t width, std::int32_t height, const GlyphTrim& trim, Tile&& tile, RowStep&& rowStep,
                       ColumnStep&& columnStep)
 {
     const std::int32_t columns = tileCount(width);
@@ -92,9 +101,9 @@ void ForEachGlyphTile(std::int32_t width, std::int32_t height, const GlyphTrim& 
     }
 }
 
-// Encodes a glyph's tile grid in the order of ForEachGlyphTile, placing every tile on the sheet
+// Encodes a glyph's tile grid in the order of forEachGlyphTile, placing every tile on the sheet
 // with the sheet's steps between them.
-void EncodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
+void encodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph);
 
 } // namespace conversion

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -44,6 +45,50 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
 }
 
 void TImage::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit MouseLeave();
+}
+
+// ---- TPictureView ----
+
+TPictureView::TPictureView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void TPictureView::SetPicture(QSize size, Painter painter)
+{
+    m_size = size;
+    m_painter = std::move(painter);
+    setFixedSize(size);
+    update();
+}
+
+void TPictureView::paintEvent(QPaintEvent* event)
+{
+    if (!m_painter)
+        return;
+    const QRect area = event->rect().intersected(QRect(QPoint(0, 0), m_size));
+    if (area.isEmpty())
+        return;
+    QPainter p(this);
+    p.drawImage(area.topLeft(), m_painter(area));
+}
+
+void TPictureView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TPictureView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseMove(event->modifiers(), pos.x(), pos.y());
+}
+
+void TPictureView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     emit MouseLeave();
@@ -249,6 +294,12 @@ void TStatusBar::FitHeight()
 QString TStatusBar::PanelHint(int index) const
 {
     return m_hints.value(index);
+}
+
+void TStatusBar::SetPanelShown(int index, bool shown)
+{
+    if (QLabel* panel = m_panels.value(index))
+        panel->setVisible(shown);
 }
 
 int TStatusBar::PanelWidth(int index) const

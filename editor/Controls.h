@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QPlainTextEdit;
@@ -41,6 +42,35 @@ protected:
 
 private:
     std::unique_ptr<platform::Canvas> m_canvas;
+};
+
+// Shows a picture of a fixed size that is made afresh for each area it paints, so a large picture
+// never needs to be held whole. Mouse presses and moves are forwarded with their pixel coordinates.
+class TPictureView : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the part of the picture that an area (in picture pixels) covers.
+    using Painter = std::function<QImage(const QRect& area)>;
+
+    explicit TPictureView(QWidget* parent = nullptr);
+    // The picture's size and its painter; the view takes that size and repaints.
+    void SetPicture(QSize size, Painter painter);
+    QSize sizeHint() const override { return m_size; }
+
+signals:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void MouseLeave();
+
+protected:
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QSize m_size;
+    Painter m_painter;
 };
 
 // A static text whose background shows a colour value; its hint is the tool tip.
@@ -132,6 +162,8 @@ public:
     void SetPanelText(int index, const QString& text);
     QString PanelHint(int index) const;
     int PanelWidth(int index) const;
+    // Shows or hides a panel; a hidden panel leaves its width to the others.
+    void SetPanelShown(int index, bool shown);
 
 private:
     // At least kMinimumHeight, and as tall as the panel with the most lines of text needs.

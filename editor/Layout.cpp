@@ -7,13 +7,19 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QToolButton>
 
 namespace {
 
@@ -175,12 +181,12 @@ void TfomrMain::CreateControls()
     ImageColorPalette->setEnabled(false);
 
     Label1 = label(Panel2, "Label1", QStringLiteral("Font Type"), 16, 181);
-    CBFontType = combo(Panel2, "CBFontType", {QStringLiteral("8x8"), QStringLiteral("8x16"), QStringLiteral("16x16")},
+    CBFontType = combo(Panel2, "CBFontType", conversion::fontTypeItems(),
                        78, 175);
     Label3 = label(Panel2, "Label3", QStringLiteral("Align"), 16, 206);
-    CBAlign = combo(Panel2, "CBAlign", {QStringLiteral("Top"), QStringLiteral("None")}, 78, 202);
+    CBAlign = combo(Panel2, "CBAlign", conversion::alignItems(), 78, 202);
     Label4 = label(Panel2, "Label4", QStringLiteral("Color Depth"), 16, 231);
-    CBDepth = combo(Panel2, "CBDepth", {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")},
+    CBDepth = combo(Panel2, "CBDepth", conversion::depthItems(),
                     78, 227);
     Label9 = label(Panel2, "Label9", QStringLiteral("Color"), 16, 258);
     LblColor = named(new TColorSwatch(Panel2), "LblColor");
@@ -198,7 +204,7 @@ void TfomrMain::CreateControls()
     SPEY = named(new TSpinEdit(GroupBox1), "SPEY");
     SPEY->setGeometry(72, 44, 60, 22);
     for (TSpinEdit* spin : {SPEX, SPEY}) {
-        spin->SetRange(1, 5);
+        spin->SetRange(conversion::kMinShadowOffset, conversion::kMaxShadowOffset);
         spin->SetValue(1);
     }
     Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);
@@ -226,6 +232,98 @@ void TfomrMain::CreateControls()
     setTabOrder(CBDepth, CBShadow);
     setTabOrder(CBShadow, SPEX);
     setTabOrder(SPEX, SPEY);
+
+    CreateTileView();
+}
+
+void TfomrMain::CreateTileView()
+{
+    // A dock at the right, closed at start: the window and its layout are as without it until
+    // "Tiles" opens it, which widens the window by the dock's width.
+    TilesDock = named(new QDockWidget(QStringLiteral("Tiles"), this), "TilesDock");
+    TilesDock->setFeatures(QDockWidget::DockWidgetClosable);
+    TilesDock->setAllowedAreas(Qt::RightDockWidgetArea);
+    auto* panel = named(new QWidget(TilesDock), "TilesPanel");
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+
+    auto* tools = new QHBoxLayout;
+    LblTileZoom = named(new QLabel(QStringLiteral("Zoom"), panel), "LblTileZoom");
+    SETileZoom = named(new QSpinBox(panel), "SETileZoom");
+    SETileZoom->setRange(1, 8);
+    SETileZoom->setValue(3);
+    SETileZoom->setSuffix(QStringLiteral("\u00D7"));
+    LblTileZoom->setBuddy(SETileZoom);
+    CBTileGrid = named(new QCheckBox(QStringLiteral("Tile Grid"), panel), "CBTileGrid");
+    BtnSaveTiles = named(new QToolButton(panel), "BtnSaveTiles");
+    tools->addWidget(LblTileZoom);
+    tools->addWidget(SETileZoom);
+    tools->addSpacing(8);
+    tools->addWidget(CBTileGrid);
+    tools->addStretch(1);
+    tools->addWidget(BtnSaveTiles);
+    layout->addLayout(tools);
+
+    TileScroll = named(new QScrollArea(panel), "TileScroll");
+    TileScroll->setBackgroundRole(QPalette::Dark);
+    TileScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TileView = named(new TPictureView(TileScroll), "TileView");
+    TileScroll->setWidget(TileView);
+    TileScroll->setWidgetResizable(false);
+    TileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Wide enough for the sheet at the default zoom, 16 tiles of 8 pixels at 3x.
+    TileScroll->setMinimumWidth(16 * 8 * 3 + 2 * TileScroll->frameWidth()
+                                + TileScroll->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(TileScroll, 1);
+
+    auto* glyph = new QHBoxLayout;
+    LblGlyph = named(new QLabel(QStringLiteral("No glyph selected"), panel), "LblGlyph");
+    LblGlyph->setTextFormat(Qt::PlainText);
+    LblGlyphWidth = named(new QLabel(QStringLiteral("Width"), panel), "LblGlyphWidth");
+    SEGlyphWidth = named(new QSpinBox(panel), "SEGlyphWidth");
+    SEGlyphWidth->setRange(0, 255);
+    SEGlyphWidth->setEnabled(false);
+    LblGlyphWidth->setBuddy(SEGlyphWidth);
+    BtnResetWidth = named(new QToolButton(panel), "BtnResetWidth");
+    glyph->addWidget(LblGlyph, 1);
+    glyph->addWidget(LblGlyphWidth);
+    glyph->addWidget(SEGlyphWidth);
+    glyph->addWidget(BtnResetWidth);
+    layout->addLayout(glyph);
+
+    auto* sample = new QHBoxLayout;
+    EditSample = named(new QLineEdit(panel), "EditSample");
+    EditSample->setPlaceholderText(QStringLiteral("Sample line"));
+    LblSampleSpacing = named(new QLabel(QStringLiteral("Spacing"), panel), "LblSampleSpacing");
+    SESampleSpacing = named(new QSpinBox(panel), "SESampleSpacing");
+    SESampleSpacing->setRange(0, 4);
+    SESampleSpacing->setValue(1);
+    LblSampleSpacing->setBuddy(SESampleSpacing);
+    sample->addWidget(EditSample, 1);
+    sample->addWidget(LblSampleSpacing);
+    sample->addWidget(SESampleSpacing);
+    layout->addLayout(sample);
+
+    ImageSample = named(new QLabel(panel), "ImageSample");
+    ImageSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ImageSample->setMinimumHeight(18);
+    // A long line is cut at the dock's edge rather than widening it; the zoomed one scrolls.
+    ImageSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(ImageSample);
+    SampleScroll = named(new QScrollArea(panel), "SampleScroll");
+    SampleScroll->setBackgroundRole(QPalette::Dark);
+    SampleScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SampleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ImageSampleZoomed = named(new QLabel(SampleScroll), "ImageSampleZoomed");
+    SampleScroll->setWidget(ImageSampleZoomed);
+    layout->addWidget(SampleScroll);
+
+    TilesDock->setWidget(panel);
+    addDockWidget(Qt::RightDockWidgetArea, TilesDock);
+    TilesDock->hide();
 }
 
 void TfomrMain::CreateMenus()
@@ -239,6 +337,8 @@ void TfomrMain::CreateMenus()
     OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open Font File"));
     SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("Save Alphabeth"));
     SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save Conversion"));
+    ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export Widths\u2026"));
+    ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character Table\u2026"));
     Exit1 = action(this, "Exit1", QStringLiteral("Exit"));
     File1->addAction(Open1);
     File1->addAction(OpenPaletteFile1);
@@ -246,6 +346,8 @@ void TfomrMain::CreateMenus()
     N3 = separator(File1, "N3");
     File1->addAction(SaveAlphabettoFile1);
     File1->addAction(SaveConversiontoFile1);
+    File1->addAction(ExportWidths1);
+    File1->addAction(ExportCharacterTable1);
     N2 = separator(File1, "N2");
     File1->addAction(Exit1);
 
@@ -260,6 +362,9 @@ void TfomrMain::CreateMenus()
     Actioan1->addAction(LoadDatafromBMPfile1);
     N1 = separator(Actioan1, "N1");
     Actioan1->addAction(ConvertPaletteToTLPformat1);
+    ConvertPaletteToSNESCGRAM1 =
+        action(this, "ConvertPaletteToSNESCGRAM1", QStringLiteral("Convert Palette To SNES CGRAM\u2026"));
+    Actioan1->addAction(ConvertPaletteToSNESCGRAM1);
 
     Options1 = named(bar->addMenu(QStringLiteral("Options")), "Options1");
     ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("ShowGrid"));
@@ -269,6 +374,16 @@ void TfomrMain::CreateMenus()
     SNES4BppPlaneOrder1 = action(this, "SNES4BppPlaneOrder1", QStringLiteral("SNES 4Bpp Plane Order"));
     SNES4BppPlaneOrder1->setCheckable(true);
     Options1->addAction(SNES4BppPlaneOrder1);
+    Tiles1 = action(this, "Tiles1", QStringLiteral("Tiles"));
+    Tiles1->setCheckable(true);
+    Options1->addAction(Tiles1);
+
+    // The tile view's commands, on its own buttons.
+    SaveTilesasPNG1 = action(this, "SaveTilesasPNG1", QStringLiteral("Save Tiles as PNG\u2026"));
+    BtnSaveTiles->setDefaultAction(SaveTilesasPNG1);
+    ResetWidth1 = action(this, "ResetWidth1", QStringLiteral("Reset Width"));
+    ResetWidth1->setEnabled(false);
+    BtnResetWidth->setDefaultAction(ResetWidth1);
 
     PMGraphPreview = named(new QMenu(this), "PMGraphPreview");
     Font1 = named(PMGraphPreview->addMenu(QStringLiteral("Size...")), "Font1");
@@ -288,7 +403,12 @@ void TfomrMain::CreateMenus()
     N141 = sizeItem("N141", "14", false);
     N171 = sizeItem("N171", "16", false);
     N2091 = sizeItem("N2091", "20", false);
+    OtherSize1 = action(this, "OtherSize1", QStringLiteral("Other Size\u2026"));
+    OtherSize1->setCheckable(true);
+    FontSizeGroup->addAction(OtherSize1);
+    Font1->addAction(OtherSize1);
     N131->setChecked(true);
+    FSizeItem = N131;
 
     // The client area below the menu bar is 799 x 680; lay it out once at that size so the
     // splitters start at their designed places.

@@ -1,7 +1,9 @@
 #include "editor/U_Main.h"
 
+#include "conversion/ExportCommands.h"
 #include "editor/BitmapFiles.h"
 
+#include "platform/FontSizeQuestion.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 
@@ -10,10 +12,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -21,6 +26,12 @@
 TfomrMain* fomrMain = nullptr;
 
 using Kind = platform::FileDialog::Kind;
+
+namespace {
+
+const QString kOtherSizeCaption = QStringLiteral("Other Size\u2026");
+
+} // namespace
 
 TfomrMain::TfomrMain(QWidget* parent)
     : QMainWindow(parent),
@@ -37,7 +48,14 @@ TfomrMain::TfomrMain(QWidget* parent)
       OPDImage(Kind::OpenPicture, QString(), pictureOpenFilter(), QString(), false),
       ODFontFile(Kind::Open, QStringLiteral("Open Font File"),
                  QStringLiteral("Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*"), QString(),
-                 true)
+                 true),
+      SaveTiles(Kind::SavePicture, QStringLiteral("Save Tiles as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"),
+                QStringLiteral("png"), false),
+      SaveWidthTable(Kind::Save, QStringLiteral("Export Widths"), widthTableFilter(), QStringLiteral("s"), false),
+      SaveCharacterTable(Kind::Save, QStringLiteral("Export Character Table"),
+                         QStringLiteral("Character Tables (*.tbl)|*.tbl"), QStringLiteral("tbl"), false),
+      SaveCgram(Kind::Save, QStringLiteral("Save SNES CGRAM"), QStringLiteral("SNES CGRAM (*.cgr)|*.cgr|Binaries|*.bin"),
+                QStringLiteral("cgr"), false)
 {
     CreateControls();
     CreateMenus();
@@ -96,6 +114,11 @@ void TfomrMain::ConnectHandlers()
             on(&TfomrMain::LoadDatafromBMPfile1Click, LoadDatafromBMPfile1));
     connect(ConvertPaletteToTLPformat1, &QAction::triggered, this,
             on(&TfomrMain::ConvertPaletteToTLPformat1Click, ConvertPaletteToTLPformat1));
+    connect(ConvertPaletteToSNESCGRAM1, &QAction::triggered, this,
+            on(&TfomrMain::ConvertPaletteToSNESCGRAM1Click, ConvertPaletteToSNESCGRAM1));
+    connect(ExportWidths1, &QAction::triggered, this, on(&TfomrMain::ExportWidths1Click, ExportWidths1));
+    connect(ExportCharacterTable1, &QAction::triggered, this,
+            on(&TfomrMain::ExportCharacterTable1Click, ExportCharacterTable1));
     // The toolkit flips a checkable item before it reports the trigger; the handler does the flip.
     connect(ShowGrid1, &QAction::triggered, this, [this] {
         ShowGrid1->setChecked(!ShowGrid1->isChecked());
@@ -107,6 +130,7 @@ void TfomrMain::ConnectHandlers()
     connect(N141, &QAction::triggered, this, on(&TfomrMain::N141Click, N141));
     connect(N171, &QAction::triggered, this, on(&TfomrMain::N171Click, N171));
     connect(N2091, &QAction::triggered, this, on(&TfomrMain::N2091Click, N2091));
+    connect(OtherSize1, &QAction::triggered, this, on(&TfomrMain::OtherSize1Click, OtherSize1));
 
     connect(ImageColorPalette, &TImage::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
@@ -118,6 +142,36 @@ void TfomrMain::ConnectHandlers()
     connect(ImageFont, &TImage::MouseLeave, this, [this] { Guarded([&] { ImageFontMouseLeave(ImageFont); }); });
     connect(ImageFont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
+
+    // The tile view. Its values set in code run no handler: each handler runs on the user's action.
+    connect(Tiles1, &QAction::triggered, this, on(&TfomrMain::Tiles1Click, Tiles1));
+    connect(SaveTilesasPNG1, &QAction::triggered, this, on(&TfomrMain::SaveTilesasPNG1Click, SaveTilesasPNG1));
+    connect(ResetWidth1, &QAction::triggered, this, on(&TfomrMain::ResetWidth1Click, ResetWidth1));
+    connect(SETileZoom, &QSpinBox::valueChanged, this, on(&TfomrMain::SETileZoomChange, SETileZoom));
+    connect(CBTileGrid, &QCheckBox::toggled, this, on(&TfomrMain::CBTileGridClick, CBTileGrid));
+    connect(SEGlyphWidth, &QSpinBox::valueChanged, this, on(&TfomrMain::SEGlyphWidthChange, SEGlyphWidth));
+    connect(EditSample, &QLineEdit::textChanged, this, on(&TfomrMain::EditSampleChange, EditSample));
+    connect(SESampleSpacing, &QSpinBox::valueChanged, this, on(&TfomrMain::SESampleSpacingChange, SESampleSpacing));
+    connect(TileView, &TPictureView::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                Guarded([&] { TileViewMouseDown(TileView, button, shift, x, y); });
+            });
+    connect(TileView, &TPictureView::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        Guarded([&] { TileViewMouseMove(TileView, shift, x, y); });
+    });
+    connect(TileView, &TPictureView::MouseLeave, this, [this] { Guarded([&] { TileViewMouseLeave(TileView); }); });
+    // The dock's own close button closes the view as "Tiles" does.
+    TilesDock->installEventFilter(this);
+}
+
+bool TfomrMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TilesDock && event->type() == QEvent::Close && Tiles1->isChecked()) {
+        Tiles1->setChecked(false);
+        Guarded([&] { Tiles1Click(Tiles1); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfomrMain::OpenAlphabetFileAtStart(const QString& FileName)
@@ -166,6 +220,14 @@ void TfomrMain::SetFontListIndex(int index)
     }
 }
 
+QStringList TfomrMain::FontListNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FontList->count(); ++i)
+        names.append(FontList->item(i)->text());
+    return names;
+}
+
 QString TfomrMain::MemoText() const
 {
     QString text = Charactersmemo->document()->toRawText();
@@ -198,14 +260,15 @@ conversion::ConversionJob TfomrMain::CurrentJob() const
     job.paletteNumber = FPaletteNumber;
     job.byteOrder = SNES4BppPlaneOrder1->isChecked() ? conversion::TileByteOrder::PlanePairs
                                                      : conversion::TileByteOrder::RowInterleaved;
+    job.widthOverrides = FWidthOverrides;
     return job;
 }
 
-QStringList TfomrMain::MemoLines() const
+template <class F>
+void TfomrMain::ForEachMemoLine(F&& f) const
 {
     QTextDocument* doc = Charactersmemo->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    QStringList lines;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (!block.next().isValid() && text.isEmpty())
@@ -213,7 +276,7 @@ QStringList TfomrMain::MemoLines() const
         layout->blockBoundingRect(block); // makes sure the block is laid out at the memo's width
         const QTextLayout* textLayout = block.layout();
         if (!textLayout || textLayout->lineCount() <= 1) {
-            lines.append(text);
+            f(text, block.position());
             continue;
         }
         for (int i = 0; i < textLayout->lineCount(); ++i) {
@@ -221,10 +284,33 @@ QStringList TfomrMain::MemoLines() const
             QString shown = text.mid(line.textStart(), line.textLength());
             if (shown.endsWith(QChar(QChar::LineSeparator)))
                 shown.chop(1); // a line break inside the block, not a character
-            lines.append(shown);
+            f(shown, block.position() + line.textStart());
         }
     }
+}
+
+QStringList TfomrMain::MemoLines() const
+{
+    QStringList lines;
+    ForEachMemoLine([&](const QString& line, int) { lines.append(line); });
     return lines;
+}
+
+int TfomrMain::MemoPosition(int Line, int Column) const
+{
+    int index = 0;
+    int found = -1;
+    ForEachMemoLine([&](const QString& line, int start) {
+        if (index++ != Line || Column < 0)
+            return;
+        // Column counts characters; the document counts UTF-16 units.
+        int units = 0;
+        for (int c = 0; c < Column && units < line.size(); ++c)
+            units += QChar::isHighSurrogate(line[units].unicode()) && units + 1 < line.size() ? 2 : 1;
+        if (units < line.size())
+            found = start + units;
+    });
+    return found;
 }
 
 void TfomrMain::CBAlignChange(QObject*)
@@ -279,11 +365,36 @@ void TfomrMain::N141Click(QObject*) { SetFontSize(N141, 14); }
 void TfomrMain::N171Click(QObject*) { SetFontSize(N171, 16); }
 void TfomrMain::N2091Click(QObject*) { SetFontSize(N2091, 20); }
 
+void TfomrMain::OtherSize1Click(QObject*)
+{
+    const std::optional<int> size = platform::askFontSize(FFontSize);
+    if (!size) {
+        // The toolkit ticked the item when it was chosen; the size and its item stay as they were.
+        if (FSizeItem)
+            FSizeItem->setChecked(true);
+        return;
+    }
+    SetFontSize(OtherSize1, std::uint8_t(*size));
+}
+
 void TfomrMain::SetFontSize(QAction* Item, std::uint8_t Size)
 {
     FFontSize = Size;
     Item->setChecked(true);
+    FSizeItem = Item;
+    OtherSize1->setText(Item == OtherSize1 ? kOtherSizeCaption + QStringLiteral(" (%1)").arg(Size) : kOtherSizeCaption);
     RefreshPreview();
+}
+
+void TfomrMain::SelectFontSize(std::uint8_t Size)
+{
+    for (const auto& [item, size] : {std::pair{N91, 9}, std::pair{N101, 10}, std::pair{N131, 13}}) {
+        if (size == Size) {
+            SetFontSize(item, Size);
+            return;
+        }
+    }
+    SetFontSize(OtherSize1, Size);
 }
 
 void TfomrMain::Exit1Click(QObject*)
@@ -296,7 +407,7 @@ void TfomrMain::SaveConversiontoFile1Click(QObject*)
     if (!SaveConversion.Execute())
         return;
     const QString name = SaveConversion.FileName();
-    platform::checkOutputs(ConversionOutputs(name), FilesInUse());
+    platform::checkOutputs(conversionOutputs(name), FilesInUse());
     FFontData->SaveConversion(name);
 }
 

@@ -8,20 +8,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QDockWidget;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
+class QSpinBox;
 class QSplitter;
+class QToolButton;
 
 #include "conversion/ConversionJob.h"
+#include "conversion/TileMap.h"
+
+#include <QImage>
 
 namespace conversion {
 class ConversionPass;
@@ -45,6 +54,10 @@ public:
     std::uint8_t FFontSize = 0;
     std::int32_t FGlyphWidth = 0;
     std::int32_t FGlyphHeight = 0;
+    // The swatch entries picked last with the left and the right mouse button; none until one is
+    // picked, or after a click beside the palette's entries. "Save Alphabeth" writes them.
+    std::optional<std::uint16_t> FTextColorEntry;
+    std::optional<std::uint16_t> FShadowColorEntry;
 
     // ---- Controls ----
     QListWidget* FontList = nullptr;
@@ -75,6 +88,25 @@ public:
     QPlainTextEdit* Charactersmemo = nullptr;
     TImage* FImageTest = nullptr;
 
+    // ---- The tile view (a dock at the right, closed at start) ----
+    QDockWidget* TilesDock = nullptr;
+    QLabel* LblTileZoom = nullptr;
+    QSpinBox* SETileZoom = nullptr;          // 1x to 8x
+    QCheckBox* CBTileGrid = nullptr;
+    QToolButton* BtnSaveTiles = nullptr;
+    QScrollArea* TileScroll = nullptr;
+    TPictureView* TileView = nullptr;        // the tile sheet
+    QLabel* LblGlyph = nullptr;              // the selected glyph
+    QLabel* LblGlyphWidth = nullptr;
+    QSpinBox* SEGlyphWidth = nullptr;        // its width byte, 0 to 255
+    QToolButton* BtnResetWidth = nullptr;
+    QLineEdit* EditSample = nullptr;         // the sample line's text
+    QLabel* LblSampleSpacing = nullptr;
+    QSpinBox* SESampleSpacing = nullptr;     // 0 to 4 pixels
+    QLabel* ImageSample = nullptr;           // the sample line at 1x, or "Convert first"
+    QScrollArea* SampleScroll = nullptr;
+    QLabel* ImageSampleZoomed = nullptr;     // the sample line at the tiles' zoom
+
     // ---- Menus ----
     QMenu* File1 = nullptr;
     QAction* Open1 = nullptr;
@@ -83,6 +115,8 @@ public:
     QAction* N3 = nullptr;
     QAction* SaveAlphabettoFile1 = nullptr;
     QAction* SaveConversiontoFile1 = nullptr;
+    QAction* ExportWidths1 = nullptr;
+    QAction* ExportCharacterTable1 = nullptr;
     QAction* N2 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Actioan1 = nullptr;
@@ -91,10 +125,15 @@ public:
     QAction* LoadDatafromBMPfile1 = nullptr;
     QAction* N1 = nullptr;
     QAction* ConvertPaletteToTLPformat1 = nullptr;
+    QAction* ConvertPaletteToSNESCGRAM1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* ShowGrid1 = nullptr;
     // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
     QAction* SNES4BppPlaneOrder1 = nullptr;
+    // Checked while the tile view is open.
+    QAction* Tiles1 = nullptr;
+    QAction* SaveTilesasPNG1 = nullptr;
+    QAction* ResetWidth1 = nullptr;
     QMenu* PMGraphPreview = nullptr;
     QMenu* Font1 = nullptr;
     QActionGroup* FontSizeGroup = nullptr;
@@ -104,6 +143,9 @@ public:
     QAction* N141 = nullptr;
     QAction* N171 = nullptr;
     QAction* N2091 = nullptr;
+    // "Other Size…": any size from 1 to 255 points, asked in a small dialog; its caption shows the
+    // size while it is the ticked item.
+    QAction* OtherSize1 = nullptr;
 
     // ---- File dialogs ----
     platform::FileDialog OpenTextFile;
@@ -113,6 +155,10 @@ public:
     platform::FileDialog SavePreview;
     platform::FileDialog OPDImage;
     platform::FileDialog ODFontFile;
+    platform::FileDialog SaveTiles;
+    platform::FileDialog SaveWidthTable;
+    platform::FileDialog SaveCharacterTable;
+    platform::FileDialog SaveCgram;
 
     // ---- Start-up and the editor's handlers ----
     void FormCreate(QObject* Sender);
@@ -130,11 +176,18 @@ public:
     void N141Click(QObject* Sender);
     void N171Click(QObject* Sender);
     void N2091Click(QObject* Sender);
+    void OtherSize1Click(QObject* Sender);
     void SetFontSize(QAction* Item, std::uint8_t Size);
+    // Sets a size as the user would: the shown size item of that size, else "Other Size…".
+    void SelectFontSize(std::uint8_t Size);
     void Exit1Click(QObject* Sender);
 
     // ---- Font data ----
     void SaveConversiontoFile1Click(QObject* Sender);
+    // "Export Widths…" (assembler or C, by the file type chosen) and "Export Character Table…":
+    // the glyphs of the last pass.
+    void ExportWidths1Click(QObject* Sender);
+    void ExportCharacterTable1Click(QObject* Sender);
 
     // ---- Files in use ----
     // The files the window still reads from: the palette opened last and the font files opened.
@@ -147,6 +200,11 @@ public:
     void OpenPaletteFile1Click(QObject* Sender);
     void CBDepthChange(QObject* Sender);
     void ConvertPaletteToTLPformat1Click(QObject* Sender);
+    // "Convert Palette To SNES CGRAM…": the loaded palette as the console's colour memory.
+    void ConvertPaletteToSNESCGRAM1Click(QObject* Sender);
+    // Makes a palette read from fileName the window's, as "Open Palette File" does: the depth
+    // list's depth, the controls enabled, the swatches drawn.
+    void InstallPalette(std::unique_ptr<TPalette> Palette, const QString& FileName);
 
     // ---- Conversion ----
     void Convert1Click(QObject* Sender);
@@ -163,6 +221,45 @@ public:
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void ImageFontMouseLeave(QObject* Sender);
+    // What a left click on swatch Entry does when the swatch shows Color (the text colour, the
+    // sub-palette, the preview), and a right click (the shadow colour).
+    void PickTextColor(int Entry, platform::Color Color);
+    void PickShadowColor(int Entry, platform::Color Color);
+
+    // ---- Tile view and sample line ----
+    // Width bytes set by hand, by character: the width table, the width file, the sample line and
+    // every pass take them. "Save Alphabeth" writes them, "Open Alphabeth File" reads them.
+    conversion::WidthOverrides FWidthOverrides;
+    // The glyph (its index in the last pass's tile map) selected in the tile view, -1 for none.
+    std::int32_t FSelectedGlyph = -1;
+    char32_t FSelectedCharacter = 0;
+    void Tiles1Click(QObject* Sender);
+    void SaveTilesasPNG1Click(QObject* Sender);
+    void ResetWidth1Click(QObject* Sender);
+    void SETileZoomChange(QObject* Sender);
+    void CBTileGridClick(QObject* Sender);
+    void SEGlyphWidthChange(QObject* Sender);
+    void EditSampleChange(QObject* Sender);
+    void SESampleSpacingChange(QObject* Sender);
+    void TileViewMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void TileViewMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void TileViewMouseLeave(QObject* Sender);
+    // The tile map of the last pass; an empty one, made by no pass, before the first.
+    const conversion::TileMap& LastTileMap() const;
+    // Redraws the tile view, the selected glyph's controls and the sample line from the store and
+    // the tile map; "Convert" calls it after each pass.
+    void RefreshTileView();
+    // Selects a glyph of the tile map (-1 for none): its tiles outlined, its character marked in
+    // the memo, its width in the width field.
+    void SelectGlyph(std::int32_t Glyph);
+    // Puts the widths set by hand into the width table for the last pass's glyphs and redraws.
+    void ApplyWidthOverrides();
+    void RefreshSampleLine();
+    // The status bar's panel 1: the reports of the last pass, then the warning for widths set for
+    // characters the memo does not hold.
+    void ShowReports();
+    // The memo's position of the character at a place of MemoLines(), -1 when there is none.
+    int MemoPosition(int Line, int Column) const;
 
     // ---- Alphabet file ----
     void SaveAlphabettoFile1Click(QObject* Sender);
@@ -185,6 +282,8 @@ public:
     int FontListIndex() const;
     // Selects a font in code (no handler runs); an index outside the list selects none.
     void SetFontListIndex(int index);
+    // The names the font list holds, in its order.
+    QStringList FontListNames() const;
     // The job the controls describe now: the memo's text, the selected font, the size, the three
     // lists' codes, the shadow, both colours, the sub-palette and the plane order.
     conversion::ConversionJob CurrentJob() const;
@@ -198,8 +297,19 @@ public:
     // How many times the preview was redrawn since the window was made.
     int RefreshCount() const { return FRefreshCount; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Calls f(line, position) for each line of the memo as MemoLines() gives them, position being
+    // the memo's position of the line's first character.
+    template <class F>
+    void ForEachMemoLine(F&& f) const;
+    // Redraws the tile view from the sheet made after the last pass, and the selected glyph's
+    // controls.
+    void RedrawTileView();
     void CreateControls();
+    void CreateTileView();
     void CreateMenus();
     void ConnectHandlers();
 
@@ -208,6 +318,15 @@ private:
     void Guarded(F&& f);
 
     int FRefreshCount = 0;
+    // The reports of the last pass, shown with the width warning in the status bar.
+    QStringList FPassReports;
+    // The tile sheet as the last pass left it, one pixel per pixel; made again after each pass.
+    QImage FTileSheet;
+    bool FTileSheetStale = true;
+    // What opening the tile view added to the window's width.
+    int FTilesExtraWidth = 0;
+    // The size item ticked last by SetFontSize; a cancelled "Other Size…" ticks it again.
+    QAction* FSizeItem = nullptr;
 };
 
 // The one main window of the program.

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     settings::AlphabetSettings read;
     try {
-        read = settings::AlphabetReader::fromDevice(input, QStringLiteral("fuzz.xfc")).settings();
+        read = settings::AlphabetReader(input, QStringLiteral("fuzz.xfc")).settings();
     } catch (const platform::Error&) {
         return 0; // refused with the program's error
     }
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("open saved");
     settings::AlphabetSettings reread;
     try {
-        reread = settings::AlphabetReader::fromDevice(again, QStringLiteral("saved.xfc")).settings();
+        reread = settings::AlphabetReader(again, QStringLiteral("saved.xfc")).settings();
     } catch (const platform::Error& e) {
         fuzz::fail("the saved file is refused", e.text());
     }

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(first.error.endsWith(QStringLiteral(" is not a valid integer value")), "error text",
                         first.error);
         if (index < count && first.color)
-            fuzz::check(std::uint32_t(*first.color) == ParsePaletteLine(palette->Lines()[index]),
+            fuzz::check(std::uint32_t(*first.color) == parsePaletteLine(palette->Lines()[index]),
                         "entry is its line's colour");
     }
 
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 expectError = true;
                 break;
             }
-            if (std::uint32_t(*r.color) == target) {
+            if (TPalette::ReduceColor(std::uint32_t(*r.color)) == target) {
                 expected = i;
                 break;
             }

@@ -89,12 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Lines: bytes and text split alike; no line holds a break; the lines joined again, each with
     // a break after it, split back to themselves.
-    const QList<QByteArray> byteLines = platform::splitLines(bytes);
+    const QStringList byteLines = platform::splitLatin1Lines(bytes);
     const QStringList lines = platform::splitLines(latin1);
-    fuzz::check(byteLines.size() == lines.size(), "same number of lines");
+    fuzz::check(byteLines == lines, "same lines");
     QString joined;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        fuzz::check(QString::fromLatin1(byteLines[i]) == lines[i], "same line");
         fuzz::check(!lines[i].contains(u'\r') && !lines[i].contains(u'\n'), "no break in a line");
         joined += lines[i] + u'\n';
     }
@@ -124,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto field = [&](qsizetype first) { return platform::tryStrToInt(line.mid(first, 3)); };
         const auto r = field(0), g = field(4), b = field(8);
         try {
-            const platform::Color c = ParsePaletteLine(line);
+            const platform::Color c = parsePaletteLine(line);
             fuzz::check(c <= 0xFFFFFF, "a colour has 24 bits");
             if (r && g && b)
                 fuzz::check(c == platform::rgb(*r & 0xFF, *g & 0xFF, *b & 0xFF), "fixed columns", line);

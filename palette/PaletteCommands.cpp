@@ -1,8 +1,13 @@
-// The window's palette commands: "Open Palette File", the depth list and the TPL conversion.
+// The window's palette commands: "Open Palette File", the depth list, and the TPL and CGRAM
+// conversions.
 
 #include "editor/U_Main.h"
 
+#include "palette/Cgram.h"
 #include "palette/TplPalette.h"
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/OutputCheck.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,11 +20,15 @@ void TfomrMain::OpenPaletteFile1Click(QObject*)
         return;
     // The new palette is read and checked before the old one goes, so a file that fails to load
     // leaves the loaded palette in use.
-    auto palette = std::make_unique<TPalette>(ODPaletteFile.FileName(), std::uint8_t(0));
+    InstallPalette(std::make_unique<TPalette>(ODPaletteFile.FileName(), std::uint8_t(0)), ODPaletteFile.FileName());
+}
+
+void TfomrMain::InstallPalette(std::unique_ptr<TPalette> palette, const QString& FileName)
+{
     if (const auto depth = conversion::depthCodeOfItem(CBDepth->ItemIndex()))
         palette->SetDepth(*depth);
     FPalette = std::move(palette);
-    FPaletteFileName = ODPaletteFile.FileName();
+    FPaletteFileName = FileName;
 
     for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label3, Label4, Label5, Label6, Label8, Label9,
                                                             CBShadow, LblPalNr, SPEX, SPEY, ImageColorPalette,
@@ -42,4 +51,17 @@ void TfomrMain::ConvertPaletteToTLPformat1Click(QObject*)
     if (!ODPaletteFile.Execute())
         return;
     tpl::convertPaletteFile(ODPaletteFile.FileName());
+}
+
+void TfomrMain::ConvertPaletteToSNESCGRAM1Click(QObject*)
+{
+    if (!FPalette)
+        throw platform::Error(QStringLiteral("No palette is loaded: open one with \"Open Palette File\" first"));
+    // Every entry converts before a file is asked for.
+    const QByteArray bytes = cgram::cgramBytes(*FPalette);
+    if (!SaveCgram.Execute())
+        return;
+    const QString name = SaveCgram.FileName();
+    platform::checkOutputs({{QStringLiteral("CGRAM file"), name}}, FilesInUse());
+    platform::writeFileAtomically(name, bytes);
 }

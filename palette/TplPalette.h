@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -16,15 +15,12 @@ namespace tpl {
 // The name of the file a conversion writes, in the folder of the palette file.
 inline constexpr char kResultFileName[] = "result.tpl";
 
-// The TPL bytes for the lines of a JASC-PAL file: nothing when the first line is not exactly
+// The TPL bytes for a JASC-PAL file read from the rest of a device (opened for reading here when it
+// is not open yet) or from a file, with ReadPaletteFile: nothing when the first line is not exactly
 // "JASC-PAL"; otherwise the 4-byte header and three bytes for every line from the fourth on, each
 // line read as a palette entry. No lines raise "List index out of bounds (0)"; an entry that does
-// not convert raises its "'%s' is not a valid integer value".
-std::optional<QByteArray> tplFromLines(const QStringList& lines);
-
-// As tplFromLines, for the remaining content of a device (opened for reading here when it is not
-// open yet) or for a file; one that cannot be read raises "Cannot open file "%s". %s", one larger
-// than 16 MiB is refused unread.
+// not convert raises its "'%s' is not a valid integer value"; a file that cannot be read raises
+// "Cannot open file "%s". %s", one larger than 16 MiB is refused unread.
 std::optional<QByteArray> tplFromDevice(QIODevice& device);
 std::optional<QByteArray> tplFromFile(const QString& paletteFileName);
 

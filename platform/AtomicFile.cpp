@@ -111,12 +111,8 @@ Target resolveTarget(const QString& path)
     t.exists = true;
     if (S_ISDIR(t.st.st_mode))
         fail(path, EISDIR);
-    if (S_ISFIFO(t.st.st_mode))
-        refuse(path, EINVAL, QStringLiteral("It is a FIFO, not a regular file"));
-    if (S_ISCHR(t.st.st_mode) || S_ISBLK(t.st.st_mode))
-        refuse(path, EINVAL, QStringLiteral("It is a device, not a regular file"));
     if (!S_ISREG(t.st.st_mode))
-        refuse(path, EINVAL, QStringLiteral("It is a socket, not a regular file"));
+        refuse(path, EINVAL, notRegularFileText(t.st.st_mode));
     // The effective user's right to change it (a read-only file, an immutable one, a read-only
     // file system), as the program runs.
     if (::faccessat(AT_FDCWD, t.file.constData(), W_OK, AT_EACCESS) != 0)

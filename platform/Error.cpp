@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -53,6 +54,15 @@ QString ioErrorText(int errorNumber)
 QString systemErrorText(int errorNumber)
 {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString notRegularFileText(unsigned mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("It is a FIFO, not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("It is a device, not a regular file");
+    return QStringLiteral("It is a socket, not a regular file");
 }
 
 } // namespace platform

@@ -44,6 +44,10 @@ QString cannotCreateFileText(const QString& path, const QString& reason); // Can
 QString ioErrorText(int errorNumber);
 // The system's own description of error number e.
 QString systemErrorText(int errorNumber);
+// Why a file of type mode (a stat st_mode) that is neither a regular file nor a folder is not read
+// or written as a file: "It is a FIFO, not a regular file", "It is a device, ..." or "It is a
+// socket, ...".
+QString notRegularFileText(unsigned mode);
 
 // Runs write; a FileWriteError it raises becomes the error "Cannot create file "%s". %s", with the
 // file's path and the reason it gives.

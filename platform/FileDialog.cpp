@@ -1,5 +1,9 @@
 #include "platform/FileDialog.h"
 
+#include "platform/Error.h"
+#include "platform/TextFile.h"
+
+
 namespace platform {
 
 namespace {
@@ -8,6 +12,7 @@ FileChooser*& currentChooser()
     static FileChooser* chooser = nullptr;
     return chooser;
 }
+
 } // namespace
 
 void setFileChooser(FileChooser* chooser)
@@ -38,8 +43,32 @@ bool FileDialog::Execute()
     const std::optional<QString> chosen = chooser->choose(m_request);
     if (!chosen || chosen->isEmpty())
         return false;
-    m_fileName = m_request.defaultExt.isEmpty() ? *chosen : withDefaultExtension(*chosen, m_request.defaultExt);
+    m_filterIndex = chooser->chosenFilter();
+    QString ext = m_request.defaultExt;
+    if (!ext.isEmpty()) {
+        if (const QString chosenExt = filterExtension(m_request.filter, m_filterIndex); !chosenExt.isEmpty())
+            ext = chosenExt;
+    }
+    m_fileName = ext.isEmpty() ? *chosen : withDefaultExtension(*chosen, ext);
+    if (m_request.kind == Kind::Open || m_request.kind == Kind::OpenPicture)
+        refuseSpecialFile(m_fileName);
     return true;
+}
+
+QString filterExtension(const QString& filter, int index)
+{
+    const QStringList parts = filter.split(u'|');
+    if (index < 0 || 2 * qsizetype(index) + 1 >= parts.size())
+        return QString();
+    const QString pattern = parts[2 * index + 1].split(u';').constFirst().trimmed();
+    if (!pattern.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString ext = pattern.mid(2);
+    for (const QChar c : ext) {
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-')
+            return QString();
+    }
+    return ext;
 }
 
 QString withDefaultExtension(const QString& name, const QString& ext)

@@ -24,6 +24,8 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
     virtual std::optional<QString> choose(const FileDialogRequest& request) = 0;
+    // The filter pair the last chosen file was chosen under, counted from 0 (the first).
+    virtual int chosenFilter() const { return 0; }
 };
 
 // The process-wide chooser every dialog goes through (none installed: every dialog is cancelled).
@@ -36,9 +38,14 @@ public:
     using Kind = FileDialogRequest::Kind;
     FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist);
 
-    // Asks the chooser; true when a file was chosen, which is then in FileName. A default extension
-    // is added to a chosen name that has none.
+    // Asks the chooser; true when a file was chosen, which is then in FileName. A dialog with a
+    // default extension adds one to a chosen name that has none: the chosen filter's, when its
+    // first pattern is "*.ext", else the default extension. An open dialog's choice that names a
+    // FIFO, a device or a socket raises "Cannot open file "%s". It is a FIFO, not a regular file"
+    // (and so on): the command would wait for ever to open or read it.
     bool Execute();
+    // The filter pair the file was chosen under, counted from 0; 0 before the first choice.
+    int FilterIndex() const { return m_filterIndex; }
 
     Kind kind() const { return m_request.kind; }
     const QString& Title() const { return m_request.title; }
@@ -50,9 +57,14 @@ public:
 private:
     FileDialogRequest m_request;
     QString m_fileName;
+    int m_filterIndex = 0;
 };
 
 // "name" + "." + ext when the file name part of name has no extension, else name unchanged.
 QString withDefaultExtension(const QString& name, const QString& ext);
+
+// The extension of the first pattern of filter pair index when that pattern is "*.ext" with a
+// plain ext ("Assembler (*.s)|*.s;*.inc" gives "s" for 0); empty otherwise.
+QString filterExtension(const QString& filter, int index);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 
 #include <QCollator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
@@ -110,7 +111,12 @@ QCollator fontFamilyCollator()
 
 QStringList loadFontFile(const QString& path)
 {
-    readFileBytes(path); // raises the reason when the file cannot be read
+    // A FIFO or a device would be read for ever; a file that cannot be read raises its reason.
+    refuseSpecialFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(cannotOpenFileText(path, file.errorString()));
+    file.close();
     const QStringList families = registerFontFile(path);
     if (families.isEmpty())
         throw Error(QStringLiteral("The file \"%1\" is not a font file").arg(path));

@@ -8,62 +8,52 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace platform {
-
-namespace {
-inline char16_t unit(QChar c) { return c.unicode(); }
-inline char16_t unit(char c) { return char16_t(uchar(c)); }
-
-template <class Text, class Out, class Make>
-void splitInto(const Text& text, Out& out, Make make)
-{
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = unit(text[i]);
-        if (c == u'\r' || c == u'\n') {
-            out.append(make(start, i - start));
-            if (c == u'\r' && i + 1 < n && unit(text[i + 1]) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        out.append(make(start, n - start));
-}
-} // namespace
 
 QStringList splitLines(QStringView text)
 {
     QStringList lines;
-    splitInto(text, lines, [&](qsizetype pos, qsizetype len) { return text.mid(pos, len).toString(); });
+    forEachLine(text, [&](qsizetype start, qsizetype length) {
+        lines.append(text.mid(start, length).toString());
+        return true;
+    });
     return lines;
 }
 
-QList<QByteArray> splitLines(const QByteArray& bytes)
+QStringList splitLatin1Lines(QByteArrayView bytes)
 {
-    QList<QByteArray> lines;
-    splitInto(bytes, lines, [&](qsizetype pos, qsizetype len) { return bytes.mid(pos, len); });
+    QStringList lines;
+    forEachLine(bytes, [&](qsizetype start, qsizetype length) {
+        lines.append(QString::fromLatin1(bytes.sliced(start, length)));
+        return true;
+    });
     return lines;
-}
-
-QByteArray readFileBytes(const QString& path)
-{
-    if (QFileInfo(path).isDir())
-        throw Error(cannotOpenFileText(path, systemErrorText(EISDIR)));
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int e = errno;
-        throw Error(cannotOpenFileText(path, e ? systemErrorText(e) : file.errorString()));
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(cannotOpenFileText(path, file.errorString()));
-    return bytes;
 }
 
 namespace {
+
+// Opens a file for reading; name stands for it in the message. A folder, or a file the system
+// will not open, raises "Cannot open file "%s". %s" with the system's reason.
+void openForReading(QFile& file, const QString& name)
+{
+    if (QFileInfo(file.fileName()).isDir())
+        throw Error(cannotOpenFileText(name, systemErrorText(EISDIR)));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int e = errno;
+        throw Error(cannotOpenFileText(name, e ? systemErrorText(e) : file.errorString()));
+    }
+}
+
+// Raises "Cannot open file ..." when reading the device failed.
+void checkReadError(const QIODevice& device, const QString& name)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    if (file && file->error() != QFileDevice::NoError)
+        throw Error(cannotOpenFileText(name, file->errorString()));
+}
 
 // Reads what is left of a device, raising the size error as soon as it is more than the limit: a
 // file that grows, or a device that never ends, costs no more than the limit.
@@ -91,36 +81,49 @@ QByteArray readBounded(QIODevice& device, const QString& name)
 
 } // namespace
 
+void refuseSpecialFile(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw Error(cannotOpenFileText(path, notRegularFileText(st.st_mode)));
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    openForReading(file, path);
+    QByteArray bytes = file.readAll();
+    checkReadError(file, path);
+    return bytes;
+}
+
 QString inputTooLargeText(const QString& name)
 {
     return QStringLiteral("The file \"%1\" is larger than 16 MiB (%2 bytes), the most the program reads")
         .arg(name, QString::number(kMaxInputFileBytes));
 }
 
-QByteArray readInputFile(const QString& path)
+QByteArray readInputDevice(QIODevice& device, const QString& name)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw Error(cannotOpenFileText(path, systemErrorText(EISDIR)));
-    if (info.isFile() && info.size() > kMaxInputFileBytes)
-        throw Error(inputTooLargeText(path));
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int e = errno;
-        throw Error(cannotOpenFileText(path, e ? systemErrorText(e) : file.errorString()));
+    if (!device.isOpen()) {
+        if (auto* file = qobject_cast<QFile*>(&device)) {
+            const QFileInfo info(file->fileName());
+            if (info.isFile() && info.size() > kMaxInputFileBytes)
+                throw Error(inputTooLargeText(name));
+            openForReading(*file, name);
+        } else if (!device.open(QIODevice::ReadOnly)) {
+            throw Error(cannotOpenFileText(name, device.errorString()));
+        }
     }
-    QByteArray bytes = readBounded(file, path);
-    if (file.error() != QFileDevice::NoError)
-        throw Error(cannotOpenFileText(path, file.errorString()));
+    QByteArray bytes = readBounded(device, name);
+    checkReadError(device, name);
     return bytes;
 }
 
-QByteArray readInputDevice(QIODevice& device, const QString& name)
+QByteArray readInputFile(const QString& path)
 {
-    if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        throw Error(cannotOpenFileText(name, device.errorString()));
-    return readBounded(device, name);
+    QFile file(path);
+    return readInputDevice(file, path);
 }
 
 bool isRefusedControlCharacter(char32_t c)
@@ -130,21 +133,19 @@ bool isRefusedControlCharacter(char32_t c)
 
 std::optional<ControlCharacter> findControlCharacter(QStringView text, int firstLine)
 {
+    std::optional<ControlCharacter> found;
     int line = firstLine;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r') {
-            if (i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++line;
-        } else if (c == u'\n') {
-            ++line;
-        } else if (isRefusedControlCharacter(c)) { // every refused character is a single UTF-16 unit
-            return ControlCharacter{line, c};
+    forEachLine(text, [&](qsizetype start, qsizetype length) {
+        for (const QChar c : text.mid(start, length)) {
+            if (isRefusedControlCharacter(c.unicode())) { // every refused character is a single UTF-16 unit
+                found = ControlCharacter{line, c.unicode()};
+                return false;
+            }
         }
-    }
-    return std::nullopt;
+        ++line;
+        return true;
+    });
+    return found;
 }
 
 QString controlCharacterText(const QString& name, const ControlCharacter& found)
@@ -160,13 +161,25 @@ void refuseControlCharacters(QStringView text, const QString& name, int firstLin
         throw Error(controlCharacterText(name, *found));
 }
 
+QString codePointText(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString characterText(char32_t c)
+{
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), codePointText(c));
+}
+
+QStringList readTextLines(QIODevice& device, const QString& name)
+{
+    return splitLatin1Lines(readInputDevice(device, name));
+}
+
 QStringList readTextLines(const QString& path)
 {
-    const QByteArray bytes = readFileBytes(path);
-    QStringList lines;
-    for (const QByteArray& line : splitLines(bytes))
-        lines.append(QString::fromLatin1(line));
-    return lines;
+    QFile file(path);
+    return readTextLines(file, path);
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -15,22 +17,56 @@ namespace platform {
 // format it reads fits many times over; a larger file is refused before its content is read.
 inline constexpr qint64 kMaxInputFileBytes = 16 * 1024 * 1024;
 
-// Splits a text at CR LF, LF or CR; a line break at the very end adds no empty line, and an empty
-// text has no lines.
-QStringList splitLines(QStringView text);
-QList<QByteArray> splitLines(const QByteArray& bytes);
+namespace detail {
+inline char16_t lineUnit(QChar c) { return c.unicode(); }
+inline char16_t lineUnit(char c) { return char16_t(uchar(c)); }
+} // namespace detail
 
-// Reads a whole file. A file that cannot be opened raises "Cannot open file "%s". %s" with the
-// system's reason.
+// The rule for lines, the one every reader of text follows: a text splits at CR LF, LF or CR; a
+// line break at the very end adds no empty line, and an empty text has no lines. Calls
+// f(start, length) for each line of text (a view of 8- or 16-bit characters) in order, as long as
+// f returns true.
+template <class Text, class F>
+void forEachLine(const Text& text, F&& f)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = detail::lineUnit(text[i]);
+        if (c == u'\r' || c == u'\n') {
+            if (!f(start, i - start))
+                return;
+            if (c == u'\r' && i + 1 < n && detail::lineUnit(text[i + 1]) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        f(start, n - start);
+}
+
+// The lines of a text, split by that rule.
+QStringList splitLines(QStringView text);
+// The lines of a text held as bytes, each byte one character (Latin-1), split by that rule.
+QStringList splitLatin1Lines(QByteArrayView bytes);
+
+// Refuses an existing file, links followed, that is neither a regular file nor a folder: a FIFO,
+// a device or a socket, which a command would wait for ever to open or read. Raises
+// "Cannot open file "%s". It is a FIFO, not a regular file" (and so on).
+void refuseSpecialFile(const QString& path);
+
+// Reads a whole file, of any size. A file that cannot be opened raises "Cannot open file "%s". %s"
+// with the system's reason.
 QByteArray readFileBytes(const QString& path);
 
-// Reads a whole input file of at most kMaxInputFileBytes. A larger one raises "The file "%s" is
-// larger than 16 MiB ..." without being read whole (also a pipe or a device whose size is not
-// known in advance); a file that cannot be opened raises as readFileBytes does.
-QByteArray readInputFile(const QString& path);
-// As readInputFile, for the rest of a device (opened for reading here when it is not open yet);
-// name stands for it in the messages.
+// Reads the rest of an input device, at most kMaxInputFileBytes; name stands for it in the
+// messages. A device that is not open yet is opened for reading here, a file as readFileBytes
+// opens one. More bytes raise "The file "%s" is larger than 16 MiB ..." without being read whole
+// (also from a pipe or a device whose size is not known in advance); a file larger than that is
+// refused before it is opened. A read that fails raises "Cannot open file ...".
 QByteArray readInputDevice(QIODevice& device, const QString& name);
+// As readInputDevice, for the file at path.
+QByteArray readInputFile(const QString& path);
 // The text of the error for an input larger than kMaxInputFileBytes.
 QString inputTooLargeText(const QString& name);
 
@@ -51,7 +87,15 @@ QString controlCharacterText(const QString& name, const ControlCharacter& found)
 // Raises that error for the first refused control character of text, named name.
 void refuseControlCharacters(QStringView text, const QString& name, int firstLine = 1);
 
+// A character's code point as "U+0061": upper-case hexadecimal, at least four digits.
+QString codePointText(char32_t c);
+// A character as the program names it to the user: "a" (U+0061).
+QString characterText(char32_t c);
+
 // Reads a whole file as lines of single-byte characters (each byte one character, Latin-1).
+// Reads an input device or file as lines of single-byte characters (each byte one character,
+// Latin-1), with the limit and the errors of readInputDevice.
+QStringList readTextLines(QIODevice& device, const QString& name);
 QStringList readTextLines(const QString& path);
 
 } // namespace platform

@@ -2,7 +2,11 @@
 
 #include "platform/Guard.h"
 
+#include "platform/Fonts.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -13,6 +17,8 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace platform {
 
@@ -146,8 +152,15 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
     dialog->setFileMode(save ? QFileDialog::AnyFile
                              : (request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     dialog->setNameFilters(nameFiltersFromFilter(request.filter));
-    if (!request.defaultExt.isEmpty())
+    if (!request.defaultExt.isEmpty()) {
         dialog->setDefaultSuffix(request.defaultExt);
+        // A name typed without an extension takes the extension of the file type chosen.
+        QFileDialog* d = dialog.get();
+        QObject::connect(d, &QFileDialog::filterSelected, d, [d, request](const QString& chosen) {
+            const QString ext = filterExtension(request.filter, int(d->nameFilters().indexOf(chosen)));
+            d->setDefaultSuffix(ext.isEmpty() ? request.defaultExt : ext);
+        });
+    }
     if (!request.initialFile.isEmpty())
         dialog->selectFile(request.initialFile);
     dialog->setSizeGripEnabled(true);
@@ -161,7 +174,57 @@ std::optional<QString> QtFileChooser::choose(const FileDialogRequest& request)
     const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, m_parent);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
+    m_chosenFilter = std::max(0, int(dialog->nameFilters().indexOf(dialog->selectedNameFilter())));
     return dialog->selectedFiles().constFirst();
+}
+
+std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setObjectName(QStringLiteral("OtherSizeDialog"));
+    dialog->setWindowTitle(QStringLiteral("Other Size"));
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* prompt = new QLabel(QStringLiteral("Size in points (%1 to %2):").arg(kMinAskedFontSize).arg(kMaxAskedFontSize),
+                              dialog.get());
+    auto* points = new QSpinBox(dialog.get());
+    points->setObjectName(QStringLiteral("points"));
+    points->setRange(kMinAskedFontSize, kMaxAskedFontSize);
+    points->setSuffix(QStringLiteral(" pt"));
+    points->setValue(std::clamp(current, kMinAskedFontSize, kMaxAskedFontSize));
+    prompt->setBuddy(points);
+    auto* pixels = new QLabel(dialog.get());
+    pixels->setObjectName(QStringLiteral("pixels"));
+    const auto showPixels = [pixels](int value) {
+        const int px = pointsToPixels(value);
+        pixels->setText((px == 1 ? QStringLiteral("%1 pt: a font %2 pixel high at 96 dpi")
+                                 : QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi"))
+                            .arg(value)
+                            .arg(px));
+    };
+    // As wide as its longest text, so the dialog keeps its size while the value changes.
+    pixels->setText(QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi").arg(kMaxAskedFontSize).arg(pointsToPixels(kMaxAskedFontSize)));
+    pixels->setMinimumWidth(pixels->sizeHint().width() + pixels->fontMetrics().averageCharWidth());
+    showPixels(points->value());
+    QObject::connect(points, &QSpinBox::valueChanged, pixels, showPixels);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    layout->addWidget(prompt);
+    layout->addWidget(points);
+    layout->addWidget(pixels);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    points->selectAll();
+    points->setFocus();
+    return dialog;
+}
+
+std::optional<int> QtFontSizeAsker::askFontSize(int current)
+{
+    const std::unique_ptr<QDialog> dialog = makeFontSizeDialog(current, m_parent);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->findChild<QSpinBox*>(QStringLiteral("points"))->value();
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
@@ -179,6 +242,10 @@ void installWindowPlatform(QWidget* parent)
     delete chooser;
     chooser = new QtFileChooser(parent);
     setFileChooser(chooser);
+    static QtFontSizeAsker* asker = nullptr;
+    delete asker;
+    asker = new QtFontSizeAsker(parent);
+    setFontSizeAsker(asker);
     QPointer<QWidget> owner(parent);
     setErrorReporter([owner](const QString& text) {
         makeErrorBox(text, owner ? owner.data() : QApplication::activeWindow())->exec();

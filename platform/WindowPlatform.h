@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/FileDialog.h"
+#include "platform/FontSizeQuestion.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QDialog;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -18,10 +20,26 @@ class QtFileChooser : public FileChooser {
 public:
     explicit QtFileChooser(QWidget* parent = nullptr) : m_parent(parent) {}
     std::optional<QString> choose(const FileDialogRequest& request) override;
+    int chosenFilter() const override { return m_chosenFilter; }
+
+private:
+    QWidget* m_parent;
+    int m_chosenFilter = 0;
+};
+
+// Shows the "Other Size" dialog for each question.
+class QtFontSizeAsker : public FontSizeAsker {
+public:
+    explicit QtFontSizeAsker(QWidget* parent = nullptr) : m_parent(parent) {}
+    std::optional<int> askFontSize(int current) override;
 
 private:
     QWidget* m_parent;
 };
+
+// The "Other Size" dialog, not yet shown: a field "points" for 1 to 255 points starting at
+// current, a label "pixels" with the pixel height the size gives at 96 dpi, OK and Cancel.
+std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent);
 
 // "Desc|*.a;*.b|Other|*.*" as the toolkit's name filters: "Desc (*.a *.b)", "Other (*)". "*.*"
 // stands for every file, also one without an extension.
@@ -35,7 +53,8 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
 // whatever it holds: a file's content quoted in a message shows as it stands.
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent);
 
-// Installs the real chooser and a reporter that shows each error in a message box over parent.
+// Installs the real chooser, the real size dialog and a reporter that shows each error in a
+// message box over parent.
 void installWindowPlatform(QWidget* parent);
 
 } // namespace platform

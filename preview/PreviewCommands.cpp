@@ -56,23 +56,44 @@ void TfomrMain::DrawPaletteGrid()
 
 void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
-    if (Button == Qt::LeftButton) {
-        const platform::Color c = swatchCanvas(ImageColorPalette).pixel(X, Y);
-        PreviewCanvas().setFontColor(c);
-        FSelectedColorIndex = std::uint16_t(X / 10 + (Y / 10) * 16);
-        // Without a palette the depth list's selection stands for the depth (none: 1 bit per pixel).
-        const int depth = FPalette ? FPalette->Depth() : std::max(0, CBDepth->ItemIndex());
-        FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, depth);
-        LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
-        LblPalNr->adjustSize();
-        LblColor->SetColor(c);
-        LblColor->SetHint(platform::colorText(c));
-    } else if (Button == Qt::RightButton) {
-        const platform::Color c = swatchCanvas(ImageColorPalette).pixel(X, Y);
-        LblShdawColor->SetColor(c);
-        LblShdawColor->SetHint(platform::colorText(c));
-    }
+    const int entry = X / 10 + (Y / 10) * 16;
+    if (Button == Qt::LeftButton)
+        PickTextColor(entry, swatchCanvas(ImageColorPalette).pixel(X, Y));
+    else if (Button == Qt::RightButton)
+        PickShadowColor(entry, swatchCanvas(ImageColorPalette).pixel(X, Y));
     RefreshPreview();
+}
+
+namespace {
+
+// The entry a click picked, for "Save Alphabeth": none beside the palette's entries, where no
+// entry could give the colour back.
+std::optional<std::uint16_t> pickedEntry(const TPalette* palette, int entry)
+{
+    if (palette && entry >= 0 && entry < palette->Count())
+        return std::uint16_t(entry);
+    return std::nullopt;
+}
+
+} // namespace
+
+void TfomrMain::PickTextColor(int Entry, platform::Color Color)
+{
+    PreviewCanvas().setFontColor(Color);
+    FSelectedColorIndex = std::uint16_t(Entry);
+    FTextColorEntry = pickedEntry(FPalette.get(), Entry);
+    FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, DepthCode());
+    LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
+    LblPalNr->adjustSize();
+    LblColor->SetColor(Color);
+    LblColor->SetHint(platform::colorText(Color));
+}
+
+void TfomrMain::PickShadowColor(int Entry, platform::Color Color)
+{
+    FShadowColorEntry = pickedEntry(FPalette.get(), Entry);
+    LblShdawColor->SetColor(Color);
+    LblShdawColor->SetHint(platform::colorText(Color));
 }
 
 void TfomrMain::ImageFontMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)

@@ -17,6 +17,9 @@ PACKAGES=(
     # desktop files' validators, the MIME database and the shell completion.
     dpkg-dev file lintian man-db groff-base desktop-file-utils libxml2-utils appstream shared-mime-info
     bash-completion
+    # The consumers of the generated width tables: ca65 assembles the assembler form, and the C
+    # compiler (gcc, which g++ brings) builds a program that reads the C header back.
+    cc65 gcc
 )
 
 INSTALL_ONLY=0

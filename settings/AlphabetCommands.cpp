@@ -1,10 +1,12 @@
 // "Save Alphabeth" and "Open Alphabeth File".
 
+#include "conversion/ConversionJob.h"
 #include "editor/U_Main.h"
 #include "platform/Fonts.h"
 #include "platform/OutputCheck.h"
 #include "settings/AlphabetFile.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +26,14 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadow = CBShadow->isChecked();
     s.xDiff = SPEX->Value();
     s.yDiff = SPEY->Value();
+    s.widths = FWidthOverrides;
+    // The rest of the job: the size, the colours once picked, the palette and the plane order.
+    s.size = FFontSize;
+    s.color = FTextColorEntry;
+    s.shadowColor = FShadowColorEntry;
+    if (FPalette && !FPaletteFileName.isEmpty())
+        s.palette = settings::palettePathForFile(FPaletteFileName, SaveTextFile.FileName());
+    s.order = conversion::planeOrderOf(CurrentJob().byteOrder);
     // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
     platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
@@ -56,10 +66,7 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
         CBDepthChange(CBDepth);
 
     // A name saved with its foundry ("Nimbus Sans [URW ]") selects its family.
-    QStringList fonts;
-    for (int i = 0; i < FontList->count(); ++i)
-        fonts.append(FontList->item(i)->text());
-    SetFontListIndex(int(platform::findFontFamily(fonts, file.fontName())));
+    SetFontListIndex(int(platform::findFontFamily(FontListNames(), file.fontName())));
     RefreshPreview();
 
     // A change of the tick runs CBShadowClick; the offsets clamp to their range and run their
@@ -71,4 +78,29 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
     } else {
         CBShadow->setChecked(false);
     }
+
+    // The widths set by hand, once the characters are loaded: the file's, or none. They take their
+    // place in the width table of the last pass at once.
+    FWidthOverrides = file.hasWidths() ? file.widths() : conversion::WidthOverrides();
+    ApplyWidthOverrides();
+
+    // The rest of the job, where the file names it; each step as the user's own command would do
+    // it, so a failing step leaves those before it applied.
+    if (const auto size = file.size())
+        SelectFontSize(std::uint8_t(*size));
+    if (const auto written = file.palette()) {
+        const QString path = settings::palettePathFromFile(*written, FileName);
+        InstallPalette(conversion::openPaletteFile(path, 0), path);
+    }
+    if (const auto entry = file.color()) {
+        PickTextColor(*entry, conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("color"), FileName));
+        RefreshPreview();
+    }
+    if (const auto entry = file.shadowColor()) {
+        PickShadowColor(*entry,
+                        conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("shadowcolor"), FileName));
+        RefreshPreview();
+    }
+    if (const auto order = file.order())
+        SNES4BppPlaneOrder1->setChecked(*order == settings::PlaneOrder::Snes);
 }

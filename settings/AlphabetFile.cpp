@@ -3,15 +3,16 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IntParse.h"
+#include "platform/TextFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 namespace settings {
@@ -20,6 +21,8 @@ namespace {
 
 const QString kAlphabet = QStringLiteral("alphabet");
 const QString kShadow = QStringLiteral("shadow");
+const QString kWidths = QStringLiteral("widths");
+const QString kWidth = QStringLiteral("w");
 const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 
 // ---- Characters ----
@@ -35,14 +38,6 @@ bool isXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// The characters to convert may hold tabs and line breaks, but no other control character: no C0
-// code, no DEL, no C1 code.
-bool isAllowedInCharacters(char32_t c)
-{
-    const bool c0 = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-    return !c0 && c != 0x7F && !(c >= 0x80 && c <= 0x9F);
-}
-
 struct Found {
     char32_t c;
     int line;
@@ -50,37 +45,44 @@ struct Found {
 };
 
 // The first character of text that allowed refuses, with its place: lines are counted from
-// firstLine and split at CR LF, LF or CR. A surrogate pair is one character, a lone surrogate too.
+// firstLine, as the lines of a text file are. A surrogate pair is one character, a lone surrogate
+// too.
 template <class Allowed>
 std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowed)
 {
+    std::optional<Found> found;
     int line = firstLine;
-    qsizetype column = 1;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(u, text[++i].unicode());
-        if (!allowed(c))
-            return Found{c, line, column};
-        if (u == u'\n' || (u == u'\r' && (i + 1 >= n || text[i + 1] != u'\n'))) {
-            ++line;
-            column = 1;
-        } else if (u != u'\r') {
-            ++column;
+    platform::forEachLine(text, [&](qsizetype start, qsizetype length) {
+        const QStringView chars = text.mid(start, length);
+        qsizetype column = 1;
+        for (qsizetype i = 0; i < chars.size(); ++i, ++column) {
+            const char16_t u = chars[i].unicode();
+            char32_t c = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(u, chars[++i].unicode());
+            if (!allowed(c)) {
+                found = Found{c, line, column};
+                return false;
+            }
         }
-    }
-    return std::nullopt;
+        ++line;
+        return true;
+    });
+    return found;
 }
 
-QString controlCharacterText(const Found& found, const QString& where)
+// Refuses a control character other than tab and the line breaks in the characters to convert, as a
+// text file refuses one; where names the text in the message, whose lines are the text's own.
+void refuseControlCharacters(QStringView text, const QString& where)
 {
-    return QStringLiteral("The character %1 on line %2 of %3 is a control character: the characters of an "
-                          "alphabet file may hold tabs and line breaks, but no other control character")
-        .arg(hexCode(found.c))
-        .arg(found.line)
-        .arg(where);
+    if (const auto found = platform::findControlCharacter(text)) {
+        throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 is a control character: the "
+                                             "characters of an alphabet file may hold tabs and line breaks, but "
+                                             "no other control character")
+                                  .arg(hexCode(found->character))
+                                  .arg(found->line)
+                                  .arg(where));
+    }
 }
 
 // Refuses text that XML 1.0 cannot hold; what names the text in the message.
@@ -146,41 +148,6 @@ void appendAttribute(QString& out, QStringView name, QStringView value)
 }
 
 // ---- Reading ----
-
-QString cannotOpenText(const QString& path, int errorNumber, const QFileDevice& file)
-{
-    return platform::cannotOpenFileText(path, errorNumber ? platform::systemErrorText(errorNumber) : file.errorString());
-}
-
-// Opens a file for reading. One that cannot be opened raises "Cannot open file "%s". %s" with the
-// system's reason.
-void openForReading(QFile& file)
-{
-    const QString path = file.fileName();
-    if (QFileInfo(path).isDir())
-        throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(EISDIR)));
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::Error(cannotOpenText(path, errno, file));
-}
-
-// The bytes of a device from its position to its end; more than kMaxAlphabetFileBytes are refused
-// after reading one byte past the limit, so an endless device ends too.
-QByteArray readAtMostTheLimit(QIODevice& device, const QString& sourceName)
-{
-    QByteArray bytes;
-    while (bytes.size() <= kMaxAlphabetFileBytes) {
-        errno = 0;
-        const QByteArray chunk = device.read(kMaxAlphabetFileBytes + 1 - bytes.size());
-        if (const auto* file = qobject_cast<const QFileDevice*>(&device); file && file->error() != QFileDevice::NoError)
-            throw platform::Error(cannotOpenText(sourceName, errno, *file));
-        if (chunk.isEmpty())
-            return bytes;
-        bytes += chunk;
-    }
-    throw platform::Error(QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have")
-                              .arg(sourceName));
-}
 
 [[noreturn]] void notWellFormed(const QString& sourceName, const QString& reason, qint64 line, qint64 column)
 {
@@ -312,6 +279,8 @@ struct Document {
     QXmlStreamAttributes alphabetAttributes;
     bool hasShadow = false;
     QXmlStreamAttributes shadowAttributes;
+    bool hasWidths = false;
+    QList<std::pair<QXmlStreamAttributes, qint64>> widths; // each "w" of the first "widths", with its line
 };
 
 // Reads a whole document, refusing what is not well-formed XML, a DOCTYPE that declares entities
@@ -326,6 +295,7 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
     bool rootSeen = false;
     bool doctypeSeen = false;
     bool inAlphabet = false; // inside the first "alphabet" child of the root
+    bool inWidths = false;   // inside the first "widths" child of the root
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -364,11 +334,18 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
             } else if (depth == 2 && !doc.hasShadow && xml.qualifiedName() == kShadow) {
                 doc.hasShadow = true;
                 doc.shadowAttributes = xml.attributes();
+            } else if (depth == 2 && !doc.hasWidths && xml.qualifiedName() == kWidths) {
+                doc.hasWidths = true;
+                inWidths = true;
+            } else if (depth == 3 && inWidths && xml.qualifiedName() == kWidth) {
+                doc.widths.append({xml.attributes(), xml.lineNumber()});
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (depth == 2)
+            if (depth == 2) {
                 inAlphabet = false;
+                inWidths = false;
+            }
             --depth;
             break;
         case QXmlStreamReader::Characters:
@@ -418,13 +395,65 @@ std::int32_t intAttribute(const QXmlStreamAttributes& attributes, const QString&
     return platform::strToInt(attributes.value(name));
 }
 
+// ---- The optional attributes ----
+
+const QString kSize = QStringLiteral("size");
+const QString kColor = QStringLiteral("color");
+const QString kShadowColor = QStringLiteral("shadowcolor");
+const QString kPalette = QStringLiteral("palette");
+const QString kOrder = QStringLiteral("order");
+const QString kRow = QStringLiteral("row");
+const QString kSnes = QStringLiteral("snes");
+
+QString sizeRange()
+{
+    return QStringLiteral("a size takes %1 to %2 points").arg(kMinFontSize).arg(kMaxFontSize);
+}
+
+QString entryRange()
+{
+    return QStringLiteral("a palette entry takes 0 to %1").arg(kMaxColorEntry);
+}
+
+QString orderRange()
+{
+    return QStringLiteral("it takes \"%1\" or \"%2\"").arg(kRow, kSnes);
+}
+
+QString wrongValueText(const QString& name, const QString& value, const QString& range)
+{
+    return QStringLiteral("The \"%1\" attribute of \"alphabet\" is %2: %3").arg(name, value, range);
+}
+
+// Refuses an optional value the reader would refuse, so that what is saved reads back.
+void checkSaved(const std::optional<std::int32_t>& value, const QString& name, std::int32_t low, std::int32_t high,
+                const QString& range)
+{
+    if (value && (*value < low || *value > high))
+        throw platform::Error(wrongValueText(name, QString::number(*value), range) + QStringLiteral(", so it cannot be saved"));
+}
+
+// The path with "/" between its parts, "." and ".." resolved, made absolute from the working folder.
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The part of path below folder, or none when path does not lie below it.
+std::optional<QString> below(const QString& path, const QString& folder)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (path.size() > prefix.size() && path.startsWith(prefix))
+        return path.mid(prefix.size());
+    return std::nullopt;
+}
+
 } // namespace
 
 QByteArray alphabetFileBytes(const AlphabetSettings& s)
 {
     checkStorable(s.text, kTextOfAlphabet);
-    if (const auto found = findRefused(s.text, 1, isAllowedInCharacters))
-        throw platform::Error(controlCharacterText(*found, kTextOfAlphabet));
+    refuseControlCharacters(s.text, kTextOfAlphabet);
     checkStorable(s.fontName, QStringLiteral("the attribute \"name\""));
 
     QString xml = QStringLiteral("<vellomarconfig>\n  <alphabet");
@@ -432,6 +461,24 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
     appendAttribute(xml, u"align", QString::number(s.align));
     appendAttribute(xml, u"bitd", QString::number(s.depth));
     appendAttribute(xml, u"name", s.fontName);
+    checkSaved(s.size, kSize, kMinFontSize, kMaxFontSize, sizeRange());
+    checkSaved(s.color, kColor, 0, kMaxColorEntry, entryRange());
+    checkSaved(s.shadowColor, kShadowColor, 0, kMaxColorEntry, entryRange());
+    if (s.size)
+        appendAttribute(xml, kSize, QString::number(*s.size));
+    if (s.color)
+        appendAttribute(xml, kColor, QString::number(*s.color));
+    if (s.shadowColor)
+        appendAttribute(xml, kShadowColor, QString::number(*s.shadowColor));
+    if (s.palette) {
+        if (s.palette->isEmpty())
+            throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), QStringLiteral("it names the palette file"))
+                                  + QStringLiteral(", so it cannot be saved"));
+        checkStorable(*s.palette, QStringLiteral("the attribute \"palette\""));
+        appendAttribute(xml, kPalette, *s.palette);
+    }
+    if (s.order)
+        appendAttribute(xml, kOrder, *s.order == PlaneOrder::Snes ? kSnes : kRow);
     xml += u'>';
     appendText(xml, s.text);
     xml += u"</alphabet>\n";
@@ -440,6 +487,18 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
         appendAttribute(xml, u"XDiff", QString::number(s.xDiff));
         appendAttribute(xml, u"YDiff", QString::number(s.yDiff));
         xml += u" />\n";
+    }
+    if (!s.widths.isEmpty()) {
+        xml += u"  <widths>\n";
+        for (const conversion::WidthOverrides::Entry& e : conversion::inTextOrder(s.widths, s.text)) {
+            const QString character = QString::fromUcs4(&e.character, 1);
+            checkStorable(character, QStringLiteral("the widths"));
+            xml += u"    <w";
+            appendAttribute(xml, u"c", character);
+            appendAttribute(xml, u"v", QString::number(e.width));
+            xml += u" />\n";
+        }
+        xml += u"  </widths>\n";
     }
     xml += u"</vellomarconfig>\n";
     QByteArray bytes = xml.toUtf8();
@@ -450,11 +509,8 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
 
 void writeAlphabetFile(const QString& path, const AlphabetSettings& settings)
 {
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
-        openForReading(file);
-        readDocument(readAtMostTheLimit(file, path), path);
-    }
+    if (QFileInfo::exists(path))
+        readDocument(platform::readInputFile(path), path);
     platform::writeFileAtomically(path, alphabetFileBytes(settings));
 }
 
@@ -468,7 +524,6 @@ void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings)
 AlphabetReader::AlphabetReader(const QString& path)
 {
     QFile file(path);
-    openForReading(file);
     read(file, path);
 }
 
@@ -487,16 +542,18 @@ AlphabetReader::AlphabetReader(const QByteArray& bytes, const QString& sourceNam
 
 void AlphabetReader::read(QIODevice& device, const QString& sourceName)
 {
-    Document doc = readDocument(readAtMostTheLimit(device, sourceName), sourceName);
+    Document doc = readDocument(platform::readInputDevice(device, sourceName), sourceName);
     if (!doc.alphabet)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
-    if (const auto found = findRefused(text, 1, isAllowedInCharacters))
-        throw platform::Error(controlCharacterText(*found, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName)));
+    refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
     m_text = toLineFeeds(text);
     m_alphabet = doc.alphabetAttributes;
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
+    m_hasWidths = doc.hasWidths;
+    for (const auto& [attributes, line] : doc.widths)
+        m_widths.append({attributes, line});
 }
 
 std::int32_t AlphabetReader::fontType() const
@@ -532,6 +589,86 @@ std::int32_t AlphabetReader::yDiff() const
     return intAttribute(m_shadow, kShadow, QStringLiteral("YDiff"));
 }
 
+std::optional<std::int32_t> AlphabetReader::optionalInt(const QString& name, std::int32_t low, std::int32_t high,
+                                                        const QString& range) const
+{
+    if (!m_alphabet.hasAttribute(name))
+        return std::nullopt;
+    const std::int32_t value = platform::strToInt(m_alphabet.value(name));
+    if (value < low || value > high)
+        throw platform::Error(wrongValueText(name, m_alphabet.value(name).toString(), range));
+    return value;
+}
+
+std::optional<std::int32_t> AlphabetReader::size() const
+{
+    return optionalInt(kSize, kMinFontSize, kMaxFontSize, sizeRange());
+}
+
+std::optional<std::int32_t> AlphabetReader::color() const
+{
+    return optionalInt(kColor, 0, kMaxColorEntry, entryRange());
+}
+
+std::optional<std::int32_t> AlphabetReader::shadowColor() const
+{
+    return optionalInt(kShadowColor, 0, kMaxColorEntry, entryRange());
+}
+
+std::optional<QString> AlphabetReader::palette() const
+{
+    if (!m_alphabet.hasAttribute(kPalette))
+        return std::nullopt;
+    const QString path = m_alphabet.value(kPalette).toString();
+    if (path.isEmpty())
+        throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), QStringLiteral("it names the palette file")));
+    return path;
+}
+
+std::optional<PlaneOrder> AlphabetReader::order() const
+{
+    if (!m_alphabet.hasAttribute(kOrder))
+        return std::nullopt;
+    const QStringView value = m_alphabet.value(kOrder);
+    if (value == kRow)
+        return PlaneOrder::Row;
+    if (value == kSnes)
+        return PlaneOrder::Snes;
+    throw platform::Error(wrongValueText(kOrder, u'"' + value.toString() + u'"', orderRange()));
+}
+
+conversion::WidthOverrides AlphabetReader::widths() const
+{
+    conversion::WidthOverrides widths;
+    for (const WidthElement& w : m_widths) {
+        const auto missing = [&](const char16_t* name) {
+            return platform::Error(QStringLiteral("The \"w\" element on line %1 has no \"%2\" attribute")
+                                       .arg(w.line)
+                                       .arg(QStringView(name)));
+        };
+        if (!w.attributes.hasAttribute(QStringLiteral("c")))
+            throw missing(u"c");
+        if (!w.attributes.hasAttribute(QStringLiteral("v")))
+            throw missing(u"v");
+        const QList<uint> c = w.attributes.value(QStringLiteral("c")).toUcs4();
+        if (c.size() != 1 || c.first() == u'\n' || c.first() == u'\r' || platform::isRefusedControlCharacter(c.first())) {
+            throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
+                                                 "character")
+                                      .arg(w.line)
+                                      .arg(w.attributes.value(QStringLiteral("c")).toString()));
+        }
+        const std::int32_t v = platform::strToInt(w.attributes.value(QStringLiteral("v")));
+        if (v < 0 || v > 255) {
+            throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within 0 to 255")
+                                      .arg(v)
+                                      .arg(platform::characterText(c.first()))
+                                      .arg(w.line));
+        }
+        widths.set(c.first(), std::uint8_t(v));
+    }
+    return widths;
+}
+
 AlphabetSettings AlphabetReader::settings() const
 {
     AlphabetSettings s;
@@ -545,7 +682,40 @@ AlphabetSettings AlphabetReader::settings() const
         s.xDiff = xDiff();
         s.yDiff = yDiff();
     }
+    s.size = size();
+    s.color = color();
+    s.shadowColor = shadowColor();
+    s.palette = palette();
+    s.order = order();
+    s.widths = widths();
     return s;
+}
+
+QString palettePathForFile(const QString& palettePath, const QString& alphabetFile)
+{
+    const QString palette = absoluteClean(palettePath);
+    const QFileInfo alphabet(absoluteClean(alphabetFile));
+    if (const auto part = below(palette, alphabet.absolutePath()))
+        return *part;
+    // The same folders reached through other names (a linked folder): compared as the system
+    // resolves them, the palette's own name kept.
+    const QString folder = alphabet.dir().canonicalPath();
+    const QFileInfo paletteInfo(palette);
+    const QString paletteFolder = paletteInfo.dir().canonicalPath();
+    if (!folder.isEmpty() && !paletteFolder.isEmpty()) {
+        if (paletteFolder == folder)
+            return paletteInfo.fileName();
+        if (const auto part = below(paletteFolder, folder))
+            return *part + u'/' + paletteInfo.fileName();
+    }
+    return palette;
+}
+
+QString palettePathFromFile(const QString& written, const QString& alphabetFile)
+{
+    if (QDir::isAbsolutePath(written))
+        return written;
+    return QDir::cleanPath(QFileInfo(alphabetFile).absoluteDir().filePath(written));
 }
 
 } // namespace settings

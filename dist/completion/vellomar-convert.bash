@@ -1,5 +1,6 @@
 # bash completion for vellomar-convert(1)                    -*- shell-script -*-
-# Options, the values of --depth and --align, and for each file option the file names of its kind.
+# Options, the values of --depth, --align, --order and --asm-syntax, and for each file option the
+# file names of its kind.
 
 _vellomar_convert()
 {
@@ -27,8 +28,24 @@ _vellomar_convert()
             _filedir bin
             return
             ;;
-        --sheet | --preview)
+        --sheet | --preview | --sample-png)
             _filedir png
+            return
+            ;;
+        --widths-asm)
+            _filedir '@(s|asm|inc|i)'
+            return
+            ;;
+        --widths-c)
+            _filedir h
+            return
+            ;;
+        --tbl)
+            _filedir tbl
+            return
+            ;;
+        --cgram)
+            _filedir '@(cgr|bin)'
             return
             ;;
         -d | --depth)
@@ -39,7 +56,16 @@ _vellomar_convert()
             COMPREPLY=($(compgen -W 'top none' -- "$cur"))
             return
             ;;
-        -t | --text | -f | --font | -s | --size | -c | --color | --shadow | --shadow-color)
+        --order)
+            COMPREPLY=($(compgen -W 'row snes' -- "$cur"))
+            return
+            ;;
+        --asm-syntax)
+            COMPREPLY=($(compgen -W 'ca65 asar wla' -- "$cur"))
+            return
+            ;;
+        -t | --text | -f | --font | -s | --size | -c | --color | --shadow | --shadow-color | --width | --sample | \
+            --sample-spacing)
             return
             ;;
     esac
@@ -48,7 +74,8 @@ _vellomar_convert()
 
     COMPREPLY=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
-        -o --output --sheet --preview --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
+        --order -o --output --sheet --preview --width --sample --sample-png --sample-spacing --widths-asm
+        --asm-syntax --widths-c --tbl --cgram --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
 } &&
     complete -F _vellomar_convert vellomar-convert
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sources the bash completion of vellomar-convert after bash-completion, as an interactive shell
 # loads it, checks that it is registered (complete -p) and what it offers: every option of the
-# built program's --help, the values of --depth and --align, and for each file option the files of
-# its kind and folders.
+# built program's --help, the values of --depth, --align, --order and --asm-syntax, and for each
+# file option the files of its kind and folders.
 # Arguments: the completion file, the built vellomar-convert.
 set -uo pipefail
 completion="$1"
@@ -73,6 +73,10 @@ expect "-d" "" -- 1 2 4
 expect "--depth" "=" "" -- 1 2 4
 expect "--align" "" -- top none
 expect "--align" "=" "n" -- none
+expect "--order" "" -- row snes
+expect "--asm-syntax" "" -- ca65 asar wla
+expect "--asm-syntax" "=" "a" -- asar
+expect "--widths" -- --widths-asm --widths-c
 expect "-s" "" --
 expect "-t" "" --
 expect "--shadow" "" --
@@ -82,7 +86,7 @@ dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 mkdir "sub folder"
-touch a.xfc B.XFC c.pal d.txt e.ttf f.OTF g.pcf h.bdf i.bin j.png k.xml "with space.xfc"
+touch a.xfc B.XFC c.pal d.txt e.ttf f.OTF g.pcf h.bdf i.bin j.png k.xml "with space.xfc" l.s m.asm n.h o.tbl p.cgr
 expect "-a" "" -- a.xfc B.XFC "with space.xfc" "sub folder"
 expect "--alphabet" "=" "" -- a.xfc B.XFC "with space.xfc" "sub folder"
 expect "-p" "" -- c.pal "sub folder"
@@ -92,6 +96,10 @@ expect "--font-file" "" -- e.ttf f.OTF g.pcf h.bdf "sub folder"
 expect "-o" "" -- i.bin "sub folder"
 expect "--sheet" "" -- j.png "sub folder"
 expect "--preview" "" -- j.png "sub folder"
+expect "--widths-asm" "" -- l.s m.asm "sub folder"
+expect "--widths-c" "" -- n.h "sub folder"
+expect "--tbl" "" -- o.tbl "sub folder"
+expect "--cgram" "" -- i.bin p.cgr "sub folder"
 expect "-a" "w" -- "with space.xfc"
 
 if [[ $failures -gt 0 ]]; then

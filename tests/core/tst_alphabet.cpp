@@ -1,8 +1,10 @@
 #include "platform/Error.h"
+#include "platform/TextFile.h"
 #include "settings/AlphabetFile.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -58,6 +60,45 @@ AlphabetSettings escapesState()
     return s;
 }
 
+// Widths set by hand for characters XML escapes and for one the text does not hold, set in another
+// order than the text's.
+AlphabetSettings widthsState()
+{
+    AlphabetSettings s;
+    s.text = QStringLiteral("Hi, \"you\"!\n<&>\tok ") + QString::fromUcs4(U"\U0001F600", 1);
+    s.fontType = 1;
+    s.align = 1;
+    s.depth = 1;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    for (const auto& [c, v] : std::initializer_list<std::pair<char32_t, int>>{
+             {U'x', 5}, {U'!', 2}, {U'\t', 0}, {U'"', 7}, {U',', 2}, {U' ', 3}, {U'&', 255}, {U'<', 1}, {U'😀', 9}})
+        s.widths.set(c, std::uint8_t(v));
+    return s;
+}
+
+// The known state with every optional attribute of the job.
+AlphabetSettings jobState()
+{
+    AlphabetSettings s = knownState();
+    s.size = 6;
+    s.color = 11;
+    s.shadowColor = 8;
+    s.palette = QStringLiteral("pal/font & \"more\".pal");
+    s.order = settings::PlaneOrder::Snes;
+    return s;
+}
+
+// The whole job and widths set by hand: the optional attributes stay in the "alphabet" element,
+// the widths follow the shadow as the root's third child.
+AlphabetSettings jobWithWidthsState()
+{
+    AlphabetSettings s = jobState();
+    for (const auto& [c, v] : std::initializer_list<std::pair<char32_t, int>>{
+             {U'z', 1}, {U'\u20ac', 12}, {U' ', 3}, {U'"', 2}, {U'\U0001F600', 9}})
+        s.widths.set(c, std::uint8_t(v));
+    return s;
+}
+
 AlphabetSettings plainState()
 {
     AlphabetSettings s;
@@ -91,6 +132,15 @@ private slots:
     void saveOverBrokenFile();
     void unstorableTextWritesNothing();
     void devices();
+    void widthsReadAfterTheCharacters();
+    void badWidthsGiveTheirErrors_data();
+    void badWidthsGiveTheirErrors();
+    void optionalAttributes_data();
+    void optionalAttributes();
+    void writerRefusesWhatTheReaderWould_data();
+    void writerRefusesWhatTheReaderWould();
+    void palettePaths_data();
+    void palettePaths();
 };
 
 void AlphabetTest::writesExpectedBytes_data()
@@ -100,6 +150,13 @@ void AlphabetTest::writesExpectedBytes_data()
     QTest::newRow("shadow and unicode") << knownState() << data("known.xfc");
     QTest::newRow("empty memo, no font, no shadow") << plainState() << data("known-plain.xfc");
     QTest::newRow("escaped characters") << escapesState() << data("escapes.xfc");
+    QTest::newRow("widths set by hand, in the text's order") << widthsState() << data("widths.xfc");
+    AlphabetSettings shadowed = widthsState();
+    shadowed.shadow = true;
+    QTest::newRow("widths after the shadow") << shadowed << data("widths-shadow.xfc");
+    QTest::newRow("the whole job, after the four attributes") << jobState() << data("known-job.xfc");
+    QTest::newRow("the whole job, the shadow, then the widths") << jobWithWidthsState()
+                                                                << data("known-job-widths.xfc");
 }
 
 void AlphabetTest::writesExpectedBytes()
@@ -138,6 +195,24 @@ void AlphabetTest::roundTrip_data()
     s = escapesState();
     s.text = QStringLiteral("no carriage returns in the text, which reads them as line feeds");
     QTest::newRow("tabs and line breaks in the name") << s;
+
+    QTest::newRow("widths set by hand") << widthsState();
+    s = widthsState();
+    s.text.clear();
+    QTest::newRow("widths for an empty text") << s;
+
+    QTest::newRow("the whole job") << jobState();
+    QTest::newRow("the whole job and widths set by hand") << jobWithWidthsState();
+    s = plainState();
+    s.size = 255;
+    s.shadowColor = 0;
+    s.palette = QStringLiteral("/abs/\ttab\nline <\u00e9>.pal");
+    s.order = settings::PlaneOrder::Row;
+    QTest::newRow("some of the job, at the ends of their ranges") << s;
+    s = plainState();
+    s.size = 1;
+    s.color = 65535;
+    QTest::newRow("size 1, the last entry number") << s;
 }
 
 void AlphabetTest::roundTrip()
@@ -303,11 +378,12 @@ void AlphabetTest::sizeLimit()
 
     const QByteArray oneMore = head + filler + 'x' + tail;
     testsupport::writeAll(path, oneMore);
-    const QString tooLarge = QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have");
-    QCOMPARE(errorOf([&] { AlphabetReader reader(path); }), tooLarge.arg(path));
-    QCOMPARE(errorOf([&] { AlphabetReader reader(oneMore, QStringLiteral("bytes")); }), tooLarge.arg(QStringLiteral("bytes")));
+    // The limit of every input file, with its words.
+    const auto tooLarge = platform::inputTooLargeText;
+    QCOMPARE(errorOf([&] { AlphabetReader reader(path); }), tooLarge(path));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(oneMore, QStringLiteral("bytes")); }), tooLarge(QStringLiteral("bytes")));
     // A device without an end stops at the limit too.
-    QCOMPARE(errorOf([&] { AlphabetReader reader(QStringLiteral("/dev/zero")); }), tooLarge.arg(QStringLiteral("/dev/zero")));
+    QCOMPARE(errorOf([&] { AlphabetReader reader(QStringLiteral("/dev/zero")); }), tooLarge(QStringLiteral("/dev/zero")));
 
     // What the reader refuses is not written either.
     AlphabetSettings large = knownState();
@@ -318,7 +394,7 @@ void AlphabetTest::sizeLimit()
     QVERIFY(!QFile::exists(fresh));
 
     // The file is read before saving over it, by the same rule.
-    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, knownState()); }), tooLarge.arg(path));
+    QCOMPARE(errorOf([&] { settings::writeAlphabetFile(path, knownState()); }), tooLarge(path));
     QCOMPARE(QFileInfo(path).size(), oneMore.size());
 }
 
@@ -417,6 +493,220 @@ void AlphabetTest::devices()
     after.open(QIODevice::ReadOnly);
     after.seek(14);
     QCOMPARE(AlphabetReader(after, QStringLiteral("after")).align(), 1);
+}
+
+
+
+void AlphabetTest::widthsReadAfterTheCharacters()
+{
+    // A file without "widths" has none; readers take the first "widths" only, and in it only "w".
+    const AlphabetReader none(data("known.xfc"));
+    QVERIFY(!none.hasWidths());
+    QVERIFY(none.widths().isEmpty());
+    QVERIFY(none.settings().widths.isEmpty());
+
+    const QByteArray bytes = "<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\">ab</alphabet>"
+                             "<w c=\"z\" v=\"1\"/>"
+                             "<widths>text<other c=\"y\" v=\"2\"/><w c=\"a\" v=\"3\" extra=\"x\"><w c=\"q\" v=\"9\"/></w>"
+                             "<!-- a comment --><w c=\"b\" v=\" +4\"/><w c=\"a\" v=\"5\"/></widths>"
+                             "<widths><w c=\"c\" v=\"6\"/></widths></v>";
+    const AlphabetReader reader(bytes, QStringLiteral("t"));
+    QVERIFY(reader.hasWidths());
+    conversion::WidthOverrides expected;
+    expected.set(U'a', 5); // a later one for a character replaces an earlier one
+    expected.set(U'b', 4);
+    QVERIFY(reader.widths() == expected);
+    QVERIFY(reader.settings().widths == expected);
+    QCOMPARE(reader.widths().entries().front().character, U'a');
+
+    // An empty "widths" sets none, but is there.
+    const AlphabetReader empty("<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\"/><widths/></v>",
+                               QStringLiteral("t"));
+    QVERIFY(empty.hasWidths());
+    QVERIFY(empty.widths().isEmpty());
+}
+
+void AlphabetTest::badWidthsGiveTheirErrors_data()
+{
+    QTest::addColumn<QByteArray>("w");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("v above 255") << QByteArray("<w c=\"a\" v=\"256\"/>")
+                                 << QStringLiteral("The width 256 of \"a\" (U+0061) on line 3 is not within 0 to 255");
+    QTest::newRow("v below 0") << QByteArray("<w c=\"a\" v=\"-1\"/>")
+                               << QStringLiteral("The width -1 of \"a\" (U+0061) on line 3 is not within 0 to 255");
+    QTest::newRow("v not an integer") << QByteArray("<w c=\"a\" v=\"wide\"/>")
+                                      << QStringLiteral("'wide' is not a valid integer value");
+    QTest::newRow("v empty") << QByteArray("<w c=\"a\" v=\"\"/>") << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("c of two characters") << QByteArray("<w c=\"ab\" v=\"1\"/>")
+                                         << QStringLiteral("The \"w\" element on line 3 has c=\"ab\", which is not "
+                                                           "exactly one character");
+    QTest::newRow("c empty") << QByteArray("<w c=\"\" v=\"1\"/>")
+                             << QStringLiteral("The \"w\" element on line 3 has c=\"\", which is not exactly one "
+                                               "character");
+    QTest::newRow("c a line feed") << QByteArray("<w c=\"&#10;\" v=\"1\"/>")
+                                   << QStringLiteral("The \"w\" element on line 3 has c=\"\n\", which is not exactly "
+                                                     "one character");
+    QTest::newRow("c a control character") << QByteArray("<w c=\"&#x85;\" v=\"1\"/>")
+                                           << QStringLiteral("The \"w\" element on line 3 has c=\"\u0085\", which is "
+                                                             "not exactly one character");
+    QTest::newRow("no c") << QByteArray("<w v=\"1\"/>") << QStringLiteral("The \"w\" element on line 3 has no \"c\" attribute");
+    QTest::newRow("no v") << QByteArray("<w c=\"a\"/>") << QStringLiteral("The \"w\" element on line 3 has no \"v\" attribute");
+}
+
+// The rest of the file reads as before; the widths hand nothing out, a good "w" before the bad
+// one included.
+void AlphabetTest::badWidthsGiveTheirErrors()
+{
+    QFETCH(QByteArray, w);
+    QFETCH(QString, error);
+    const QByteArray bytes = "<v>\n<alphabet fonttype=\"0\" align=\"1\" bitd=\"2\" name=\"n\">loaded</alphabet>\n"
+                             "<widths><w c=\"b\" v=\"2\"/>" + w + "</widths></v>";
+    const AlphabetReader reader(bytes, QStringLiteral("t"));
+    QCOMPARE(reader.text(), QStringLiteral("loaded"));
+    QCOMPARE(reader.depth(), 2);
+    QVERIFY(reader.hasWidths());
+    QCOMPARE(errorOf([&] { reader.widths(); }), error);
+    QCOMPARE(errorOf([&] { reader.settings(); }), error);
+}
+
+void AlphabetTest::optionalAttributes_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<AlphabetSettings>("expected"); // the optional values read
+    QTest::addColumn<QString>("error");             // the error settings() raises, if any
+
+    const auto row = [](const char* name, const QByteArray& attributes, AlphabetSettings expected, const char* error) {
+        QTest::newRow(name) << attributes << expected << QString::fromUtf8(error);
+    };
+    AlphabetSettings none;
+    row("none: a file as before", "", none, "");
+    AlphabetSettings all;
+    all.size = 13;
+    all.color = 1;
+    all.shadowColor = 2;
+    all.palette = QStringLiteral("font.pal");
+    all.order = settings::PlaneOrder::Row;
+    row("all", R"(size="13" color="1" shadowcolor="2" palette="font.pal" order="row")", all, "");
+    AlphabetSettings some;
+    some.shadowColor = 16;
+    some.order = settings::PlaneOrder::Snes;
+    row("any order in the file, hexadecimal as the other numbers", R"(order="snes" shadowcolor="$10")", some, "");
+    AlphabetSettings ends;
+    ends.size = 255;
+    ends.color = 0;
+    row("size 255, entry 0", R"(size="255" color=" 0")", ends, "");
+
+    row("size 0", R"(size="0")", none, R"(The "size" attribute of "alphabet" is 0: a size takes 1 to 255 points)");
+    row("size 256", R"(size="256")", none, R"(The "size" attribute of "alphabet" is 256: a size takes 1 to 255 points)");
+    row("size in letters", R"(size="big")", none, "'big' is not a valid integer value");
+    row("negative entry", R"(color="-1")", none,
+        R"(The "color" attribute of "alphabet" is -1: a palette entry takes 0 to 65535)");
+    row("entry past 16 bits", R"(shadowcolor="65536")", none,
+        R"(The "shadowcolor" attribute of "alphabet" is 65536: a palette entry takes 0 to 65535)");
+    row("empty palette path", R"(palette="")", none,
+        R"(The "palette" attribute of "alphabet" is empty: it names the palette file)");
+    row("unknown order", R"(order="planar")", none,
+        R"(The "order" attribute of "alphabet" is "planar": it takes "row" or "snes")");
+    row("order in capitals", R"(order="SNES")", none,
+        R"(The "order" attribute of "alphabet" is "SNES": it takes "row" or "snes")");
+}
+
+void AlphabetTest::optionalAttributes()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(AlphabetSettings, expected);
+    QFETCH(QString, error);
+    const QByteArray bytes = "<vellomarconfig><alphabet fonttype=\"0\" align=\"1\" bitd=\"2\" name=\"n\" " + attributes
+        + ">AB</alphabet></vellomarconfig>";
+    // The reader takes the file; each optional value is read, or refused, on its own.
+    const AlphabetReader reader(bytes, QStringLiteral("t.xfc"));
+    QCOMPARE(reader.fontName(), QStringLiteral("n"));
+    QCOMPARE(errorOf([&] { reader.settings(); }), error);
+    if (!error.isEmpty())
+        return;
+    const AlphabetSettings s = reader.settings();
+    QCOMPARE(s.size, expected.size);
+    QCOMPARE(s.color, expected.color);
+    QCOMPARE(s.shadowColor, expected.shadowColor);
+    QCOMPARE(s.palette, expected.palette);
+    QCOMPARE(s.order, expected.order);
+}
+
+void AlphabetTest::writerRefusesWhatTheReaderWould_data()
+{
+    QTest::addColumn<AlphabetSettings>("state");
+    QTest::addColumn<QString>("error");
+    AlphabetSettings s = plainState();
+    s.size = 0;
+    QTest::newRow("size 0") << s << QStringLiteral("a size takes 1 to 255 points, so it cannot be saved");
+    s = plainState();
+    s.color = -3;
+    QTest::newRow("negative entry") << s << QStringLiteral("The \"color\" attribute of \"alphabet\" is -3");
+    s = plainState();
+    s.shadowColor = 70000;
+    QTest::newRow("entry past 16 bits") << s << QStringLiteral("The \"shadowcolor\" attribute of \"alphabet\" is 70000");
+    s = plainState();
+    s.palette = QString();
+    QTest::newRow("empty palette path") << s << QStringLiteral("it names the palette file, so it cannot be saved");
+    s = plainState();
+    s.palette = QStringLiteral("a\u0001.pal");
+    QTest::newRow("palette path XML cannot hold") << s
+                                                  << QStringLiteral("The character U+0001 on line 1 of the attribute "
+                                                                    "\"palette\" cannot be stored in an XML file");
+}
+
+void AlphabetTest::writerRefusesWhatTheReaderWould()
+{
+    QFETCH(AlphabetSettings, state);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.xfc"));
+    testsupport::writeAll(path, testsupport::readAll(data("known.xfc")));
+    const QString text = errorOf([&] { settings::writeAlphabetFile(path, state); });
+    QVERIFY2(text.contains(error), qPrintable(text));
+    QCOMPARE(testsupport::readAll(path), testsupport::readAll(data("known.xfc")));
+}
+
+void AlphabetTest::palettePaths_data()
+{
+    QTest::addColumn<QString>("palette");  // relative to the test's folder
+    QTest::addColumn<QString>("alphabet"); // relative to the test's folder
+    QTest::addColumn<QString>("written");  // with "@" for the test's folder
+    QTest::newRow("beside the file") << QStringLiteral("a/font.pal") << QStringLiteral("a/font.xfc")
+                                     << QStringLiteral("font.pal");
+    QTest::newRow("below the file's folder") << QStringLiteral("a/pal/x/font.pal") << QStringLiteral("a/font.xfc")
+                                             << QStringLiteral("pal/x/font.pal");
+    QTest::newRow("dots in the path") << QStringLiteral("a/x/../pal/./font.pal") << QStringLiteral("a/./font.xfc")
+                                      << QStringLiteral("pal/font.pal");
+    QTest::newRow("beside the folder: absolute") << QStringLiteral("b/font.pal") << QStringLiteral("a/font.xfc")
+                                                 << QStringLiteral("@/b/font.pal");
+    QTest::newRow("a folder named alike: absolute") << QStringLiteral("ab/font.pal") << QStringLiteral("a/font.xfc")
+                                                    << QStringLiteral("@/ab/font.pal");
+    QTest::newRow("above the folder: absolute") << QStringLiteral("font.pal") << QStringLiteral("a/font.xfc")
+                                                << QStringLiteral("@/font.pal");
+    QTest::newRow("the folder reached through a link") << QStringLiteral("link/pal/font.pal")
+                                                       << QStringLiteral("a/font.xfc") << QStringLiteral("pal/font.pal");
+}
+
+void AlphabetTest::palettePaths()
+{
+    QFETCH(QString, palette);
+    QFETCH(QString, alphabet);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QDir(root).mkpath(QStringLiteral("a/pal/x"));
+    QDir(root).mkpath(QStringLiteral("a/x"));
+    QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/link"));
+    const QString palettePath = root + u'/' + palette;
+    const QString alphabetPath = root + u'/' + alphabet;
+    const QString expected = QString(written).replace(u'@', root);
+    QCOMPARE(settings::palettePathForFile(palettePath, alphabetPath), expected);
+    // Read back from the file, the path names the same file.
+    const QString back = settings::palettePathFromFile(expected, alphabetPath);
+    QCOMPARE(QFileInfo(back).absoluteFilePath(),
+             QFileInfo(QDir::cleanPath(palettePath).replace(QStringLiteral("/link/"), QStringLiteral("/a/")))
+                 .absoluteFilePath());
 }
 
 QTEST_GUILESS_MAIN(AlphabetTest)

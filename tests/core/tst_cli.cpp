@@ -1,6 +1,7 @@
 // vellomar-convert run as a program: its options, its errors and exit codes, its summary, the
 // SNES plane order, the tile sheet and the alphabet file.
 
+#include "settings/AlphabetFile.h"
 #include "support/CliSupport.h"
 #include "support/TestSupport.h"
 
@@ -41,6 +42,7 @@ private slots:
     void selectsTheOffscreenPlatformItself();
     void incompleteGlyphsExitThreeWithFilesWritten();
     void warnsOfPixelsThatMatchNoColour();
+    void warnsOfWhiteTextThatLeavesNoInk();
     void snesPlaneOrder_data();
     void snesPlaneOrder();
     void sheetDecodesTheTileArea_data();
@@ -51,6 +53,7 @@ private slots:
     void familyOfTwoFoundries();
     void familyOfThisMachine();
     void textFileAndLines();
+    void widthsSetByHand();
 };
 
 void CliTest::helpDocumentsEveryOption()
@@ -63,8 +66,8 @@ void CliTest::helpDocumentsEveryOption()
     for (const char* option :
          {"-a, --alphabet", "-t, --text", "--text-file", "-f, --font", "--font-file", "-s, --size", "-p, --palette",
           "-c, --color", "--shadow <X,Y>", "--shadow-color", "--no-shadow", "-d, --depth", "--align", "--snes-4bpp",
-          "-o, --output", "--sheet", "--preview", "--palette-to-tpl", "-q, --quiet", "-h, --help", "--version",
-          "Exit codes"}) {
+          "-o, --output", "--sheet", "--preview", "--width <C=N>", "--sample <TEXT>", "--sample-png <FILE.png>",
+          "--sample-spacing <N>", "--palette-to-tpl", "-q, --quiet", "-h, --help", "--version", "Exit codes"}) {
         if (!help.contains(QString::fromLatin1(option)))
             missing << QString::fromLatin1(option);
     }
@@ -120,7 +123,34 @@ void CliTest::errorsWriteNothing_data()
     row("text twice", {t, QStringLiteral("A"), QStringLiteral("--text-file"), QStringLiteral("x.txt"), o, out}, 2,
         QStringLiteral("--text and --text-file cannot be given together"));
     row("colour without palette", {t, QStringLiteral("A"), QStringLiteral("-c"), QStringLiteral("1"), o, out}, 2,
-        QStringLiteral("--color needs a palette (--palette)"));
+        QStringLiteral("--color needs a palette (--palette, or the alphabet file's)"));
+    const auto width = [&](const char* name, const char* value) {
+        row(name, {t, QStringLiteral("A"), QStringLiteral("--width"), QString::fromUtf8(value), o, out}, 2,
+            QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
+                .arg(QString::fromUtf8(value)));
+    };
+    width("width without =", "A");
+    width("width of two characters", "AB=3");
+    width("width without a character", "=3");
+    width("width 256", "A=256");
+    width("width negative", "A=-1");
+    width("width not a number", "A=x");
+    width("width of a control character", "\x1b=1");
+    row("sample without its picture", {t, QStringLiteral("A"), QStringLiteral("--sample"), QStringLiteral("A"), o, out},
+        2, QStringLiteral("--sample and --sample-png go together"));
+    row("sample picture without its text",
+        {t, QStringLiteral("A"), QStringLiteral("--sample-png"), QStringLiteral("s.png"), o, out}, 2,
+        QStringLiteral("--sample and --sample-png go together"));
+    row("sample spacing alone", {t, QStringLiteral("A"), QStringLiteral("--sample-spacing"), QStringLiteral("2"), o, out},
+        2, QStringLiteral("--sample-spacing needs --sample and --sample-png"));
+    row("sample spacing 5",
+        {t, QStringLiteral("A"), QStringLiteral("--sample"), QStringLiteral("A"), QStringLiteral("--sample-png"),
+         QStringLiteral("s.png"), QStringLiteral("--sample-spacing"), QStringLiteral("5"), o, out},
+        2, QStringLiteral("--sample-spacing takes a number from 0 to 4, not \"5\""));
+    row("sample picture named as the tile file",
+        {t, QStringLiteral("A"), QStringLiteral("--sample"), QStringLiteral("A"), QStringLiteral("--sample-png"), out,
+         o, out},
+        2, QStringLiteral("The tile file and the sample line would both be \"out.bin\""));
     // Values that do not fit what they name.
     row("colour past the palette", {t, QStringLiteral("A"), QStringLiteral("-p"), pal, QStringLiteral("-c"),
                                     QStringLiteral("16"), o, out},
@@ -164,6 +194,9 @@ void CliTest::errorsWriteNothing_data()
     row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
                               out},
         1, QStringLiteral("Cannot open file \"none.ttf\""));
+    // A device would be read for ever.
+    row("font file a device", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("/dev/zero"), o, out},
+        1, QStringLiteral("Cannot open file \"/dev/zero\". It is a device, not a regular file"));
     row("not UTF-8 text", {QStringLiteral("--text-file"), testsupport::dataPath(QStringLiteral("cli/latin1.txt")), o,
                            out},
         1, QStringLiteral("The file \"%1\" is not UTF-8 text").arg(testsupport::dataPath(QStringLiteral("cli/latin1.txt"))));
@@ -396,6 +429,25 @@ void CliTest::warnsOfPixelsThatMatchNoColour()
     QVERIFY2(match.hasMatch(), other.err.constData());
     QVERIFY(match.captured(1).toInt() > 0);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))).size(), 32768);
+}
+
+void CliTest::warnsOfWhiteTextThatLeavesNoInk()
+{
+    // Entry 1 of this palette is 255 255 255: drawn on the white surface, the text leaves no ink.
+    QTemporaryDir dir;
+    const QString pal = testsupport::dataPath(QStringLiteral("palette/real_tileset_crlf.pal"));
+    const QStringList common{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("Ab"),
+                             QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("-p"), pal, QStringLiteral("-q"),
+                             QStringLiteral("-o"), QStringLiteral("font.bin")};
+    const auto white = runConvert(common + QStringList{QStringLiteral("-c"), QStringLiteral("1")}, dir.path());
+    QCOMPARE(white.exitCode, 0);
+    QCOMPARE(white.err, QByteArray("vellomar-convert: warning: The text colour is $FFFFFF, the white of the conversion "
+                                   "surface: it leaves no ink\n"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray(32768, 0));
+
+    const auto dark = runConvert(common + QStringList{QStringLiteral("-c"), QStringLiteral("0")}, dir.path());
+    QCOMPARE(dark.exitCode, 0);
+    QCOMPARE(dark.err, QByteArray());
 }
 
 // The rows of the glyph "B" of the bitmap font fixture: ink in every row and column, so nothing
@@ -645,6 +697,57 @@ void CliTest::textFileAndLines()
              testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("aw.bin"))),
              testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
+}
+
+void CliTest::widthsSetByHand()
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("l l,");
+    const auto run = [&](QStringList args) {
+        return runConvert(QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-s"), QStringLiteral("9"),
+                                      QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("f.bin")}
+                              + args,
+                          dir.path());
+    };
+    const auto widths = [&] { return testsupport::readAll(dir.filePath(QStringLiteral("fw.bin"))); };
+    QCOMPARE(run({QStringLiteral("-t"), text}).exitCode, 0);
+    const QByteArray trimmed = widths();
+    QCOMPARE(trimmed.size(), 4);
+    const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("f.bin")));
+
+    // --width sets every glyph of its character; the tiles stay as they are.
+    auto r = run({QStringLiteral("-t"), text, QStringLiteral("--width"), QStringLiteral("l=200"), QStringLiteral("--width"),
+                  QStringLiteral(" =3")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(widths(), QByteArray("\xC8\x03\xC8", 3) + trimmed.right(1));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("f.bin"))), tiles);
+
+    // An alphabet file's widths apply; --width adds to them or replaces one; a width for a
+    // character the text does not hold has no effect and is warned of.
+    settings::AlphabetSettings s;
+    s.text = text;
+    s.fontType = 1;
+    s.align = 1;
+    s.depth = 0;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    s.widths.set(U',', 7);
+    s.widths.set(U'l', 1);
+    s.widths.set(U'q', 9);
+    const QString alphabet = dir.filePath(QStringLiteral("a.xfc"));
+    settings::writeAlphabetFile(alphabet, s);
+    r = run({QStringLiteral("-a"), alphabet});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(widths(), QByteArray("\x01", 1) + trimmed.mid(1, 1) + QByteArray("\x01\x07", 2));
+    QCOMPARE(r.err, QByteArray("vellomar-convert: warning: The width set for \"q\" (U+0071) has no effect: the text "
+                               "does not hold the character\n"));
+    r = run({QStringLiteral("--width"), QStringLiteral("l=4"), QStringLiteral("-a"), alphabet, QStringLiteral("--width"),
+             QStringLiteral("==2"), QStringLiteral("--width"), QStringLiteral("q=0"), QStringLiteral("-t"), QStringLiteral("l=,q")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(widths().left(1), QByteArray("\x04"));
+    QCOMPARE(widths().mid(1, 1), QByteArray("\x02"));
+    QCOMPARE(widths().mid(2, 2), QByteArray("\x07\x00", 2));
+    QCOMPARE(r.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(CliTest)

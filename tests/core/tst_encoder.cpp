@@ -328,7 +328,7 @@ void EncoderTest::trim()
     if (!ink.isNull())
         pixels = block(ink.left(), ink.top(), ink.right(), ink.bottom());
     const platform::Canvas surface = surfaceWith(pixels, kInk);
-    const GlyphTrim t = TrimGlyph(surface, width, height);
+    const GlyphTrim t = trimGlyph(surface, width, height);
     QCOMPARE(int(t.widthByte), widthByte);
     QCOMPARE((QList<int>{t.left, t.right, t.top, t.bottom}), limits);
 }
@@ -364,7 +364,7 @@ void EncoderTest::trimFollowsTheScans()
         while (RowIsEmpty(surface, expected.bottom, width) && expected.top < expected.bottom)
             --expected.bottom;
 
-        const GlyphTrim t = TrimGlyph(surface, width, height);
+        const GlyphTrim t = trimGlyph(surface, width, height);
         const auto text = [](const GlyphTrim& g) {
             return QStringLiteral("%1 %2 %3 %4 w%5").arg(g.left).arg(g.right).arg(g.top).arg(g.bottom).arg(g.widthByte);
         };
@@ -447,9 +447,9 @@ void EncoderTest::glyphsFillBandsColumnByColumn()
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
-    const GlyphTrim trim = TrimGlyph(surface, 8, 16);
+    const GlyphTrim trim = trimGlyph(surface, 8, 16);
     for (int g = 0; g < 40; ++g)
-        EncodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
+        encodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
     for (int g = 0; g < 40; ++g) {
         const int upper = 16 * (32 * (g / 16) + g % 16);
         QCOMPARE(storeBytes(store, upper, 16).toHex(), kColumn0Tile2bpp.toHex());
@@ -470,7 +470,7 @@ void EncoderTest::lastColumnMovesToNextBand()
     TileSheet sheet(store, 2);
     sheet.SetSlot(0, 0, 15);
     // A glyph 12 wide and 8 tall: two tile columns of one row, at (0,0,15) and (1,0,0).
-    EncodeGlyphTiles(encoder, sheet, 12, 8, TrimGlyph(surface, 12, 8), 0);
+    encodeGlyphTiles(encoder, sheet, 12, 8, trimGlyph(surface, 12, 8), 0);
     QCOMPARE(storeBytes(store, 16 * 15, 16).toHex(), kColumn0Tile2bpp.toHex());
     QCOMPARE(storeBytes(store, 16 * 32, 16), QByteArray(16, 0)); // second column: no ink
     QCOMPARE(storeBytes(store, 16 * 31, 16), QByteArray(16, 0)); // sub-row 1 left alone
@@ -489,7 +489,7 @@ void EncoderTest::thirdTileRowLandsInNextBandAndIsReported()
     sheet.SetSlot(0, 0, 2);
     {
         TileEncoder encoder(tall, inputs, 2);
-        EncodeGlyphTiles(encoder, sheet, 8, 24, TrimGlyph(tall, 8, 24), 0);
+        encodeGlyphTiles(encoder, sheet, 8, 24, trimGlyph(tall, 8, 24), 0);
     }
     QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{0, 0, 3}));
     for (int tile : {2, 18, 34})
@@ -501,9 +501,9 @@ void EncoderTest::thirdTileRowLandsInNextBandAndIsReported()
     const platform::Canvas blank(558, 25);
     TileEncoder encoder(blank, inputs, 2);
     for (int g = 1; g <= 15; ++g)
-        EncodeGlyphTiles(encoder, sheet, 8, 16, TrimGlyph(blank, 8, 16), g);
+        encodeGlyphTiles(encoder, sheet, 8, 16, trimGlyph(blank, 8, 16), g);
     QCOMPARE(sheet.IncompleteGlyphs(), 0);
-    EncodeGlyphTiles(encoder, sheet, 8, 16, TrimGlyph(blank, 8, 16), 16);
+    encodeGlyphTiles(encoder, sheet, 8, 16, trimGlyph(blank, 8, 16), 16);
     QCOMPARE(storeBytes(store, 16 * 34, 16), QByteArray(16, 0));
     QCOMPARE(sheet.IncompleteGlyphs(), 1);
     QVERIFY(sheet.IsIncomplete(0));
@@ -520,10 +520,10 @@ void EncoderTest::topAlignmentKeepsEachTileInItsSlot()
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
-    const GlyphTrim trim = TrimGlyph(surface, 8, 13);
+    const GlyphTrim trim = trimGlyph(surface, 8, 13);
     QCOMPARE(int(trim.top), 3);
-    EncodeGlyphTiles(encoder, sheet, 8, 13, trim, 0);
-    EncodeGlyphTiles(encoder, sheet, 8, 13, trim, 1);
+    encodeGlyphTiles(encoder, sheet, 8, 13, trim, 0);
+    encodeGlyphTiles(encoder, sheet, 8, 13, trim, 1);
     const QByteArray upper = QByteArray::fromHex("8000800080008000") + QByteArray::fromHex("8000") + QByteArray(6, 0);
     // Lower tile: rows 8 to 12 within bottom limit 7 -> all rows of the tile, rows 8-12 inked.
     const QByteArray lower = QByteArray::fromHex("80008000800080008000") + QByteArray(6, 0);
@@ -542,14 +542,14 @@ void EncoderTest::band32At4bppIsBeyondTheSavedArea()
     TSNESFontObject store(QStringLiteral("t"), 16, 1);
     TileEncoder encoder(surface, inputs, 4);
     TileSheet sheet(store, 4);
-    const GlyphTrim trim = TrimGlyph(surface, 8, 16);
+    const GlyphTrim trim = trimGlyph(surface, 8, 16);
     for (int g = 0; g < 32 * 16; ++g)
-        EncodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
+        encodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
     QCOMPARE(sheet.SlotPosition(), 32768u);
     QCOMPARE(sheet.IncompleteGlyphs(), 0);
     QCOMPARE(sheet.TilesStored(), 1024);
     const QByteArray saved = store.TileBytes();
-    EncodeGlyphTiles(encoder, sheet, 8, 16, trim, 512);
+    encodeGlyphTiles(encoder, sheet, 8, 16, trim, 512);
     QCOMPARE(int(store.TileByte(32768)), 0xFF); // kept, never saved
     QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{32, 0, 1}));
     QCOMPARE(sheet.IncompleteGlyphs(), 1);
@@ -566,13 +566,13 @@ void EncoderTest::slotStopsAtTheEndOfThe2bppSheet()
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
     sheet.SetSlot(127, 0, 15);
-    const GlyphTrim trim = TrimGlyph(surface, 8, 16);
-    EncodeGlyphTiles(encoder, sheet, 8, 16, trim, 0);
+    const GlyphTrim trim = trimGlyph(surface, 8, 16);
+    encodeGlyphTiles(encoder, sheet, 8, 16, trim, 0);
     QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{127, 1, 15}));
     QCOMPARE(sheet.SlotPosition(), 65520u);
     QCOMPARE(int(sheet.WritePosition()), 0);
     for (int g = 1; g < 4; ++g)
-        EncodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
+        encodeGlyphTiles(encoder, sheet, 8, 16, trim, g);
     QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{127, 1, 15}));
     QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
     QCOMPARE(sheet.IncompleteGlyphs(), 4);
@@ -589,9 +589,9 @@ void EncoderTest::noWrapOntoTheStartOfTheTileArea()
     TileEncoder encoder(surface, inputs, 2);
     TileSheet sheet(store, 2);
     sheet.SetSlot(127, 0, 15);
-    const GlyphTrim trim = TrimGlyph(surface, 8, 8);
+    const GlyphTrim trim = trimGlyph(surface, 8, 8);
     for (int g = 0; g < 3; ++g)
-        EncodeGlyphTiles(encoder, sheet, 8, 8, trim, g);
+        encodeGlyphTiles(encoder, sheet, 8, 8, trim, g);
     QCOMPARE(storeBytes(store, 0, 64), QByteArray(64, char(0xAA)));
     QCOMPARE((QList<int>{sheet.D(), sheet.V(), sheet.C()}), (QList<int>{128, 0, 2}));
     QCOMPARE(sheet.IncompleteGlyphs(), 3);

@@ -1,7 +1,7 @@
 // The pass over fixed settings on several threads (ConvertFixed, as vellomar-convert runs it)
 // against the pass that reads its inputs character by character (Convert, as the window runs it):
-// the same tile area, width table, largest height, result and error, on any number of threads, for
-// the suite's cases and for 200 random jobs.
+// the same tile area, width table (widths set by hand included), largest height, result, error and
+// record of the tile sheet, on any number of threads, for the suite's cases and for 200 random jobs.
 
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionPass.h"
@@ -35,6 +35,37 @@ struct Outcome {
     int maxHeight = 0;
     PassResult result;
     QString error;
+    TileMap map;
+
+    // The first part of the tile map that differs, empty when none does.
+    QString mapDifferenceFrom(const TileMap& b) const
+    {
+        const TileMap& a = map;
+        if (a.made != b.made || a.bitsPerPixel != b.bitsPerPixel || a.order != b.order ||
+            a.paletteNumber != b.paletteNumber)
+            return QStringLiteral("tile map: made, depth, order or sub-palette");
+        if (a.writer != b.writer)
+            return QStringLiteral("tile map: the writer of a tile");
+        if (a.tiles.size() != b.tiles.size())
+            return QStringLiteral("tile map: %1 placed tiles against %2").arg(a.tiles.size()).arg(b.tiles.size());
+        for (std::size_t i = 0; i < a.tiles.size(); ++i) {
+            const PlacedTile& x = a.tiles[i];
+            const PlacedTile& y = b.tiles[i];
+            if (x.tile != y.tile || x.column != y.column || x.row != y.row)
+                return QStringLiteral("tile map: placed tile %1").arg(i);
+        }
+        if (a.glyphs.size() != b.glyphs.size())
+            return QStringLiteral("tile map: %1 glyphs against %2").arg(a.glyphs.size()).arg(b.glyphs.size());
+        for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+            const GlyphRecord& x = a.glyphs[i];
+            const GlyphRecord& y = b.glyphs[i];
+            if (x.character != y.character || x.number != y.number || x.line != y.line || x.column != y.column ||
+                x.measuredWidth != y.measuredWidth || x.firstTile != y.firstTile || x.tileCount != y.tileCount ||
+                x.incomplete != y.incomplete)
+                return QStringLiteral("tile map: glyph %1").arg(i);
+        }
+        return QString();
+    }
 
     QString differenceFrom(const Outcome& o) const
     {
@@ -61,7 +92,7 @@ struct Outcome {
                 .arg(b.tilesWritten)
                 .arg(b.incompleteGlyphs)
                 .arg(b.unmatchedPixels);
-        return QString();
+        return mapDifferenceFrom(o.map);
     }
 };
 
@@ -94,6 +125,7 @@ Outcome run(const Job& job, int threads)
     o.widths = store.WidthBytes();
     o.widthCount = store.WidthCount();
     o.maxHeight = store.MaxHeight();
+    o.map = pass.LastTileMap();
     return o;
 }
 
@@ -201,6 +233,11 @@ Job randomJob(QRandomGenerator& random)
         }
         in.lines << line;
     }
+    // Now and then widths set by hand, for characters of the pool, some of them not in the text.
+    if (random.bounded(3) == 0) {
+        for (int n = random.bounded(1, 6); n > 0; --n)
+            in.widthOverrides.set(pool[random.bounded(int(pool.size()))], std::uint8_t(random.bounded(256)));
+    }
     return job;
 }
 
@@ -275,6 +312,12 @@ void FixedPassTest::suiteCases()
     wrap.inputs.lines = {QString(65600, QChar(u'.'))};
     wrap.inputs.fontSize = 6;
     cases.append({QStringLiteral("glyph numbers past 65535"), wrap});
+    Job widths = basicJob({QStringLiteral("Hello, World!"), QStringLiteral("l,! lo")}, 2, true);
+    widths.inputs.widthOverrides.set(U' ', 3);
+    widths.inputs.widthOverrides.set(U'l', 2);
+    widths.inputs.widthOverrides.set(U'!', 0);
+    widths.inputs.widthOverrides.set(U'Z', 9); // not in the text
+    cases.append({QStringLiteral("widths set by hand"), widths});
     for (const auto& [name, job] : cases)
         compareAllWays(job, name);
 }

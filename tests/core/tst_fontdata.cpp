@@ -133,7 +133,7 @@ void FontDataTest::widthFileName()
 {
     QFETCH(QString, tiles);
     QFETCH(QString, widths);
-    QCOMPARE(WidthFileName(tiles), widths);
+    QCOMPARE(::widthFileName(tiles), widths);
 }
 
 QTEST_MAIN(FontDataTest)

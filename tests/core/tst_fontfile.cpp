@@ -29,17 +29,10 @@ QImage drawnB(const QFont& font)
     return image;
 }
 
-// The image cut to the box around its ink (the pixels that are not white).
+// The image cut to the box around its ink.
 QImage inked(const QImage& image)
 {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return image.copy(box);
+    return image.copy(testsupport::inkBox(image));
 }
 
 // The font the drawing surfaces make for a name at 13 points, but of a family under one foundry.

@@ -86,8 +86,8 @@ private slots:
 
     void tplFromFiles_data();
     void tplFromFiles();
-    void tplFromLines_data();
-    void tplFromLines();
+    void tplFromBytes_data();
+    void tplFromBytes();
     void tplFromDevice();
     void tplTwinsGiveSameBytes();
     void resultFileName_data();
@@ -153,10 +153,10 @@ void PaletteTest::lineFormat()
     QFETCH(uint, color);
     QFETCH(QString, error);
     if (error.isEmpty()) {
-        QCOMPARE(ParsePaletteLine(line), Color(color));
+        QCOMPARE(parsePaletteLine(line), Color(color));
         QCOMPARE(TPalette(QStringList{line}).GetColor(0), std::int32_t(color));
     } else {
-        QCOMPARE(errorOf([&] { ParsePaletteLine(line); }), error);
+        QCOMPARE(errorOf([&] { parsePaletteLine(line); }), error);
         QCOMPARE(errorOf([&] { TPalette(QStringList{line}).GetColor(0); }), error);
     }
 }
@@ -225,8 +225,8 @@ void PaletteTest::depthCodes()
     QFETCH(int, code);
     QFETCH(int, bitsPerPixel);
     QFETCH(int, colors);
-    QCOMPARE(int(BitsPerPixelForDepth(code)), bitsPerPixel);
-    QCOMPARE(ColorsPerSubPalette(code), colors);
+    QCOMPARE(int(bitsPerPixelForDepth(code)), bitsPerPixel);
+    QCOMPARE(colorsPerSubPalette(code), colors);
     if (code >= 0 && code <= 255)
         QCOMPARE(TPalette(QStringList(), std::uint8_t(code)).ColorsPerSubPalette(), colors);
 }
@@ -442,33 +442,38 @@ void PaletteTest::tplFromFiles()
     }
 }
 
-void PaletteTest::tplFromLines_data()
+void PaletteTest::tplFromBytes_data()
 {
-    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("bytes");   // expected when error is empty; empty: no output
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("signature only") << lines({"JASC-PAL"}) << tplOf({}) << QString();
+    QTest::newRow("signature only") << QByteArray("JASC-PAL") << tplOf({}) << QString();
     QTest::newRow("header never read")
-        << lines({"JASC-PAL", "junk", "junk", "-01 256 $10"}) << tplOf({platform::rgb(255, 0, 16)}) << QString();
+        << QByteArray("JASC-PAL\njunk\njunk\n-01 256 $10\n") << tplOf({platform::rgb(255, 0, 16)}) << QString();
     QTest::newRow("more colours than the header says")
-        << lines({"JASC-PAL", "0100", "1", "001 002 003", "4 5 6"})
+        << QByteArray("JASC-PAL\n0100\n1\n001 002 003\n4 5 6")
         << tplOf({platform::rgb(1, 2, 3), platform::rgb(4, 5, 6)}) << QString();
-    QTest::newRow("leading space in signature") << lines({" JASC-PAL", "0100", "0"}) << QByteArray() << QString();
-    QTest::newRow("no lines") << QStringList() << QByteArray() << QStringLiteral("List index out of bounds (0)");
-    QTest::newRow("blank entry") << lines({"JASC-PAL", "0100", "2", "248 248 248", ""}) << QByteArray()
+    QTest::newRow("CR alone, then CR LF")
+        << QByteArray("JASC-PAL\r0100\r2\r001 002 003\r\n4 5 6")
+        << tplOf({platform::rgb(1, 2, 3), platform::rgb(4, 5, 6)}) << QString();
+    QTest::newRow("leading space in signature") << QByteArray(" JASC-PAL\n0100\n0\n") << QByteArray() << QString();
+    QTest::newRow("no lines") << QByteArray() << QByteArray() << QStringLiteral("List index out of bounds (0)");
+    QTest::newRow("blank entry") << QByteArray("JASC-PAL\n0100\n2\n248 248 248\n\n") << QByteArray()
                                  << invalid(QString());
-    QTest::newRow("bad field") << lines({"JASC-PAL", "0100", "2", "12x 000 000"}) << QByteArray()
+    QTest::newRow("bad field") << QByteArray("JASC-PAL\n0100\n2\n12x 000 000\n") << QByteArray()
                                << invalid(QStringLiteral("12x"));
 }
 
-void PaletteTest::tplFromLines()
+void PaletteTest::tplFromBytes()
 {
-    QFETCH(QStringList, input);
+    QFETCH(QByteArray, input);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
+    QBuffer buffer(&input);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
     std::optional<QByteArray> out;
-    QCOMPARE(errorOf([&] { out = tpl::tplFromLines(input); }), error);
+    QCOMPARE(errorOf([&] { out = tpl::tplFromDevice(buffer); }), error);
     if (!error.isEmpty())
         return;
     QCOMPARE(bool(out), !bytes.isEmpty());
@@ -478,18 +483,7 @@ void PaletteTest::tplFromLines()
 
 void PaletteTest::tplFromDevice()
 {
-    QByteArray text("JASC-PAL\r0100\r2\r001 002 003\r\n4 5 6");
-    QBuffer buffer(&text);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const auto out = tpl::tplFromDevice(buffer);
-    QVERIFY(out);
-    QCOMPARE(*out, tplOf({platform::rgb(1, 2, 3), platform::rgb(4, 5, 6)}));
-
-    QByteArray empty;
-    QBuffer nothing(&empty);
-    QVERIFY(nothing.open(QIODevice::ReadOnly));
-    QCOMPARE(errorOf([&] { tpl::tplFromDevice(nothing); }), QStringLiteral("List index out of bounds (0)"));
-
+    // A device not open yet is opened, as a file is.
     QFile unopened(pal(QStringLiteral("fixed16.pal")));
     const auto fromFile = tpl::tplFromDevice(unopened);
     QVERIFY(fromFile);
@@ -497,6 +491,18 @@ void PaletteTest::tplFromDevice()
     QFile missing(pal(QStringLiteral("no such file.pal")));
     const QString error = errorOf([&] { tpl::tplFromDevice(missing); });
     QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing.fileName())), qPrintable(error));
+
+    // The palette reads a device as it reads a file.
+    QByteArray text("JASC-PAL\r0100\r2\r001 002 003\r\n4 5 6");
+    QBuffer buffer(&text);
+    const TPalette p(buffer, QStringLiteral("buffer"), 1);
+    QCOMPARE(p.Count(), 2);
+    QCOMPARE(p.Depth(), 1);
+    QCOMPARE(p.GetColor(1), std::int32_t(platform::rgb(4, 5, 6)));
+    QByteArray twoLines("JASC-PAL\n0100\n");
+    QBuffer shortBuffer(&twoLines);
+    QCOMPARE(errorOf([&] { TPalette palette(shortBuffer, QStringLiteral("short"), 0); }),
+             QStringLiteral("List index out of bounds (0)"));
 }
 
 void PaletteTest::tplTwinsGiveSameBytes()

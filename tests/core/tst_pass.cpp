@@ -679,14 +679,14 @@ void PassTest::countsPixelsThatMatchNoColour()
     PassHost host;
     PassResult r = pass.Convert(in, host, store);
     QCOMPARE(r.unmatchedPixels, 0);
-    QCOMPARE(UnmatchedPixelsReport(r), QString());
+    QCOMPARE(unmatchedPixelsReport(r), QString());
 
     in.shadowOn = true;
     r = pass.Convert(in, host, store);
     QVERIFY(r.unmatchedPixels > 0);
     QCOMPARE(int(r.unmatchedPaletteNumber), 0);
     QCOMPARE(indexesInTiles(store.TileBytes(), 4), (QSet<int>{1, 15}));
-    QCOMPARE(UnmatchedPixelsReport(r), QStringLiteral("%1 pixels match no colour of sub-palette 0").arg(r.unmatchedPixels));
+    QCOMPARE(unmatchedPixelsReport(r), QStringLiteral("%1 pixels match no colour of sub-palette 0").arg(r.unmatchedPixels));
 
     // Picked from sub-palette 1 (both clicks there), every pixel matches.
     in.paletteNumber = 1;

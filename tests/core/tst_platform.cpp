@@ -69,6 +69,8 @@ private slots:
     void dialogsAddTheDefaultExtension_data();
     void dialogsAddTheDefaultExtension();
     void dialogsGoThroughTheChooser();
+    void openDialogsRefuseSpecialFiles_data();
+    void openDialogsRefuseSpecialFiles();
     void guardReportsAndGoesOn();
     void installedFontsAreSortedWithDefault();
 };
@@ -745,6 +747,53 @@ void PlatformTest::dialogsGoThroughTheChooser()
     // No chooser at all: the dialog is cancelled.
     QCOMPARE(fileChooser(), nullptr);
     QVERIFY(!dialog.Execute());
+}
+
+void PlatformTest::openDialogsRefuseSpecialFiles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("chosen"); // in a folder holding fifo, link (to fifo), file and sub/
+    QTest::addColumn<QString>("error");  // %1 is the chosen path; empty when the dialog returns it
+    const int open = int(FileDialog::Kind::Open);
+    const int openPicture = int(FileDialog::Kind::OpenPicture);
+    const int save = int(FileDialog::Kind::Save);
+    const int savePicture = int(FileDialog::Kind::SavePicture);
+    const QString fifo = QStringLiteral("Cannot open file \"%1\". It is a FIFO, not a regular file");
+    // Opening a FIFO waits for a writer, reading a device such as a terminal for input: never.
+    QTest::newRow("open, FIFO") << open << QStringLiteral("fifo") << fifo;
+    QTest::newRow("open, link to a FIFO") << open << QStringLiteral("link") << fifo;
+    QTest::newRow("open picture, FIFO") << openPicture << QStringLiteral("fifo") << fifo;
+    QTest::newRow("open, device") << open << QStringLiteral("/dev/null")
+                                  << QStringLiteral("Cannot open file \"%1\". It is a device, not a regular file");
+    QTest::newRow("open, regular file") << open << QStringLiteral("file") << QString();
+    QTest::newRow("open, no such file") << open << QStringLiteral("none") << QString();
+    QTest::newRow("open, folder") << open << QStringLiteral("sub") << QString();
+    // A save command refuses the FIFO itself, with the words of every write.
+    QTest::newRow("save, FIFO") << save << QStringLiteral("fifo") << QString();
+    QTest::newRow("save picture, FIFO") << savePicture << QStringLiteral("fifo") << QString();
+}
+
+void PlatformTest::openDialogsRefuseSpecialFiles()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, chosen);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0644) == 0);
+    QVERIFY(QFile::link(QStringLiteral("fifo"), dir.filePath(QStringLiteral("link"))));
+    testsupport::writeAll(dir.filePath(QStringLiteral("file")), "JASC-PAL");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString path = chosen.startsWith(u'/') ? chosen : dir.filePath(chosen);
+
+    testsupport::ScriptedFileChooser chooser;
+    chooser.answer(path);
+    FileDialog dialog(FileDialog::Kind(kind), QStringLiteral("T"), QStringLiteral("Any File|*.*"), QString(), false);
+    bool accepted = false;
+    const QString text = testsupport::errorOf([&] { accepted = dialog.Execute(); });
+    QCOMPARE(text, error.isEmpty() ? QString() : error.arg(path));
+    QCOMPARE(accepted, error.isEmpty());
+    // The dialog opens on that name again, as after any other choice.
+    QCOMPARE(dialog.FileName(), path);
 }
 
 void PlatformTest::guardReportsAndGoesOn()

@@ -19,23 +19,8 @@ export QT_QPA_PLATFORM=xcb
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-# Runs "$@" every 0.1 s until it succeeds, for at most $1 seconds; fails when the program ends.
-wait_for() {
-    local limit=$(( $1 * 10 ))
-    shift
-    local i
-    for (( i = 0; i < limit; i++ )); do
-        if "$@"; then
-            return 0
-        fi
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "smoke: the program ended early" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+check=smoke
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 main_window() {
     window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"

@@ -17,6 +17,26 @@ std::optional<QString> ScriptedFileChooser::choose(const platform::FileDialogReq
     m_requests.append(request);
     if (m_answers.isEmpty())
         return std::nullopt;
+    const Answer answer = m_answers.takeFirst();
+    m_chosenFilter = answer.filterIndex;
+    return answer.path;
+}
+
+ScriptedFontSizeAsker::ScriptedFontSizeAsker() : m_previous(platform::fontSizeAsker())
+{
+    platform::setFontSizeAsker(this);
+}
+
+ScriptedFontSizeAsker::~ScriptedFontSizeAsker()
+{
+    platform::setFontSizeAsker(m_previous);
+}
+
+std::optional<int> ScriptedFontSizeAsker::askFontSize(int current)
+{
+    m_asked.append(current);
+    if (m_answers.isEmpty())
+        return std::nullopt;
     return m_answers.takeFirst();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Stand-ins for the user in tests: a file chooser that answers from a script, and a reporter that
-// keeps the errors the window would show.
+// Stand-ins for the user in tests: a file chooser and a size question that answer from a script,
+// and a reporter that keeps the errors the window would show.
 
 #include "platform/FileDialog.h"
+#include "platform/FontSizeQuestion.h"
 #include "platform/Guard.h"
 
 #include <QList>
@@ -23,17 +24,46 @@ public:
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
-    void answer(const QString& path) { m_answers.append(path); }
-    void cancel() { m_answers.append(std::nullopt); }
+    void answer(const QString& path) { answer(path, 0); }
+    // A path chosen under filter pair filterIndex (counted from 0).
+    void answer(const QString& path, int filterIndex) { m_answers.append(Answer{path, filterIndex}); }
+    void cancel() { m_answers.append(Answer{std::nullopt, 0}); }
     const QList<platform::FileDialogRequest>& requests() const { return m_requests; }
     qsizetype pending() const { return m_answers.size(); }
 
     std::optional<QString> choose(const platform::FileDialogRequest& request) override;
+    int chosenFilter() const override { return m_chosenFilter; }
 
 private:
-    QList<std::optional<QString>> m_answers;
+    struct Answer {
+        std::optional<QString> path;
+        int filterIndex;
+    };
+    QList<Answer> m_answers;
     QList<platform::FileDialogRequest> m_requests;
+    int m_chosenFilter = 0;
     platform::FileChooser* m_previous;
+};
+
+// Answers the "Other Size" question from a queue of sizes (none: a cancel) and keeps the size
+// each question started from. With the queue empty it cancels. Installs itself while it lives.
+class ScriptedFontSizeAsker : public platform::FontSizeAsker {
+public:
+    ScriptedFontSizeAsker();
+    ~ScriptedFontSizeAsker() override;
+    ScriptedFontSizeAsker(const ScriptedFontSizeAsker&) = delete;
+    ScriptedFontSizeAsker& operator=(const ScriptedFontSizeAsker&) = delete;
+
+    void answer(int size) { m_answers.append(size); }
+    void cancel() { m_answers.append(std::nullopt); }
+    const QList<int>& asked() const { return m_asked; }
+
+    std::optional<int> askFontSize(int current) override;
+
+private:
+    QList<std::optional<int>> m_answers;
+    QList<int> m_asked;
+    platform::FontSizeAsker* m_previous;
 };
 
 // Keeps every reported text while it lives, and puts the previous reporter back at its end.

@@ -46,25 +46,35 @@ QString twinBlock()
     return kTwinBlock;
 }
 
-QByteArray inkRows(const QImage& image)
+namespace {
+bool isInk(const QImage& image, int x, int y)
 {
-    const auto inked = [&](int x, int y) {
-        return x < image.width() && y < image.height() && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-    };
-    int left = image.width(), top = image.height();
+    return image.rect().contains(x, y) && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+}
+} // namespace
+
+QRect inkBox(const QImage& image)
+{
+    QRect box;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (inked(x, y)) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-            }
+            if (isInk(image, x, y))
+                box |= QRect(x, y, 1, 1);
         }
     }
+    return box;
+}
+
+QByteArray inkRows(const QImage& image)
+{
+    const QRect box = inkBox(image);
+    const int left = box.isEmpty() ? image.width() : box.left();
+    const int top = box.isEmpty() ? image.height() : box.top();
     QByteArray rows;
     for (int y = top; y < top + 8; ++y) {
         int row = 0;
         for (int x = left; x < left + 8; ++x)
-            row = row << 1 | (inked(x, y) ? 1 : 0);
+            row = row << 1 | (isInk(image, x, y) ? 1 : 0);
         rows.append(char(row));
     }
     return rows;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +25,11 @@ inline const QByteArray kTwinBlockUpright = QByteArray::fromHex("804020100804020
 inline const QByteArray kTwinBlockItalic = QByteArray::fromHex("0102040810204080");  // a / stroke
 inline const QByteArray kTwinBlockBold = QByteArray::fromHex("ff818181818181ff");    // a frame
 
-// The 8 rows of the 8x8 block at the top left of the ink (pixels that are not white) of image, as
-// bytes with the leftmost pixel in the high bit: a Twin Block "B" drawn anywhere in the image.
+// The box around the ink of image: its pixels that are not white. Empty for an image all white.
+QRect inkBox(const QImage& image);
+
+// The 8 rows of the 8x8 block at the top left of the ink of image, as bytes with the leftmost pixel
+// in the high bit: a Twin Block "B" drawn anywhere in the image.
 QByteArray inkRows(const QImage& image);
 
 // Registers the three files for this run, the italic foundry's first; returns kTwinBlock.

@@ -9,7 +9,10 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -22,10 +25,43 @@ inline QPoint swatchPoint(int entry)
     return QPoint((entry % 16) * 10 + 5, (entry / 16) * 10 + 5);
 }
 
+// What opening an alphabet file may change in the window, read from its controls and fields.
+struct AlphabetLoadState {
+    QString memo;
+    int fontType, align, depth, font;
+    int fFontType, fAlignMode;
+    bool shadow, groupEnabled;
+    QString x, y;
+
+    static AlphabetLoadState of(const TfomrMain& w)
+    {
+        return {w.Charactersmemo->toPlainText(), w.CBFontType->ItemIndex(), w.CBAlign->ItemIndex(),
+                w.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode, w.CBShadow->isChecked(),
+                w.GroupBox1->isEnabled(), w.SPEX->Text(), w.SPEY->Text()};
+    }
+};
+
+// Compares two such states value by value, so that a failure names the value that differs.
+inline void compareAlphabetLoadState(const AlphabetLoadState& a, const AlphabetLoadState& b)
+{
+    QCOMPARE(a.memo, b.memo);
+    QCOMPARE(a.fontType, b.fontType);
+    QCOMPARE(a.align, b.align);
+    QCOMPARE(a.depth, b.depth);
+    QCOMPARE(a.font, b.font);
+    QCOMPARE(a.fFontType, b.fFontType);
+    QCOMPARE(a.fAlignMode, b.fAlignMode);
+    QCOMPARE(a.shadow, b.shadow);
+    QCOMPARE(a.groupEnabled, b.groupEnabled);
+    QCOMPARE(a.x, b.x);
+    QCOMPARE(a.y, b.y);
+}
+
 // A shown main window with DejaVu Sans registered; errors are recorded instead of shown.
 struct WindowFixture {
     ErrorRecorder errors;
     ScriptedFileChooser chooser;
+    ScriptedFontSizeAsker sizes;
     std::unique_ptr<TfomrMain> window;
 
     WindowFixture()

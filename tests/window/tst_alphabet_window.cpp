@@ -1,3 +1,4 @@
+#include "platform/TextFile.h"
 #include "settings/AlphabetFile.h"
 #include "support/WindowSupport.h"
 
@@ -46,36 +47,8 @@ QString writeTemp(const QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-// A value set, readable from the window, that a load may change.
-struct Loaded {
-    QString memo;
-    int fontType, align, depth, font;
-    std::uint8_t fFontType, fAlignMode;
-    bool shadow, groupEnabled;
-    QString x, y;
-
-    static Loaded of(TfomrMain& w)
-    {
-        return {w.Charactersmemo->toPlainText(), w.CBFontType->ItemIndex(), w.CBAlign->ItemIndex(),
-                w.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode,
-                w.CBShadow->isChecked(), w.GroupBox1->isEnabled(), w.SPEX->Text(), w.SPEY->Text()};
-    }
-};
-
-void compareLoaded(const Loaded& a, const Loaded& b)
-{
-    QCOMPARE(a.memo, b.memo);
-    QCOMPARE(a.fontType, b.fontType);
-    QCOMPARE(a.align, b.align);
-    QCOMPARE(a.depth, b.depth);
-    QCOMPARE(a.font, b.font);
-    QCOMPARE(a.fFontType, b.fFontType);
-    QCOMPARE(a.fAlignMode, b.fAlignMode);
-    QCOMPARE(a.shadow, b.shadow);
-    QCOMPARE(a.groupEnabled, b.groupEnabled);
-    QCOMPARE(a.x, b.x);
-    QCOMPARE(a.y, b.y);
-}
+using Loaded = testsupport::AlphabetLoadState;
+using testsupport::compareAlphabetLoadState;
 
 } // namespace
 
@@ -139,7 +112,10 @@ void AlphabetWindowTest::saveWritesTheState()
     QTemporaryDir dir;
     save(f, dir.filePath(QStringLiteral("state"))); // the extension is added
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("state.xfc"))), testsupport::readAll(data("known.xfc")));
+    // The window's size and plane order follow the four attributes; no palette, no colour picked.
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("state.xfc"))),
+             testsupport::readAll(data("known.xfc"))
+                 .replace(R"(name="DejaVu Sans">)", R"(name="DejaVu Sans" size="13" order="row">)"));
 }
 
 void AlphabetWindowTest::saveThenLoadRestores()
@@ -187,9 +163,10 @@ void AlphabetWindowTest::saveThenLoadRestores()
     w.ShowGrid1->trigger();
     const bool grid = w.ShowGrid1->isChecked();
 
+    // The file holds the size, but no colour: none was picked on the swatches.
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
-    compareLoaded(Loaded::of(w), saved);
+    compareAlphabetLoadState(Loaded::of(w), saved);
     QCOMPARE(w.Charactersmemo->toPlainText(), text);
     QCOMPARE(int(w.MemoLines().size()), displayed);
     QCOMPARE(w.FontListIndex(), font);
@@ -198,8 +175,8 @@ void AlphabetWindowTest::saveThenLoadRestores()
     QCOMPARE(w.FPalette->Depth(), 1);
     QCOMPARE(w.LblColor->Color(), 0x123456u);
     QCOMPARE(w.LblShdawColor->Color(), 0x654321u);
-    QCOMPARE(w.FFontSize, 9);
-    QVERIFY(w.N91->isChecked());
+    QCOMPARE(w.FFontSize, 13);
+    QVERIFY(w.N131->isChecked());
     QCOMPARE(w.ShowGrid1->isChecked(), grid);
 }
 
@@ -218,9 +195,9 @@ void AlphabetWindowTest::loadRunsHandlersOnlyOnChange()
     int memoChanges = 0;
     connect(w.Charactersmemo, &QPlainTextEdit::textChanged, this, [&] { ++memoChanges; });
     const int before = w.RefreshCount();
-    load(f, path); // nothing differs: only the font step redraws
+    load(f, path); // nothing differs: only the font step and the size step redraw
     QCOMPARE(memoChanges, 0);
-    QCOMPARE(w.RefreshCount(), before + 1);
+    QCOMPARE(w.RefreshCount(), before + 2);
 
     // A new text (a font is selected), a new tick and two new offsets each redraw once more.
     testsupport::writeAll(path, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="dejavu sans")", "new",
@@ -245,7 +222,7 @@ void AlphabetWindowTest::emptyMemoAndNoFont()
     const QString path = dir.filePath(QStringLiteral("empty.xfc"));
     save(f, path);
     const QByteArray bytes = testsupport::readAll(path);
-    QVERIFY2(bytes.contains(R"(name=""></alphabet>)"), bytes.constData());
+    QVERIFY2(bytes.contains(R"(name="" size="13" order="row"></alphabet>)"), bytes.constData());
 
     w.Charactersmemo->setPlainText(QStringLiteral("text\nto clear"));
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
@@ -254,7 +231,8 @@ void AlphabetWindowTest::emptyMemoAndNoFont()
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(w.Charactersmemo->toPlainText(), QString());
     QCOMPARE(w.FontListIndex(), -1);
-    QCOMPARE(w.RefreshCount(), before + 2); // the cleared memo while a font was selected, then the font step
+    // The cleared memo while a font was selected, then the font step and the size step.
+    QCOMPARE(w.RefreshCount(), before + 3);
 }
 
 void AlphabetWindowTest::fontNameIgnoresCase()
@@ -309,7 +287,7 @@ void AlphabetWindowTest::fontNameWithItsFoundry()
     const QString path = dir.filePath(QStringLiteral("again.xfc"));
     save(f, path);
     const QByteArray bytes = testsupport::readAll(path);
-    QVERIFY2(bytes.contains(R"(name="Twin Block">B</alphabet>)"), bytes.constData());
+    QVERIFY2(bytes.contains(R"(name="Twin Block" size="13" order="row">B</alphabet>)"), bytes.constData());
 }
 
 void AlphabetWindowTest::otherRootAndExtraElements()
@@ -398,7 +376,8 @@ void AlphabetWindowTest::listPositionOutsideTheList()
     const QString path = dir.filePath(QStringLiteral("again.xfc"));
     save(f, path);
     QCOMPARE(testsupport::readAll(path),
-             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"-1\" align=\"-1\" bitd=\"-1\" name=\"\"></alphabet>\n"
+             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"-1\" align=\"-1\" bitd=\"-1\" name=\"\" size=\"13\" "
+                        "order=\"row\"></alphabet>\n"
                         "</vellomarconfig>\n"));
 }
 
@@ -467,7 +446,7 @@ void AlphabetWindowTest::failingValueStopsAtItsStep()
         expected.shadow = true, expected.groupEnabled = true;
     if (applied >= 7)
         expected.x = QStringLiteral("3");
-    compareLoaded(Loaded::of(w), expected);
+    compareAlphabetLoadState(Loaded::of(w), expected);
     QCOMPARE(w.FPalette->Depth(), applied >= 4 ? 2 : 0);
     const int expectedRefreshes = 1 + (applied >= 5) + (applied >= 6) + (applied >= 7);
     QCOMPARE(w.RefreshCount(), refreshes + expectedRefreshes);
@@ -527,7 +506,7 @@ void AlphabetWindowTest::badFileChangesNothing()
     load(f, path);
     QCOMPARE(f.errors.texts().size(), 1);
     QVERIFY2(f.errors.last().contains(error), qPrintable(f.errors.last()));
-    compareLoaded(Loaded::of(w), start);
+    compareAlphabetLoadState(Loaded::of(w), start);
     QCOMPARE(w.RefreshCount(), refreshes);
 
     // Saving over the file that did not load.
@@ -543,7 +522,7 @@ void AlphabetWindowTest::badFileChangesNothing()
         QCOMPARE(afterSave, existed ? QStringLiteral("replaced") : QStringLiteral("created"));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("broken.xfc")});
-    compareLoaded(Loaded::of(w), start);
+    compareAlphabetLoadState(Loaded::of(w), start);
 }
 
 void AlphabetWindowTest::tooLargeFileChangesNothing()
@@ -557,9 +536,9 @@ void AlphabetWindowTest::tooLargeFileChangesNothing()
     testsupport::writeAll(path, bytes);
     const Loaded start = Loaded::of(w);
     load(f, path);
-    const QString tooLarge = QStringLiteral("\"%1\" is larger than 16 MiB, the most an alphabet file may have").arg(path);
+    const QString tooLarge = platform::inputTooLargeText(path);
     QCOMPARE(f.errors.texts(), QStringList{tooLarge});
-    compareLoaded(Loaded::of(w), start);
+    compareAlphabetLoadState(Loaded::of(w), start);
 
     f.errors.clear();
     save(f, path);

@@ -2,6 +2,8 @@
 
 #include "support/WindowSupport.h"
 
+#include "conversion/ConversionPass.h"
+
 #include <QAction>
 #include <QFile>
 #include <QImageReader>
@@ -217,8 +219,16 @@ void BitmapWindowTest::loadDrawsAtTopLeft()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    // A conversion first: its surface and the store hold what the picture must not reach.
+    w.Charactersmemo->setPlainText(QStringLiteral("AB"));
+    w.Convert1->trigger();
+    QVERIFY(w.FConversion);
+    const QImage surfaceBefore = w.FConversion->Surface().image();
+    QVERIFY(surfaceBefore != solid(surfaceBefore.width(), surfaceBefore.height(), Qt::white));
+    const QByteArray tilesBefore = w.FFontData->TileBytes();
+    const QByteArray widthsBefore = w.FFontData->WidthBytes();
     fillPreview(w, kGreen);
-    const QImage testBefore = w.FImageTest->Canvas()->image();
+    const int redraws = w.RefreshCount();
     const auto fontSize = w.FFontSize;
     f.chooser.answer(path);
     w.LoadDatafromBMPfile1->trigger();
@@ -234,10 +244,12 @@ void BitmapWindowTest::loadDrawsAtTopLeft()
         }
     }
     // Nothing else changes.
-    QCOMPARE(w.RefreshCount(), 0);
+    QCOMPARE(w.RefreshCount(), redraws);
     QCOMPARE(w.FFontSize, fontSize);
-    QCOMPARE(w.FImageTest->Canvas()->image(), testBefore);
-    QVERIFY(w.MemoLines().isEmpty());
+    QCOMPARE(w.FConversion->Surface().image(), surfaceBefore);
+    QCOMPARE(w.FFontData->TileBytes(), tilesBefore);
+    QCOMPARE(w.FFontData->WidthBytes(), widthsBefore);
+    QCOMPARE(w.MemoLines(), QStringList{QStringLiteral("AB")});
 }
 
 void BitmapWindowTest::everyOfferedFormatLoads()

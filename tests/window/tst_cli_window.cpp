@@ -340,15 +340,24 @@ void CliWindowTest::planeOrderItem()
     QCOMPARE(w.FFontData->WidthBytes(), QByteArray("\x08"));
     QCOMPARE(f.errors.texts(), QStringList());
 
-    // The tick is not part of the alphabet file.
+    // The alphabet file keeps the tick as its "order", and opening the file sets it again.
     QTemporaryDir dir;
     f.chooser.answer(dir.filePath(QStringLiteral("on.xfc")));
     w.SaveAlphabettoFile1->trigger();
     w.SNES4BppPlaneOrder1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("off.xfc")));
     w.SaveAlphabettoFile1->trigger();
-    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("on.xfc"))),
-             testsupport::readAll(dir.filePath(QStringLiteral("off.xfc"))));
+    const QByteArray on = testsupport::readAll(dir.filePath(QStringLiteral("on.xfc")));
+    const QByteArray off = testsupport::readAll(dir.filePath(QStringLiteral("off.xfc")));
+    QVERIFY2(on.contains(R"( order="snes">B</alphabet>)"), on.constData());
+    QCOMPARE(QByteArray(on).replace(R"( order="snes">)", R"( order="row">)"), off);
+    f.chooser.answer(dir.filePath(QStringLiteral("on.xfc")));
+    w.Open1->trigger();
+    QVERIFY(w.SNES4BppPlaneOrder1->isChecked());
+    f.chooser.answer(dir.filePath(QStringLiteral("off.xfc")));
+    w.Open1->trigger();
+    QVERIFY(!w.SNES4BppPlaneOrder1->isChecked());
+    QCOMPARE(f.errors.texts(), QStringList());
 }
 
 QTEST_MAIN(CliWindowTest)

@@ -195,6 +195,14 @@ void ConvertWindowTest::reportsPixelsThatMatchNoColour()
                  .arg(r.unmatchedPixels));
     QVERIFY(reportFits(w));
 
+    // White text leaves no ink on the white conversion surface, and the window says so.
+    w.CBShadow->setChecked(false);
+    w.LblColor->SetColor(platform::kWhite);
+    w.Convert1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(1),
+             QStringLiteral("The text colour is $FFFFFF, the white of the conversion surface: it leaves no ink"));
+    w.CBShadow->setChecked(true);
+
     // A shadow from the text's own sub-palette matches again, and the report goes.
     w.FPaletteNumber = 1;
     w.LblColor->SetColor(0xF8F8F8u);

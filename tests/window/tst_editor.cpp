@@ -2,14 +2,15 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include "platform/Fonts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 using testsupport::WindowFixture;
 
 namespace {
+
+const QStringList kGenericNames{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
 
 // Replaces a list's whole text by typing, as a user does.
 void typeInto(TComboBox* combo, const QString& text)
@@ -56,7 +59,6 @@ private slots:
     void offsetKeepsTypedValueWhileFocusStays();
     void shadowTick();
     void gridTwice();
-    void sizeItems();
     void memoLinesAreTheDisplayedLines();
     void memoEnterKeysStartALine_data();
     void memoEnterKeysStartALine();
@@ -73,6 +75,8 @@ private slots:
 
 void EditorTest::startUpState()
 {
+    // A family the font database names once per foundry, to be listed once.
+    testsupport::twinBlock();
     WindowFixture f;
     TfomrMain& w = f.w();
     QCOMPARE(w.FFontSize, 13);
@@ -86,8 +90,20 @@ void EditorTest::startUpState()
     QCOMPARE(w.CBDepth->ItemIndex(), 0);
     QCOMPARE(w.CBDepth->currentText(), QStringLiteral("1Bpp"));
     QCOMPARE(w.FontListIndex(), 1);
-    QCOMPARE(w.FontList->count(), platform::installedFontFamilies().size());
-    QCOMPARE(w.FontList->item(1)->text(), platform::installedFontFamilies().at(1));
+    // The list offers "Default" and each family of the font database once, by its own name, whatever
+    // its foundries, without the generic names.
+    QSet<QString> families{QStringLiteral("default")};
+    for (const QString& entry : QFontDatabase::families()) {
+        const QString family = entry.left(entry.indexOf(u'[')).trimmed();
+        if (!kGenericNames.contains(family, Qt::CaseInsensitive))
+            families.insert(family.toCaseFolded());
+    }
+    QSet<QString> listed;
+    for (int i = 0; i < w.FontList->count(); ++i)
+        listed.insert(w.FontList->item(i)->text().toCaseFolded());
+    QCOMPARE(w.FontList->count(), families.size());
+    QCOMPARE(listed, families);
+    QCOMPARE(w.FontList->findItems(testsupport::kTwinBlock, Qt::MatchExactly).size(), 1);
     QVERIFY(!w.FPalette);
     QCOMPARE(w.FSelectedColorIndex, 0);
     QCOMPARE(w.FPaletteNumber, 0);
@@ -113,24 +129,11 @@ void EditorTest::startUpState()
     QCOMPARE(w.PreviewCanvas().fontColor(),
              platform::fromQColor(QApplication::palette().color(QPalette::WindowText)));
     QVERIFY(!w.PreviewCanvas().brushSolid());
-    QCOMPARE(w.FImageTest->Canvas()->width(), 558);
-    QCOMPARE(w.FImageTest->Canvas()->height(), 25);
-    QVERIFY(w.FImageTest->isHidden());
 
     QCOMPARE(w.FFontData->Name(), QStringLiteral("test"));
     QCOMPARE(w.FFontData->MaxHeight(), 16);
     QCOMPARE(w.FFontData->Tag(), 1);
     QCOMPARE(w.FFontData->WidthCount(), 0);
-
-    // Waiting for a palette.
-    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth,
-                                                      w.CBShadow, w.SPEX, w.SPEY, w.LblPalNr, w.Label1, w.Label3,
-                                                      w.Label4, w.Label5, w.Label6, w.Label8, w.Label9, w.GroupBox1,
-                                                      w.LblShdawColor})
-        QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-    QVERIFY(w.LblColor->isEnabled());
-    QVERIFY(w.CBFontType->isHidden());
-    QVERIFY(w.Label1->isHidden());
 }
 
 void EditorTest::alignmentList()
@@ -342,15 +345,21 @@ void EditorTest::shadowTick()
     WindowFixture f;
     TfomrMain& w = f.w();
     enablePaletteControls(w);
+    // The offsets' own flags are on, but the group box keeps them from input until the shadow is ticked.
     QVERIFY(!w.GroupBox1->isEnabled());
+    QVERIFY(!w.SPEX->isEnabled());
+    QVERIFY(!w.SPEY->isEnabled());
     QTest::mouseClick(w.CBShadow, Qt::LeftButton);
     QVERIFY(w.CBShadow->isChecked());
     QVERIFY(w.GroupBox1->isEnabled());
     QVERIFY(w.SPEX->isEnabled());
+    QVERIFY(w.SPEY->isEnabled());
+    QVERIFY(!w.LblShdawColor->isEnabled()); // the shadow colour stays disabled throughout
     QCOMPARE(w.RefreshCount(), 1);
     QTest::mouseClick(w.CBShadow, Qt::LeftButton);
     QVERIFY(!w.GroupBox1->isEnabled());
     QVERIFY(!w.SPEX->isEnabled()); // the group box disables the fields inside it
+    QVERIFY(!w.SPEY->isEnabled());
     QCOMPARE(w.RefreshCount(), 2);
     // By code as well; setting the same value runs nothing.
     w.CBShadow->setChecked(true);
@@ -370,35 +379,6 @@ void EditorTest::gridTwice()
     w.ShowGrid1->trigger();
     QVERIFY(!w.ShowGrid1->isChecked());
     QCOMPARE(w.RefreshCount(), 2);
-}
-
-void EditorTest::sizeItems()
-{
-    WindowFixture f;
-    TfomrMain& w = f.w();
-    w.N101->trigger();
-    QCOMPARE(w.FFontSize, 10);
-    QVERIFY(w.N101->isChecked());
-    QVERIFY(!w.N131->isChecked());
-    QCOMPARE(w.RefreshCount(), 1);
-    w.N101->trigger();
-    QCOMPARE(w.FFontSize, 10);
-    QVERIFY(w.N101->isChecked());
-    QCOMPARE(w.RefreshCount(), 2);
-    w.N91->trigger();
-    QCOMPARE(w.FFontSize, 9);
-
-    // The hidden items are never shown, but their handlers work.
-    for (QAction* hidden : {w.N141, w.N171, w.N2091})
-        QVERIFY(!hidden->isVisible());
-    const struct { void (TfomrMain::*handler)(QObject*); QAction* item; int size; } items[] = {
-        {&TfomrMain::N141Click, w.N141, 14}, {&TfomrMain::N171Click, w.N171, 16}, {&TfomrMain::N2091Click, w.N2091, 20}};
-    for (const auto& item : items) {
-        (w.*item.handler)(item.item);
-        QCOMPARE(w.FFontSize, item.size);
-        QVERIFY(item.item->isChecked());
-    }
-    QCOMPARE(w.RefreshCount(), 6);
 }
 
 void EditorTest::memoLinesAreTheDisplayedLines()

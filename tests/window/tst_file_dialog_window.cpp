@@ -33,7 +33,8 @@ constexpr char kFolderVariable[] = "VELLOMAR_DIALOG_FOLDER";
 // The pipes of the test folder: one that each dialog's first filter lists, and one without an
 // extension, whose name tells nothing of its type.
 const QStringList kPipes{QStringLiteral("blocks.xfc"), QStringLiteral("blocks.bin"), QStringLiteral("blocks.pal"),
-                         QStringLiteral("blocks.bmp"), QStringLiteral("blocks.ttf"), QStringLiteral("blocks")};
+                         QStringLiteral("blocks.bmp"), QStringLiteral("blocks.ttf"), QStringLiteral("blocks.s"),
+                         QStringLiteral("blocks.tbl"), QStringLiteral("blocks.cgr"), QStringLiteral("blocks")};
 const QString kPicture = QStringLiteral("red.bmp");
 
 struct DialogCase {
@@ -49,6 +50,9 @@ const DialogCase kDialogs[] = {
     {"SavePreview", &TfomrMain::SavePreview, "blocks.bmp"},
     {"OPDImage", &TfomrMain::OPDImage, "blocks.bmp"},
     {"ODFontFile", &TfomrMain::ODFontFile, "blocks.ttf"},
+    {"SaveWidthTable", &TfomrMain::SaveWidthTable, "blocks.s"},
+    {"SaveCharacterTable", &TfomrMain::SaveCharacterTable, "blocks.tbl"},
+    {"SaveCgram", &TfomrMain::SaveCgram, "blocks.cgr"},
 };
 
 const DialogCase& caseNamed(const QString& name)
@@ -198,8 +202,10 @@ QString openAndWalk(platform::FileDialog& d, const QString& chosenLast, const QL
     {
         testsupport::ScriptedFileChooser scripted;
         scripted.answer(chosenLast);
-        if (!d.Execute() || d.FileName() != chosenLast)
-            return QStringLiteral("the scripted choice of %1 gave %2").arg(chosenLast, d.FileName());
+        // An open dialog refuses a pipe chosen in it, and opens on its name again all the same.
+        const QString refusal = testsupport::errorOf([&] { d.Execute(); });
+        if (d.FileName() != chosenLast)
+            return QStringLiteral("the scripted choice of %1 gave %2 (%3)").arg(chosenLast, d.FileName(), refusal);
     }
     platform::QtFileChooser real;
     platform::FileChooser* const previous = platform::fileChooser();

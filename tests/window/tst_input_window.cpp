@@ -1,5 +1,6 @@
 // The window's side of bounded input and plain messages: a palette larger than 16 MiB is refused
-// by both palette commands, and texts quoted from files show as they stand, never as markup.
+// by both palette commands, a FIFO or a device chosen in an open dialog is refused before any
+// command opens it, and texts quoted from files show as they stand, never as markup.
 
 #include "platform/TextFile.h"
 #include "platform/WindowPlatform.h"
@@ -65,6 +66,8 @@ class InputWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void oversizedPaletteIsRefused();
+    void openCommandsRefuseSpecialFiles_data();
+    void openCommandsRefuseSpecialFiles();
     void errorMessagesArePlainText();
     void statusPanelsArePlainText();
 };
@@ -101,6 +104,43 @@ void InputWindowTest::oversizedPaletteIsRefused()
     w.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("result.tpl"))).size(), 4 + 3 * 16);
+}
+
+void InputWindowTest::openCommandsRefuseSpecialFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"OpenPaletteFile1", "ConvertPaletteToTLPformat1", "Open1", "OpenFontFile1",
+                                "LoadDatafromBMPfile1"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void InputWindowTest::openCommandsRefuseSpecialFiles()
+{
+    // A device (through a link) reads as empty here; a FIFO or a terminal would block the window for
+    // good. Either is refused by the dialog, so the command neither opens it nor changes anything.
+    QFETCH(QString, command);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("device.xfc")); // no extension is added to it
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), device));
+    const QString memo = w.MemoText();
+    const int font = w.FontListIndex();
+    const QImage preview = w.PreviewCanvas().image().copy();
+
+    auto* action = w.findChild<QAction*>(command);
+    QVERIFY(action);
+    f.chooser.answer(device);
+    action->trigger();
+    QCOMPARE(f.errors.texts(),
+             QStringList{platform::cannotOpenFileText(device, QStringLiteral("It is a device, not a regular file"))});
+    QCOMPARE(f.chooser.pending(), 0);
+    QVERIFY(!w.FPalette);
+    QVERIFY(w.FFontFiles.isEmpty());
+    QCOMPARE(w.MemoText(), memo);
+    QCOMPARE(w.FontListIndex(), font);
+    QCOMPARE(w.PreviewCanvas().image(), preview);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("result.tpl"))));
 }
 
 void InputWindowTest::errorMessagesArePlainText()

@@ -2,6 +2,7 @@
 
 #include "support/WindowSupport.h"
 
+#include "conversion/ConversionPass.h"
 #include "platform/WindowPlatform.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,12 +114,11 @@ private slots:
     void shrinkingTakesHeightFromTheUpperArea();
     void tabOrder_data();
     void tabOrder();
-    void shadowGroupGatesOffsets();
     void menus_data();
     void menus();
     void menuItemsRunTheirHandlers_data();
     void menuItemsRunTheirHandlers();
-    void gridAndExitItems();
+    void convertItemRunsItsHandler();
     void previewPopup();
     void sizeItemsRunTheirHandlers_data();
     void sizeItemsRunTheirHandlers();
@@ -409,22 +410,6 @@ void LayoutWindowTest::tabOrder()
     }
 }
 
-void LayoutWindowTest::shadowGroupGatesOffsets()
-{
-    testsupport::WindowFixture f;
-    TfomrMain& w = f.w();
-    givePalette(w);
-    // The offsets' own flags are on, but the group box keeps them from input until the shadow is ticked.
-    QVERIFY(!w.SPEX->isEnabled());
-    QVERIFY(!w.SPEY->isEnabled());
-    w.CBShadow->setChecked(true);
-    QVERIFY(w.SPEX->isEnabled());
-    QVERIFY(w.SPEY->isEnabled());
-    QVERIFY(!w.LblShdawColor->isEnabled());
-    w.CBShadow->setChecked(false);
-    QVERIFY(!w.SPEX->isEnabled());
-}
-
 void LayoutWindowTest::menus_data()
 {
     QTest::addColumn<QString>("menu");
@@ -436,16 +421,20 @@ void LayoutWindowTest::menus_data()
                                          QStringLiteral("OpenFontFile1=Open Font File"), QStringLiteral("N3=-"),
                                          QStringLiteral("SaveAlphabettoFile1=Save Alphabeth"),
                                          QStringLiteral("SaveConversiontoFile1=Save Conversion"),
+                                         QStringLiteral("ExportWidths1=Export Widths\u2026"),
+                                         QStringLiteral("ExportCharacterTable1=Export Character Table\u2026"),
                                          QStringLiteral("N2=-"), QStringLiteral("Exit1=Exit")};
     QTest::newRow("Action") << QStringLiteral("Actioan1") << QStringLiteral("Action")
                             << QStringList{QStringLiteral("Convert1=Convert"),
                                            QStringLiteral("SaveToBitMap=Save Preview To Bitmap"),
                                            QStringLiteral("LoadDatafromBMPfile1=Load Data from BMP file"),
                                            QStringLiteral("N1=-"),
-                                           QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format")};
+                                           QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format"),
+                                           QStringLiteral("ConvertPaletteToSNESCGRAM1=Convert Palette To SNES CGRAM\u2026")};
     QTest::newRow("Options") << QStringLiteral("Options1") << QStringLiteral("Options")
                              << QStringList{QStringLiteral("ShowGrid1=ShowGrid"),
-                                            QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order")};
+                                            QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order"),
+                                            QStringLiteral("Tiles1=Tiles")};
 }
 
 void LayoutWindowTest::menus()
@@ -506,23 +495,20 @@ void LayoutWindowTest::menuItemsRunTheirHandlers()
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
-void LayoutWindowTest::gridAndExitItems()
+void LayoutWindowTest::convertItemRunsItsHandler()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.ShowGrid1->trigger();
-    QVERIFY(w.ShowGrid1->isChecked());
-    QCOMPARE(w.RefreshCount(), 1);
-    w.ShowGrid1->trigger();
-    QVERIFY(!w.ShowGrid1->isChecked());
-    QCOMPARE(w.RefreshCount(), 2);
-
-    // "Convert" shows no dialog; it is wired to its handler.
-    QVERIFY(QObject::disconnect(w.Convert1, &QAction::triggered, nullptr, nullptr));
+    w.Charactersmemo->setPlainText(QStringLiteral("AB"));
+    QVERIFY(!w.FConversion);
+    // "Convert" shows no dialog; it converts the memo's characters.
+    w.Convert1->trigger();
     QVERIFY(f.chooser.requests().isEmpty());
-
-    w.Exit1->trigger();
-    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(f.errors.texts(), QStringList());
+    QVERIFY(w.FConversion);
+    QCOMPARE(w.FConversion->LastResult().glyphs, 2);
+    QCOMPARE(w.FFontData->WidthCount(), 2);
+    QVERIFY(w.FFontData->TileBytes().count('\0') < TSNESFontObject::kTileAreaSize);
 }
 
 void LayoutWindowTest::previewPopup()
@@ -546,7 +532,8 @@ void LayoutWindowTest::previewPopup()
         if (a->isVisible())
             shown.append(a->text());
     }
-    QCOMPARE(shown, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("13")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("13"),
+                                 QStringLiteral("Other Size\u2026")}));
     QVERIFY(w.N131->isChecked());
     QVERIFY(w.FontSizeGroup->isExclusive());
     w.PMGraphPreview->close();
@@ -578,6 +565,27 @@ void LayoutWindowTest::sizeItemsRunTheirHandlers()
     QCOMPARE(int(w.FFontSize), size);
     QCOMPARE(w.RefreshCount(), 1);
     QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+    // Chosen again, it stays checked and redraws again.
+    a->trigger();
+    QCOMPARE(int(w.FFontSize), size);
+    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+    QCOMPARE(w.RefreshCount(), 2);
+
+    // The handler checks its own item, the hidden ones too, which no menu shows.
+    using Handler = void (TfomrMain::*)(QObject*);
+    const QHash<QString, Handler> handlers{{QStringLiteral("N91"), &TfomrMain::N91Click},
+                                           {QStringLiteral("N101"), &TfomrMain::N101Click},
+                                           {QStringLiteral("N131"), &TfomrMain::N131Click},
+                                           {QStringLiteral("N141"), &TfomrMain::N141Click},
+                                           {QStringLiteral("N171"), &TfomrMain::N171Click},
+                                           {QStringLiteral("N2091"), &TfomrMain::N2091Click}};
+    QAction* other = a == w.N91 ? w.N101 : w.N91;
+    other->trigger();
+    QCOMPARE(w.FontSizeGroup->checkedAction(), other);
+    (w.*handlers.value(item))(a);
+    QCOMPARE(int(w.FFontSize), size);
+    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+    QCOMPARE(w.RefreshCount(), 4);
 }
 
 void LayoutWindowTest::dialogs_data()

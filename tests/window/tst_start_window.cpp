@@ -4,9 +4,6 @@
 #include "support/WindowSupport.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -16,38 +13,21 @@ QString data(const char* name)
     return testsupport::dataPath(QStringLiteral("alphabet/") + QString::fromUtf8(name));
 }
 
-// What a load may change, and what the errors were.
+// What a load may change, how often the preview was drawn, and what the errors were.
 struct Outcome {
-    QString memo;
-    int fontType, align, depth, font;
-    int fFontType, fAlignMode;
-    bool shadow, groupEnabled;
-    QString x, y;
+    testsupport::AlphabetLoadState state;
     int refreshes;
     QStringList errors;
 
     static Outcome of(testsupport::WindowFixture& f)
     {
-        TfomrMain& w = f.w();
-        return {w.Charactersmemo->toPlainText(), w.CBFontType->ItemIndex(), w.CBAlign->ItemIndex(),
-                w.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode, w.CBShadow->isChecked(),
-                w.GroupBox1->isEnabled(), w.SPEX->Text(), w.SPEY->Text(), w.RefreshCount(), f.errors.texts()};
+        return {testsupport::AlphabetLoadState::of(f.w()), f.w().RefreshCount(), f.errors.texts()};
     }
 };
 
 void compareOutcome(const Outcome& a, const Outcome& b)
 {
-    QCOMPARE(a.memo, b.memo);
-    QCOMPARE(a.fontType, b.fontType);
-    QCOMPARE(a.align, b.align);
-    QCOMPARE(a.depth, b.depth);
-    QCOMPARE(a.font, b.font);
-    QCOMPARE(a.fFontType, b.fFontType);
-    QCOMPARE(a.fAlignMode, b.fAlignMode);
-    QCOMPARE(a.shadow, b.shadow);
-    QCOMPARE(a.groupEnabled, b.groupEnabled);
-    QCOMPARE(a.x, b.x);
-    QCOMPARE(a.y, b.y);
+    testsupport::compareAlphabetLoadState(a.state, b.state);
     QCOMPARE(a.refreshes, b.refreshes);
     QCOMPARE(a.errors, b.errors);
 }

@@ -29,6 +29,7 @@ public:
     const TPalette* Palette() override { return m_w.FPalette.get(); }
     std::uint16_t PaletteNumber() override { return m_w.FPaletteNumber; }
     std::uint8_t AlignMode() override { return m_w.FAlignMode; }
+    std::optional<std::uint8_t> WidthOverride(char32_t c) override { return m_w.FWidthOverrides.find(c); }
 
     void DispatchPendingEvents() override { QCoreApplication::processEvents(); }
     void SetBusyCursor() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -57,12 +58,14 @@ void TfomrMain::Convert1Click(QObject*)
             FGlyphWidth = r.lastWidth;
             FGlyphHeight = r.lastHeight;
         }
-        QStringList reports;
-        for (const QString& text : {conversion::IncompleteGlyphsReport(r), conversion::UnmatchedPixelsReport(r)}) {
+        FPassReports.clear();
+        const QString noInk = r.glyphs > 0 ? conversion::noInkReport(CurrentJob()) : QString();
+        for (const QString& text : {conversion::incompleteGlyphsReport(r), conversion::unmatchedPixelsReport(r), noInk}) {
             if (!text.isEmpty())
-                reports << text;
+                FPassReports << text;
         }
-        StatusBar1->SetPanelText(1, reports.join(u'\n'));
+        ShowReports();
+        RefreshTileView();
     };
     try {
         pass->Convert(inputs, inputs, *FFontData);

@@ -14,9 +14,7 @@ void TfomrMain::OpenFontFile1Click(QObject*)
     const QStringList families = platform::loadFontFile(ODFontFile.FileName());
     FFontFiles.append(ODFontFile.FileName());
 
-    QStringList names;
-    for (int i = 0; i < FontList->count(); ++i)
-        names.append(FontList->item(i)->text());
+    QStringList names = FontListNames();
     platform::insertFontFamilies(names, families);
     {
         const QSignalBlocker blocker(FontList);

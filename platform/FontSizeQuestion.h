@@ -1,0 +1,28 @@
+#pragma once
+
+// The question "Other Size…" asks: a font size in points. The window installs an asker that shows
+// a small dialog; tests install a scripted one. No test ever blocks on a modal window.
+
+#include <optional>
+
+namespace platform {
+
+// The sizes the question takes, in points.
+inline constexpr int kMinAskedFontSize = 1;
+inline constexpr int kMaxAskedFontSize = 255;
+
+class FontSizeAsker {
+public:
+    virtual ~FontSizeAsker() = default;
+    // The size the user chose, starting from current; none when the user cancels.
+    virtual std::optional<int> askFontSize(int current) = 0;
+};
+
+// The process-wide asker (none installed: every question is cancelled).
+void setFontSizeAsker(FontSizeAsker* asker);
+FontSizeAsker* fontSizeAsker();
+
+// Asks the installed asker. An answer outside 1 to 255 counts as a cancel.
+std::optional<int> askFontSize(int current);
+
+} // namespace platform

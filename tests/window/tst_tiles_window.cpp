@@ -1,0 +1,518 @@
+// The "Tiles" view in the real window: opening and closing it, the sheet it shows after each pass,
+// the tile under the pointer, the glyph clicked with its character in the memo, widths set by hand
+// through the width table, the width file, the sample line and the alphabet file, and "Save Tiles
+// as PNG…" against vellomar-convert --sheet.
+
+#include "conversion/ConversionPass.h"
+#include "preview/TileSheetImage.h"
+#include "settings/AlphabetFile.h"
+#include "preview/TileView.h"
+#include "support/CliSupport.h"
+#include "support/WindowSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTemporaryDir>
+
+using testsupport::runConvert;
+
+namespace {
+
+const QString kDejaVu = QStringLiteral(VELLOMAR_DEJAVU_SANS);
+
+QString palette16()
+{
+    return testsupport::dataPath(QStringLiteral("palette/fixed16.pal"));
+}
+
+// DejaVu Sans at 9 points (12 pixels: every glyph two tile rows high), the depth list's item, the
+// palette, and the text colour from swatch textEntry; the memo holds text.
+void setUp(testsupport::WindowFixture& f, int depthItem, int textEntry, const QString& text)
+{
+    TfomrMain& w = f.w();
+    w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+    w.N91->trigger();
+    w.CBDepth->SetItemIndex(depthItem);
+    f.chooser.answer(palette16());
+    w.OpenPaletteFile1->trigger();
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(textEntry));
+    w.Charactersmemo->setPlainText(text);
+}
+
+// The geometry of every named widget of the window but the tile view's, in window coordinates.
+QMap<QString, QRect> placesOf(TfomrMain& w)
+{
+    QMap<QString, QRect> places;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        // The menu bar spans the window, whatever its width.
+        if (c->objectName().isEmpty() || c == w.TilesDock || w.TilesDock->isAncestorOf(c) || !c->isVisible()
+            || c == w.menuBar())
+            continue;
+        places.insert(c->objectName(), QRect(c->mapTo(&w, QPoint(0, 0)), c->size()));
+    }
+    return places;
+}
+
+QImage shown(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The view's whole picture as the core draws it for the window's state now.
+QImage corePicture(TfomrMain& w)
+{
+    const QImage sheet = preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get());
+    preview::TileViewOptions options;
+    options.zoom = w.SETileZoom->value();
+    options.grid = w.CBTileGrid->isChecked();
+    options.selectedGlyph = w.FSelectedGlyph;
+    return preview::tileViewImage(sheet, w.LastTileMap(), w.FWidthOverrides, options,
+                                  QRect(QPoint(0, 0), preview::tileViewSize(sheet, options.zoom)));
+}
+
+QPoint centreOfTile(TfomrMain& w, int tile)
+{
+    const int side = 8 * w.SETileZoom->value();
+    return QPoint((tile % 16) * side + side / 2, (tile / 16) * side + side / 2);
+}
+
+// The first tile of the first glyph of a character.
+int tileOf(TfomrMain& w, char32_t c)
+{
+    const conversion::TileMap& map = w.LastTileMap();
+    const std::int32_t g = conversion::firstGlyphOf(map, c);
+    return g < 0 ? -1 : map.tiles[std::size_t(map.glyphs[std::size_t(g)].firstTile)].tile;
+}
+
+void clickTile(TfomrMain& w, int tile)
+{
+    QTest::mouseClick(w.TileView, Qt::LeftButton, {}, centreOfTile(w, tile));
+}
+
+QImage pixmapImage(const QLabel* label)
+{
+    return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TilesWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closedViewLeavesTheLayoutAsItWas();
+    void viewShowsTheSheetAfterEveryPass();
+    void pointerOverATileShowsItInTheStatusBar();
+    void clickSelectsAGlyphAndItsCharacterInTheMemo();
+    void widthSetByHandReachesEveryOutput();
+    void alphabetFileWithWidths();
+    void sampleLine();
+    void saveTilesWritesWhatTheConverterWrites_data();
+    void saveTilesWritesWhatTheConverterWrites();
+};
+
+void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QVERIFY(w.TilesDock->isHidden());
+    QVERIFY(!w.Tiles1->isChecked());
+    const QMap<QString, QRect> before = placesOf(w);
+    const QSize window = w.size();
+    QCOMPARE(w.centralWidget()->size(), QSize(799, 680));
+    QCOMPARE(w.StatusBar1->PanelCount(), 2);
+
+    // Open, the window grows by the dock; everything else keeps its place and size.
+    w.Tiles1->trigger();
+
+    QVERIFY(w.Tiles1->isChecked());
+    QTRY_VERIFY(w.TilesDock->isVisible());
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
+    QVERIFY(w.width() >= window.width() + w.TileScroll->minimumWidth());
+    QCOMPARE(w.height(), window.height());
+    QMap<QString, QRect> open = placesOf(w);
+    QVERIFY(open.contains(QStringLiteral("StatusBar1")));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(open.value(it.key()), it.value());
+    // The sheet fits the view at the default zoom without a horizontal scroll bar.
+    QCOMPARE(w.SETileZoom->value(), 3);
+    QVERIFY(w.TileScroll->viewport()->width() >= 384);
+
+    // Closed with the menu item, and with the dock's own close button: as before it was opened.
+    w.Tiles1->trigger();
+    QVERIFY(!w.Tiles1->isChecked());
+    QVERIFY(w.TilesDock->isHidden());
+    QTRY_COMPARE(w.size(), window);
+    QTRY_COMPARE(placesOf(w), before);
+    w.Tiles1->trigger();
+    QTRY_VERIFY(w.TilesDock->isVisible());
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
+    QVERIFY(w.TilesDock->close() == false || w.TilesDock->isHidden());
+    QVERIFY(!w.Tiles1->isChecked());
+    QVERIFY(w.TilesDock->isHidden());
+    QTRY_COMPARE(w.size(), window);
+    QTRY_COMPARE(placesOf(w), before);
+
+    // A width the user gave the window while the view was open stays when it closes.
+    w.Tiles1->trigger();
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
+    w.resize(w.width() + 50, w.height());
+    QTRY_COMPARE(w.centralWidget()->width(), 849);
+    w.Tiles1->trigger();
+    QTRY_COMPARE(w.width(), 849);
+    QTRY_COMPARE(w.centralWidget()->width(), 849);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUp(f, 1, 11, QStringLiteral("Wig"));
+    w.Tiles1->trigger();
+    // Before any pass: the tile area as it is, every tile unused.
+    QCOMPARE(shown(w.TileView), corePicture(w));
+    QCOMPARE(w.TileView->size(), QSize(384, 6144));
+
+    w.Convert1->trigger();
+    const QImage first = shown(w.TileView);
+    QCOMPARE(first.size(), QSize(384, 3072)); // 2 bpp: 2048 tiles
+    QCOMPARE(first, corePicture(w));
+    // Tile 0 is the "W"'s: drawn, not dimmed; the last tile is unused and dimmed.
+    QVERIFY(first.pixel(383, 3071) == preview::dimmed(preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get()).pixel(127, 1023)));
+
+    // Another pass, another picture; the zoom and the grid redraw it.
+    w.Charactersmemo->setPlainText(QStringLiteral("jq"));
+    w.Convert1->trigger();
+    const QImage second = shown(w.TileView);
+    QVERIFY(second != first);
+    QCOMPARE(second, corePicture(w));
+    w.SETileZoom->setValue(5);
+    QCOMPARE(w.TileView->size(), QSize(640, 5120));
+    QTest::mouseClick(w.CBTileGrid, Qt::LeftButton);
+    QVERIFY(w.CBTileGrid->isChecked());
+    QCOMPARE(shown(w.TileView), corePicture(w));
+    QCOMPARE(shown(w.TileView).pixel(40, 3), preview::kGridColor);
+
+    // "Open Alphabeth File" followed by a pass: the file's characters, at its depth.
+    QTemporaryDir dir;
+    settings::AlphabetSettings s;
+    s.text = QStringLiteral("AB");
+    s.fontType = 1;
+    s.align = 1;
+    s.depth = 2;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    const QString file = dir.filePath(QStringLiteral("a.xfc"));
+    settings::writeAlphabetFile(file, s);
+    f.chooser.answer(file);
+    w.Open1->trigger();
+    w.Convert1->trigger();
+    QCOMPARE(int(w.LastTileMap().bitsPerPixel), 4);
+    QCOMPARE(w.LastTileMap().glyphs.size(), std::size_t(2));
+    QCOMPARE(w.TileView->size(), QSize(640, 2560));
+    QCOMPARE(shown(w.TileView), corePicture(w));
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUp(f, 1, 11, QStringLiteral("ab"));
+    w.Convert1->trigger();
+    w.Tiles1->trigger();
+    const QString reports = w.StatusBar1->PanelText(1);
+    QTest::mouseMove(w.TileView, centreOfTile(w, 1));
+    QTRY_COMPARE(w.StatusBar1->PanelText(2), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
+    QVERIFY(w.StatusBar1->PanelText(2).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
+    QTest::mouseMove(w.TileView, centreOfTile(w, 40));
+    QTRY_COMPARE(w.StatusBar1->PanelText(2), QStringLiteral("Tile 40 · $0280 · unused"));
+    // The other two panels keep theirs.
+    QCOMPARE(w.StatusBar1->PanelText(1), reports);
+    QCOMPARE(w.StatusBar1->PanelCount(), 3);
+    QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
+    const int narrowed = w.StatusBar1->PanelWidth(1);
+    w.TileViewMouseLeave(w.TileView);
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    // Off the tiles, the hover panel goes and the reports panel has the bar's width again.
+    QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > narrowed + 100);
+}
+
+void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    // A line the memo wraps, then a line with a second "Z": glyphs on the memo's later display
+    // lines are found at their own places in its text.
+    const QString text = QString(150, u'x') + u'Z' + QString(49, u'x') + QStringLiteral("\nQ a😀Z");
+    setUp(f, 0, 1, text);
+    QVERIFY(w.MemoLines().size() > 2);
+    w.Convert1->trigger();
+    w.Tiles1->trigger();
+    const conversion::TileMap& map = w.LastTileMap();
+
+    const auto markedAt = [&]() -> std::pair<int, int> {
+        const QList<QTextEdit::ExtraSelection> marks = w.Charactersmemo->extraSelections();
+        if (marks.size() != 1)
+            return {-1, int(marks.size())};
+        return {marks.first().cursor.selectionStart(), marks.first().cursor.selectionEnd()};
+    };
+    const auto select = [&](std::int32_t glyph) {
+        clickTile(w, map.tiles[std::size_t(map.glyphs[std::size_t(glyph)].firstTile)].tile);
+    };
+    select(150); // the first "Z"
+    QCOMPARE(w.FSelectedGlyph, 150);
+    QCOMPARE(markedAt(), std::make_pair(150, 151));
+    QCOMPARE(w.LblGlyph->text(), QStringLiteral("Glyph 150 \"Z\" (U+005A)"));
+    QCOMPARE(w.SEGlyphWidth->value(), int(w.FFontData->Width(150)));
+    QVERIFY(w.SEGlyphWidth->isEnabled());
+    QVERIFY(!w.ResetWidth1->isEnabled());
+    // Its tiles are outlined in the view.
+    QCOMPARE(shown(w.TileView), corePicture(w));
+    QCOMPARE(shown(w.TileView).pixel(centreOfTile(w, tileOf(w, U'Z')).x(), 8 * 3 * (tileOf(w, U'Z') / 16)),
+             preview::kSelectionColor);
+
+    const std::int32_t secondZ = 204; // "Q", " ", "a", "😀", "Z" after the 200 of line 0
+    QCOMPARE(map.glyphs[std::size_t(secondZ)].character, U'Z');
+    select(secondZ);
+    QCOMPARE(markedAt(), std::make_pair(int(text.size()) - 1, int(text.size())));
+    select(203); // a character of two UTF-16 units
+    QCOMPARE(markedAt(), std::make_pair(int(text.size()) - 3, int(text.size()) - 1));
+    QCOMPARE(w.Charactersmemo->textCursor().position(), int(text.size()) - 3);
+
+    // The memo changed since the pass: the character where it stands now.
+    w.Charactersmemo->setPlainText(QStringLiteral("Q😀"));
+    select(203);
+    QCOMPARE(markedAt(), std::make_pair(1, 3));
+    // An unused tile selects nothing.
+    clickTile(w, 2000);
+    QCOMPARE(w.FSelectedGlyph, -1);
+    QCOMPARE(markedAt(), std::make_pair(-1, 0));
+    QVERIFY(!w.SEGlyphWidth->isEnabled());
+    QCOMPARE(w.LblGlyph->text(), QStringLiteral("No glyph selected"));
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::widthSetByHandReachesEveryOutput()
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("l l,!");
+    QByteArray trimmed;
+    {
+        testsupport::WindowFixture f;
+        TfomrMain& w = f.w();
+        setUp(f, 1, 11, text);
+        f.convertAndSave(dir.filePath(QStringLiteral("plain.bin")));
+        trimmed = testsupport::readAll(dir.filePath(QStringLiteral("plainw.bin")));
+        QCOMPARE(trimmed.size(), 5);
+        w.Tiles1->trigger();
+        w.EditSample->setText(text);
+        const std::vector<int> before = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1).pens;
+
+        // The space's tile, then its width: an override for every space.
+        clickTile(w, tileOf(w, U' '));
+        QCOMPARE(w.LblGlyph->text(), QStringLiteral("Glyph 1 \" \" (U+0020)"));
+        w.SEGlyphWidth->setValue(4);
+        QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(4));
+        QCOMPARE(int(w.FFontData->Width(1)), 4);
+        QVERIFY(w.ResetWidth1->isEnabled());
+        clickTile(w, tileOf(w, U'l'));
+        w.SEGlyphWidth->setValue(9);
+        QCOMPARE(int(w.FFontData->Width(0)), 9);
+        QCOMPARE(int(w.FFontData->Width(2)), 9);
+
+        // The view marks both, the sample line moves on by the new widths.
+        QCOMPARE(shown(w.TileView), corePicture(w));
+        const int side = 24;
+        const int l = tileOf(w, U'l');
+        QCOMPARE(shown(w.TileView).pixel((l % 16) * side + side - 1, (l / 16) * side), preview::kWidthSetColor);
+        const preview::SampleLine line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1);
+        QCOMPARE(line.pens, (std::vector<int>{0, 10, 15, 25, 25 + trimmed.at(3) + 1}));
+        QVERIFY(line.pens != before);
+        QCOMPARE(pixmapImage(w.ImageSample), line.image);
+
+        // The width file, a later pass, the alphabet file.
+        f.chooser.answer(dir.filePath(QStringLiteral("set.bin")));
+        w.SaveConversiontoFile1->trigger();
+        const QByteArray set = QByteArray("\x09\x04\x09", 3) + trimmed.right(2);
+        QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("setw.bin"))), set);
+        f.convertAndSave(dir.filePath(QStringLiteral("again.bin")));
+        QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("againw.bin"))), set);
+        f.chooser.answer(dir.filePath(QStringLiteral("font.xfc")));
+        w.SaveAlphabettoFile1->trigger();
+        const QByteArray file = testsupport::readAll(dir.filePath(QStringLiteral("font.xfc")));
+        QVERIFY2(file.contains("  <widths>\n    <w c=\"l\" v=\"9\" />\n    <w c=\" \" v=\"4\" />\n  </widths>\n"),
+                 file.constData());
+
+        // "Reset Width" gives the space back the width its trim gave.
+        clickTile(w, tileOf(w, U' '));
+        w.ResetWidth1->trigger();
+        QCOMPARE(w.FWidthOverrides.find(U' '), std::nullopt);
+        QCOMPARE(w.FFontData->Width(1), std::uint8_t(trimmed.at(1)));
+        QCOMPARE(w.SEGlyphWidth->value(), int(trimmed.at(1)));
+        QVERIFY(!w.ResetWidth1->isEnabled());
+        QCOMPARE(f.errors.texts(), QStringList());
+    }
+    // Read back into a new window, and applied by vellomar-convert -a.
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUp(f, 1, 11, QString());
+    f.chooser.answer(dir.filePath(QStringLiteral("font.xfc")));
+    w.Open1->trigger();
+    QCOMPARE(w.MemoText(), text);
+    QCOMPARE(w.FWidthOverrides.find(U'l'), std::optional<std::uint8_t>(9));
+    QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(4));
+    f.convertAndSave(dir.filePath(QStringLiteral("loaded.bin")));
+    const QByteArray loaded = QByteArray("\x09\x04\x09", 3) + trimmed.right(2);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("loadedw.bin"))), loaded);
+    const auto run = runConvert({QStringLiteral("-a"), dir.filePath(QStringLiteral("font.xfc")), QStringLiteral("-s"),
+                                 QStringLiteral("9"), QStringLiteral("-p"), palette16(), QStringLiteral("-c"),
+                                 QStringLiteral("11"), QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("cli.bin")},
+                                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cliw.bin"))), loaded);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("loaded.bin"))));
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::alphabetFileWithWidths()
+{
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUp(f, 1, 11, QStringLiteral("ab"));
+    w.Convert1->trigger();
+    const QByteArray trimmed = w.FFontData->WidthBytes();
+
+    // A width for a character the memo does not hold is kept, saved, and warned of.
+    const QString file = dir.filePath(QStringLiteral("w.xfc"));
+    testsupport::writeAll(file, "<vellomarconfig>\n  <alphabet fonttype=\"1\" align=\"1\" bitd=\"1\" name=\"DejaVu Sans\">"
+                                "ab</alphabet>\n  <widths>\n    <w c=\"b\" v=\"6\" />\n    <w c=\"q\" v=\"2\" />\n"
+                                "  </widths>\n</vellomarconfig>\n");
+    f.chooser.answer(file);
+    w.Open1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    // The widths apply to the last pass's glyphs at once.
+    QCOMPARE(w.FFontData->WidthBytes(), trimmed.left(1) + QByteArray("\x06"));
+    QCOMPARE(w.StatusBar1->PanelText(1),
+             QStringLiteral("The width set for \"q\" (U+0071) has no effect: the text does not hold the character"));
+    f.chooser.answer(dir.filePath(QStringLiteral("saved.xfc")));
+    w.SaveAlphabettoFile1->trigger();
+    QVERIFY(testsupport::readAll(dir.filePath(QStringLiteral("saved.xfc"))).contains("<w c=\"q\" v=\"2\" />"));
+
+    // Bad widths: their error, and the widths as they were; the rest of the file is loaded.
+    testsupport::writeAll(file, "<vellomarconfig>\n  <alphabet fonttype=\"1\" align=\"0\" bitd=\"1\" name=\"DejaVu Sans\">"
+                                "abc</alphabet>\n  <widths>\n    <w c=\"a\" v=\"300\" />\n  </widths>\n</vellomarconfig>\n");
+    f.chooser.answer(file);
+    w.Open1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("The width 300 of \"a\" (U+0061) on line 4 is not within 0 to 255")});
+    QCOMPARE(w.MemoText(), QStringLiteral("abc"));
+    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(w.FWidthOverrides.find(U'b'), std::optional<std::uint8_t>(6));
+    QCOMPARE(w.FWidthOverrides.find(U'q'), std::optional<std::uint8_t>(2));
+
+    // A file without widths loads as it always did: no widths are set afterwards.
+    f.errors.clear();
+    testsupport::writeAll(file, "<vellomarconfig>\n  <alphabet fonttype=\"1\" align=\"1\" bitd=\"1\" name=\"DejaVu Sans\">"
+                                "ab</alphabet>\n</vellomarconfig>\n");
+    f.chooser.answer(file);
+    w.Open1->trigger();
+    QVERIFY(w.FWidthOverrides.isEmpty());
+    QCOMPARE(w.FFontData->WidthBytes(), trimmed);
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::sampleLine()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUp(f, 1, 11, QStringLiteral("Hello, World!"));
+    w.Tiles1->trigger();
+    QCOMPARE(w.EditSample->text(), QString());
+    QCOMPARE(w.SESampleSpacing->value(), 1);
+    QTest::keyClicks(w.EditSample, QStringLiteral("Hi"));
+    QCOMPARE(w.ImageSample->text(), QStringLiteral("Convert first"));
+
+    w.Convert1->trigger();
+    QCOMPARE(w.ImageSample->text(), QString());
+    const auto check = [&](const QString& text, int spacing) {
+        const QImage line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), spacing).image;
+        QCOMPARE(pixmapImage(w.ImageSample), line);
+        QCOMPARE(pixmapImage(w.ImageSampleZoomed), preview::zoomedImage(line, w.SETileZoom->value()));
+    };
+    check(QStringLiteral("Hi"), 1);
+    QTest::keyClicks(w.EditSample, QStringLiteral(", World!"));
+    check(QStringLiteral("Hi, World!"), 1);
+    w.SESampleSpacing->setValue(4);
+    check(QStringLiteral("Hi, World!"), 4);
+    w.SETileZoom->setValue(2);
+    check(QStringLiteral("Hi, World!"), 4);
+    QCOMPARE(w.ImageSampleZoomed->size(), pixmapImage(w.ImageSample).size() * 2);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::saveTilesWritesWhatTheConverterWrites_data()
+{
+    QTest::addColumn<int>("depthItem");
+    QTest::addColumn<int>("textEntry"); // -1: no palette
+    QTest::addColumn<bool>("snes");
+    QTest::newRow("1 bpp without a palette") << 0 << -1 << false;
+    QTest::newRow("2 bpp, sub-palette 2") << 1 << 11 << false;
+    QTest::newRow("4 bpp") << 2 << 12 << false;
+    QTest::newRow("4 bpp, SNES plane order") << 2 << 12 << true;
+}
+
+void TilesWindowTest::saveTilesWritesWhatTheConverterWrites()
+{
+    QFETCH(int, depthItem);
+    QFETCH(int, textEntry);
+    QFETCH(bool, snes);
+    const QString text = QStringLiteral("Wig Ä1\njq");
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    if (textEntry >= 0) {
+        setUp(f, depthItem, textEntry, text);
+    } else {
+        w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+        w.N91->trigger();
+        w.CBDepth->SetItemIndex(depthItem);
+        w.LblColor->SetColor(platform::kBlack);
+        w.Charactersmemo->setPlainText(text);
+    }
+    if (snes)
+        w.SNES4BppPlaneOrder1->trigger();
+    w.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("window")));
+    w.SaveTilesasPNG1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(f.chooser.requests().last().title, QStringLiteral("Save Tiles as PNG"));
+
+    QStringList args{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-s"), QStringLiteral("9"),
+                     QStringLiteral("-d"), QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}[depthItem],
+                     QStringLiteral("-t"), text, QStringLiteral("-o"), QStringLiteral("cli.bin"),
+                     QStringLiteral("--sheet"), QStringLiteral("cli.png"), QStringLiteral("-q")};
+    if (textEntry >= 0)
+        args << QStringLiteral("-p") << palette16() << QStringLiteral("-c") << QString::number(textEntry);
+    if (snes)
+        args << QStringLiteral("--snes-4bpp");
+    const auto run = runConvert(args, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    // The default extension is added; the bytes are the converter's.
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("window.png"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("cli.png"))));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("window.png"))).size(),
+             QSize(128, TSNESFontObject::kTileAreaSize / (8 << depthItem) / 16 * 8));
+}
+
+QTEST_MAIN(TilesWindowTest)
+#include "tst_tiles_window.moc"
