@@ -1,6 +1,5 @@
 #include "conversion/ConversionPass.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
