@@ -2,7 +2,8 @@
 // the medians are medians of whole runs: the answers that need no font (--help, --version, a usage
 // error, --palette-to-tpl), one glyph from a font file, and 256 and 1540 glyphs at 13 pt, 4 bpp,
 // shadow on, tile and width files written. An empty process (/bin/true) shows what starting any
-// program costs on the machine at the time.
+// program costs on the machine at the time, and one that only loads the Qt libraries the converter
+// links what any answer of the converter costs at least.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,6 +67,11 @@ void runConverter(benchmark::State& state, const QStringList& arguments, int exp
 void BM_EmptyProcess(benchmark::State& state)
 {
     runProgram(state, QStringLiteral("/bin/true"), {});
+}
+
+void BM_QtLinkedOnly(benchmark::State& state)
+{
+    runProgram(state, QStringLiteral(QT_LINKED_FLOOR), {});
 }
 
 void BM_Help(benchmark::State& state)
@@ -135,6 +141,7 @@ void BM_Convert1540Distinct4bppShadow(benchmark::State& state)
     BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)
 
 PROCESS_BENCHMARK(BM_EmptyProcess);
+PROCESS_BENCHMARK(BM_QtLinkedOnly);
 PROCESS_BENCHMARK(BM_Help);
 PROCESS_BENCHMARK(BM_Version);
 PROCESS_BENCHMARK(BM_UsageError);

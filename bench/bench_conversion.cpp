@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRawFont>
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kGlyphs = 1540;
+constexpr int kLargePoints = 40;
 
 QString family;
 
@@ -113,7 +115,64 @@ void BM_ConverterPass4bppShadow(benchmark::State& state)
     }
     perGlyph(state, kGlyphs);
 }
-BENCHMARK(BM_ConverterPass4bppShadow)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConverterPass4bppShadow)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same over 1540 different code points; 0 threads is the pass's own choice.
+void BM_ConverterPass4bppShadowDistinct(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
+    in.lines = distinctLines(kGlyphs);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    for (auto _ : state) {
+        const conversion::PassResult r = pass.ConvertFixed(in, store, int(state.range(0)));
+        benchmark::DoNotOptimize(r.glyphs);
+    }
+    perGlyph(state, kGlyphs);
+}
+BENCHMARK(BM_ConverterPass4bppShadowDistinct)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same at 40 pt, where each glyph is some thirty tiles.
+void BM_ConverterPass40ptDistinct(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
+    in.lines = distinctLines(kGlyphs);
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    for (auto _ : state) {
+        const conversion::PassResult r = pass.ConvertFixed(in, store, int(state.range(0)));
+        benchmark::DoNotOptimize(r.glyphs);
+    }
+    perGlyph(state, kGlyphs);
+}
+BENCHMARK(BM_ConverterPass40ptDistinct)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every code point DejaVu Sans has, 5983 of them, drawn from that one font.
+void BM_ConverterPassLargeDistinct(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
+    const QRawFont raw(QStringLiteral(VELLOMAR_DEJAVU_SANS), 17);
+    QString line;
+    int count = 0;
+    for (char32_t c = 0x21; c <= 0x10FFFF; ++c) {
+        if (!QChar::isSurrogate(c) && raw.supportsCharacter(c)) {
+            line += QString::fromUcs4(&c, 1);
+            ++count;
+        }
+    }
+    in.lines = {line};
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    for (auto _ : state) {
+        const conversion::PassResult r = pass.ConvertFixed(in, store, int(state.range(0)));
+        benchmark::DoNotOptimize(r.glyphs);
+    }
+    perGlyph(state, count);
+}
+BENCHMARK(BM_ConverterPassLargeDistinct)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // For comparison: only what Qt's drawText does per glyph in that pass (fill, shadow, character).
 void BM_DrawTextOnly4bppShadow(benchmark::State& state)
@@ -164,8 +223,6 @@ void BM_DrawGlyphsOnly4bppShadow(benchmark::State& state)
 BENCHMARK(BM_DrawGlyphsOnly4bppShadow)->Unit(benchmark::kMillisecond);
 
 // ---- 40 pt: the drawing against the encoding ----
-
-constexpr int kLargePoints = 40;
 
 // Each printable ASCII character as the pass leaves its surface, with its measured size.
 struct DrawnGlyph {

@@ -1,6 +1,5 @@
 #include "conversion/ConversionPass.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -325,16 +324,6 @@ struct GlyphWork {
 constexpr std::size_t kChunk = 4;
 constexpr std::size_t kWindow = 512;
 
-// The threads worth starting for a number of distinct characters. Each new thread loads its fonts
-// afresh, and the threads take turns at that: a thread pays for itself only with some hundreds of
-// characters to draw.
-std::size_t threadsFor(std::size_t distinct)
-{
-    constexpr std::size_t kDistinctPerThread = 512;
-    const std::size_t cores = std::size_t(std::max(1, QThread::idealThreadCount()));
-    return std::clamp<std::size_t>(distinct / kDistinctPerThread, 1, cores);
-}
-
 } // namespace
 
 // One thread's surface, settings and encoder.
@@ -414,8 +403,10 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
             }
         }
     }
-    // The threads besides this one.
-    std::size_t workers = threads > 0 ? std::size_t(threads) - 1 : threadsFor(distinct.size()) - 1;
+    // The threads besides this one. Unless asked for, none: every font lookup of a character's
+    // layout and advance takes one lock of the font database for the whole program, and each new
+    // thread loads its fonts afresh under it, so more threads only wait for each other.
+    const std::size_t workers = threads > 1 ? std::size_t(threads) - 1 : 0;
 
     PassHost host;
     PassScope scope(host, m_running);

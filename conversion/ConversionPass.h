@@ -63,9 +63,10 @@ public:
     PassResult Convert(PassInputs& inputs, PassHost& host, TSNESFontObject& store);
 
     // The same pass over settings that stay the same between characters, with the same bytes, result,
-    // error and tile map as Convert gives them, widths set by hand included: the characters are drawn, trimmed and encoded on up to
-    // threads threads at once (all the machine's cores for 0), each on a surface of its own, and
-    // their widths and tiles are placed in character order. Surface() is left as it was.
+    // error and tile map as Convert gives them, widths set by hand included: each distinct character
+    // is drawn, trimmed and encoded once, on threads threads at once (this one alone for 0 or 1),
+    // each on a surface of its own, and the widths and tiles are placed in character order.
+    // Surface() is left as it was.
     PassResult ConvertFixed(const FixedPassInputs& inputs, TSNESFontObject& store, int threads = 0);
 
     bool Running() const { return m_running; }

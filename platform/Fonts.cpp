@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,23 @@ int pointsToPixels(int points)
 
 namespace {
 
+// Whether a font file of the font configuration, the system's or one registered for this run,
+// has the family name among its names.
+bool fontFileHasFamily(const QString& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, properties);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(properties);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 // fontconfig's font database adds these three names beside the real families; each draws the
 // family the system's configuration picks for it. A real family of such a name draws itself.
 bool isGenericAlias(const QString& family)
@@ -30,6 +49,10 @@ bool isGenericAlias(const QString& family)
                                      QStringLiteral("Serif")};
     if (!generic.contains(family, Qt::CaseInsensitive))
         return false;
+    // Where no font file has the name, nothing can draw it but another family; asking which one
+    // would load fonts for nothing.
+    if (!fontFileHasFamily(family))
+        return true;
     const QString drawn = familyOfFontName(QFontInfo(QFont(family)).family());
     return drawn.compare(family, Qt::CaseInsensitive) != 0;
 }

@@ -10,7 +10,7 @@ BUILD_DIR="${VELLOMAR_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config make
-    qt6-base-dev libbenchmark-dev
+    qt6-base-dev libfontconfig-dev libbenchmark-dev
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
     # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
