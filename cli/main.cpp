@@ -439,7 +439,7 @@ int convert(const Options& o)
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     conversion::ConversionPass pass;
     pass.SetByteOrder(job.byteOrder);
-    const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on every core
+    const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on this thread: font lookups share one lock
 
     // Every file's bytes are made before the first is written; all are replaced together.
     auto files = pictures(o, overrides, out, job, palette.get(), store, pass.LastTileMap());
