@@ -73,6 +73,21 @@ bool TileSheet::IsIncomplete(std::int64_t glyph) const
     return glyph >= 0 && std::size_t(glyph) < m_incomplete.size() && m_incomplete[std::size_t(glyph)];
 }
 
+void TileSheet::RecordSlot(std::size_t slot, bool changed, bool ink, bool filled, std::int64_t glyph,
+                           std::int32_t column, std::int32_t row)
+{
+    std::int64_t& owner = m_owner[slot];
+    if (changed && owner >= 0)
+        MarkIncomplete(owner);
+    if (changed || owner < 0)
+        owner = ink ? glyph : -1;
+    if (filled) {
+        ++m_tilesStored;
+        m_writer[slot] = glyph;
+        m_placements.push_back({std::int32_t(slot), column, row});
+    }
+}
+
 void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column, std::int32_t row)
 {
     const std::uint32_t position = SlotPosition();
@@ -91,16 +106,7 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int3
         // Within the saved area, the common case: the tile's bytes compared and written at once.
         const std::size_t slot = position / TileSize();
         const bool changed = std::memcmp(m_store.Tiles() + position, tile.bytes.data(), tile.size) != 0;
-        std::int64_t& owner = m_owner[slot];
-        if (changed && owner >= 0)
-            MarkIncomplete(owner);
-        if (changed || owner < 0)
-            owner = ink ? glyph : -1;
-        if (tile.size > 0) {
-            ++m_tilesStored;
-            m_writer[slot] = glyph;
-            m_placements.push_back({std::int32_t(slot), column, row});
-        }
+        RecordSlot(slot, changed, ink, tile.size > 0, glyph, column, row);
         if (changed) {
             for (std::uint32_t n = 0; n < tile.size; ++n)
                 m_store.SetTileByte(std::uint16_t(position + n), tile.bytes[n]);
@@ -117,16 +123,7 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int3
                 break;
             }
         }
-        std::int64_t& owner = m_owner[slot];
-        if (changed && owner >= 0)
-            MarkIncomplete(owner);
-        if (changed || owner < 0)
-            owner = ink ? glyph : -1;
-        if (tile.size > 0) {
-            ++m_tilesStored;
-            m_writer[slot] = glyph;
-            m_placements.push_back({std::int32_t(slot), column, row});
-        }
+        RecordSlot(slot, changed, ink, tile.size > 0, glyph, column, row);
     } else if (ink) {
         MarkIncomplete(glyph);
     }

@@ -60,6 +60,10 @@ public:
 
 private:
     void MarkIncomplete(std::int64_t glyph);
+    // The bookkeeping of a tile placed in a slot of the saved area: a changed slot makes its old
+    // owner incomplete, an inked tile takes the slot, a whole tile counts and is recorded.
+    void RecordSlot(std::size_t slot, bool changed, bool ink, bool filled, std::int64_t glyph, std::int32_t column,
+                    std::int32_t row);
 
     TSNESFontObject& m_store;
     std::uint8_t m_bpp;
