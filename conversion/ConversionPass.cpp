@@ -208,7 +208,6 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     clearTileArea(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
-    m_surface.forgetCharacters(); // the installed fonts may have changed since the last pass
     const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
     TileEncoder encoder(m_surface, inputs, bpp, m_order);
     TileSheet sheet(store, bpp);

@@ -5,12 +5,24 @@
 
 namespace conversion {
 
+namespace {
+
+// The number of bits set in each byte.
+constexpr std::array<std::uint8_t, 256> kPixelCount = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int n = 0; n < 256; ++n)
+        table[std::size_t(n)] = std::uint8_t(std::popcount(unsigned(n)));
+    return table;
+}();
+
+} // namespace
+
 
 bool EncodedTile::HasInk() const
 {
     std::uint8_t any = 0;
-    for (std::uint8_t i = 0; i < size; ++i)
-        any |= bytes[i];
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        any |= i < size ? bytes[i] : 0;
     return any != 0;
 }
 
@@ -67,6 +79,23 @@ std::uint8_t TileEncoder::LookUp(const TPalette& palette, platform::Color color,
     return index;
 }
 
+inline std::uint8_t TileEncoder::TileColorIndex(std::uint32_t raw, int count)
+{
+    std::uint8_t index;
+    if (raw == m_tileColors[0].raw) {
+        index = m_tileColors[0].index;
+    } else if (raw == m_tileColors[1].raw) {
+        index = m_tileColors[1].index;
+    } else {
+        index = RunColorIndex(platform::fromQRgb(raw), 0);
+        m_tileColors[1] = m_tileColors[0];
+        m_tileColors[0] = {raw, index};
+    }
+    if (index == kNoMatch)
+        m_unmatched += count; // the sub-palette is the one RunColorIndex noted
+    return index;
+}
+
 [[gnu::always_inline]] inline std::uint32_t TileEncoder::InsideRowBits(const std::uint32_t* p, std::uint8_t left, std::uint8_t right)
 {
     // The row's eight pixels as masks with column c in bit 7 - c: which are inked, and which begin
@@ -76,6 +105,21 @@ std::uint8_t TileEncoder::LookUp(const TPalette& palette, platform::Color color,
     const std::uint32_t inked = inkedColumns(p);
     if ((inked & limits) == 0)
         return 0;
+    // A row whose inked pixels within the limits are all of one colour takes one lookup for all.
+    {
+        const int first = std::countl_zero(inked & limits) - 24; // its first inked column
+        const __m128i colour = _mm_set1_epi32(int(p[first]));
+        const auto same = [&](const std::uint32_t* four) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
+            return std::uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pixels, colour))));
+        };
+        const std::uint32_t ofColour = kReversedBits[same(p) | same(p + 4) << 4];
+        if ((inked & limits & ~ofColour) == 0) {
+            const std::uint32_t columns = inked & limits;
+            const std::uint8_t index = TileColorIndex(p[first], kPixelCount[columns]);
+            return (columns * 0x01010101u) & m_planeBytes[index & 0x0F];
+        }
+    }
     // Columns 1 to 4 against the one before, and 4 to 7, four pixels to a compare; the masks come
     // with column c in bit c and are turned around.
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -102,20 +146,7 @@ std::uint8_t TileEncoder::LookUp(const TPalette& palette, platform::Color color,
         const std::uint32_t after = ends & ((1u << bit) - 1u);
         const int endBit = after != 0 ? 31 - std::countl_zero(after) : -1; // the next run's first column
         const std::uint32_t columns = ((2u << bit) - 1u) & ~((1u << (endBit + 1)) - 1u);
-        const std::uint32_t raw = p[7 - bit];
-        const int count = bit - endBit;
-        std::uint8_t index;
-        if (raw == m_tileColors[0].raw) {
-            index = m_tileColors[0].index;
-        } else if (raw == m_tileColors[1].raw) {
-            index = m_tileColors[1].index;
-        } else {
-            index = RunColorIndex(platform::fromQRgb(raw), 0);
-            m_tileColors[1] = m_tileColors[0];
-            m_tileColors[0] = {raw, index};
-        }
-        if (index == kNoMatch)
-            m_unmatched += count; // the sub-palette is the one RunColorIndex noted
+        const std::uint8_t index = TileColorIndex(p[7 - bit], bit - endBit);
         row |= (columns * 0x01010101u) & m_planeBytes[index & 0x0F];
         runs &= ~(1u << bit);
     }

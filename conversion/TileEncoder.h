@@ -90,6 +90,9 @@ private:
     // The plane bytes of one tile row from surface row y, columns x0 + left to x0 + right: plane p
     // in bits 8p to 8p + 7, the leftmost pixel in bit 7 of each. 0 when right < left.
     std::uint32_t RowBits(int x0, int y, std::uint8_t left, std::uint8_t right);
+    // The index of count pixels of one colour within the tile being encoded, as RunColorIndex gives
+    // it, taken again for a colour the tile met before.
+    std::uint8_t TileColorIndex(std::uint32_t raw, int count);
     // RowBits of a row whose eight pixels from p on lie within the surface, limits within 0 to 7.
     std::uint32_t InsideRowBits(const std::uint32_t* p, std::uint8_t left, std::uint8_t right);
     // RowBits pixel by pixel, for rows that are not wholly within the surface and limits past

@@ -142,6 +142,15 @@ QString characterText(char32_t character)
 
 } // namespace
 
+void Canvas::checkFontDatabase() const
+{
+    const std::uint64_t generation = fontDatabaseGeneration();
+    if (generation != m_fontDatabase) {
+        forgetCharacters();
+        m_fontDatabase = generation;
+    }
+}
+
 const Canvas::CharacterGlyphs& Canvas::glyphsOf(char32_t character) const
 {
     if (const auto found = m_glyphs.constFind(character); found != m_glyphs.constEnd())
@@ -181,9 +190,23 @@ Canvas::CharacterPainter::CharacterPainter(Canvas& canvas)
     m_painter.setFont(canvas.font());
 }
 
+Canvas::CharacterPainter::~CharacterPainter()
+{
+    for (const char32_t character : m_drawnAsText)
+        m_canvas.m_drawn.insert(character);
+}
+
 void Canvas::CharacterPainter::draw(int x, int y, char32_t character)
 {
     m_painter.setPen(toQColor(m_canvas.m_fontColor));
+    m_canvas.checkFontDatabase();
+    // A layout costs about what drawing the text twice does: only a character drawn again is
+    // laid out.
+    if (!m_canvas.m_drawn.contains(character)) {
+        m_drawnAsText.append(character);
+        m_painter.drawText(x, y + m_ascent, characterText(character));
+        return;
+    }
     const CharacterGlyphs& glyphs = m_canvas.glyphsOf(character);
     if (glyphs.asText) {
         m_painter.drawText(x, y + m_ascent, characterText(character));
@@ -200,15 +223,17 @@ void Canvas::characterOut(int x, int y, char32_t character)
 
 int Canvas::characterWidth(char32_t character) const
 {
+    checkFontDatabase();
     if (const auto found = m_advances.constFind(character); found != m_advances.constEnd())
         return *found;
     return *m_advances.insert(character, textWidth(characterText(character)));
 }
 
-void Canvas::forgetCharacters()
+void Canvas::forgetCharacters() const
 {
     m_glyphs.clear();
     m_advances.clear();
+    m_drawn.clear();
 }
 
 int Canvas::textWidth(const QString& text) const

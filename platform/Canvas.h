@@ -10,8 +10,11 @@
 #include <QList>
 #include <QPainter>
 #include <QRect>
+#include <QSet>
+#include <QVarLengthArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -60,24 +63,30 @@ public:
     // The advance width and the line height of text in the current font, in pixels.
     int textWidth(const QString& text) const;
     int textHeight(const QString& text) const;
-    // One character drawn exactly as textOut draws the text of that one character, from glyphs
-    // looked up once per font and character (the text is not laid out again for every drawing).
+    // One character drawn exactly as textOut draws the text of that one character. The first
+    // drawing of a character in a font draws its text; later ones draw the glyphs its text is laid
+    // out into, looked up once, so the text is not laid out again for every drawing. What was
+    // looked up is forgotten when the font or the font database changes.
     void characterOut(int x, int y, char32_t character);
     // The advance width of one character, as textWidth gives it, looked up once per font.
     int characterWidth(char32_t character) const;
-    // Forgets the glyphs and advances looked up, for when the installed fonts may have changed.
-    void forgetCharacters();
     // Draws characters one after another with one painter, each as characterOut draws it, in the
-    // font colour of the moment. The surface is not to be resized or refilled while one is alive.
+    // font colour of the moment; a character counts as drawn once the painter is gone, so all the
+    // drawings of one painter (a shadow and the character over it) take the same way. The surface
+    // is not to be resized while one is alive.
     class CharacterPainter {
     public:
         explicit CharacterPainter(Canvas& canvas);
+        ~CharacterPainter();
+        CharacterPainter(const CharacterPainter&) = delete;
+        CharacterPainter& operator=(const CharacterPainter&) = delete;
         void draw(int x, int y, char32_t character);
 
     private:
         Canvas& m_canvas;
         QPainter m_painter;
         int m_ascent;
+        QVarLengthArray<char32_t, 4> m_drawnAsText;
     };
 
     // Draws a picture unscaled with its top-left corner at (x, y), clipped to the surface.
@@ -107,6 +116,9 @@ private:
     };
     const CharacterGlyphs& glyphsOf(char32_t character) const;
     void fontChanged();
+    // Forgets what was looked up in the font when the font database has changed since.
+    void checkFontDatabase() const;
+    void forgetCharacters() const;
 
     QImage m_image;
     QString m_fontName;
@@ -119,6 +131,8 @@ private:
     mutable std::optional<QFontMetrics> m_metrics;
     mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
     mutable QHash<char32_t, int> m_advances;           // in the current font
+    mutable QSet<char32_t> m_drawn;                    // drawn in the current font
+    mutable std::uint64_t m_fontDatabase = 0;          // the generation they were looked up in
 };
 
 } // namespace platform

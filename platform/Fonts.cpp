@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace platform {
 
@@ -115,6 +118,18 @@ QFont makeFont(const QString& name, int points)
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setKerning(true);
     return font;
+}
+
+std::uint64_t fontDatabaseGeneration()
+{
+    static std::atomic<std::uint64_t> generation{0};
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++generation; },
+                             Qt::DirectConnection);
+    });
+    return generation.load();
 }
 
 QStringList registerFontFile(const QString& path)

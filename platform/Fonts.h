@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace platform {
 
 // The font name that stands for the system's general font.
@@ -34,6 +36,10 @@ QString resolveFamily(const QString& name);
 
 // The font the drawing surfaces use for a name and a size in points: aliased, fully hinted.
 QFont makeFont(const QString& name, int points);
+
+// A number that changes whenever the font database changes (a font file registered for the run or
+// removed): what was looked up in a font before a change may draw otherwise after it.
+std::uint64_t fontDatabaseGeneration();
 
 // Registers the fonts of a file for this run; returns its families (empty when it holds none).
 QStringList registerFontFile(const QString& path);

@@ -1,7 +1,7 @@
-// One character drawn from its looked-up glyphs (Canvas::characterOut, as the conversion draws)
-// against the same character drawn as text (Canvas::textOut, as the preview and the conversion
-// used to draw it): the same pixels and the same advance for every code point of DejaVu Sans and of
-// the test fonts, at 9, 13 and 20 pt, shadow and character alike.
+// One character drawn as the conversion draws it (Canvas::characterOut and CharacterPainter: as
+// text the first time, from its looked-up glyphs after that) against the same character drawn as
+// text (Canvas::textOut, as the preview draws): the same pixels and the same advance for every code
+// point of DejaVu Sans and of the test fonts, at 9, 13 and 20 pt, shadow and character alike.
 
 #include "platform/Canvas.h"
 #include "support/TestSupport.h"
@@ -59,11 +59,36 @@ QString hex(char32_t c)
 class GlyphDrawingTest : public QObject {
     Q_OBJECT
 private slots:
+    void fontsRegisteredLaterDraw();
     void drawsLikeText_data();
     void drawsLikeText();
     void charactersTheFontLacks();
     void forgetsGlyphsWithTheFont();
 };
+
+void GlyphDrawingTest::fontsRegisteredLaterDraw()
+{
+    // A family drawn before its file is registered draws another font; once the file is
+    // registered, the glyphs looked up before are forgotten and the family draws itself.
+    const QString family = QStringLiteral("Block Eight");
+    QVERIFY(!QFontDatabase::families().contains(family));
+    platform::Canvas canvas = surface(family, 13);
+    for (int time = 1; time <= 2; ++time)
+        canvas.characterOut(0, 0, U'A');
+    const QImage before = canvas.image();
+    const int widthBefore = canvas.characterWidth(U'A');
+    QVERIFY(QFontDatabase::addApplicationFont(testsupport::dataPath(QStringLiteral("cli/block8.bdf"))) >= 0);
+    platform::Canvas reference = surface(family, 13);
+    reference.textOut(0, 0, QStringLiteral("A"));
+    QVERIFY(reference.image() != before);
+    for (int time = 1; time <= 2; ++time) {
+        canvas.image().fill(Qt::white);
+        canvas.characterOut(0, 0, U'A');
+        QCOMPARE(canvas.image(), reference.image());
+    }
+    QCOMPARE(canvas.characterWidth(U'A'), reference.textWidth(QStringLiteral("A")));
+    QVERIFY(canvas.characterWidth(U'A') != widthBefore || reference.image() != before);
+}
 
 void GlyphDrawingTest::drawsLikeText_data()
 {
@@ -95,26 +120,29 @@ void GlyphDrawingTest::drawsLikeText()
         own += c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
     for (const char32_t c : characters) {
         const QString s = QString::fromUcs4(&c, 1);
-        for (platform::Canvas* canvas : {&text, &glyphs})
-            canvas->image().fill(Qt::white);
-        // The shadow and the character over it, as the conversion draws them.
-        text.setFontColor(kShadow);
-        text.textOut(3, 2, s);
-        text.setFontColor(kText);
-        text.textOut(0, 0, s);
-        {
-            platform::Canvas::CharacterPainter painter(glyphs);
-            glyphs.setFontColor(kShadow);
-            painter.draw(3, 2, c);
-            glyphs.setFontColor(kText);
-            painter.draw(0, 0, c);
+        // The shadow and the character over it, as the conversion draws them: the first time as
+        // text, the second from the glyphs looked up.
+        for (int time = 1; time <= 2; ++time) {
+            for (platform::Canvas* canvas : {&text, &glyphs})
+                canvas->image().fill(Qt::white);
+            text.setFontColor(kShadow);
+            text.textOut(3, 2, s);
+            text.setFontColor(kText);
+            text.textOut(0, 0, s);
+            {
+                platform::Canvas::CharacterPainter painter(glyphs);
+                glyphs.setFontColor(kShadow);
+                painter.draw(3, 2, c);
+                glyphs.setFontColor(kText);
+                painter.draw(0, 0, c);
+            }
+            QVERIFY2(glyphs.image() == text.image(), qPrintable(QStringLiteral("%1, drawing %2").arg(hex(c)).arg(time)));
         }
-        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
         QVERIFY2(glyphs.characterWidth(c) == text.textWidth(s), qPrintable(hex(c)));
         inked += text.image() != white;
     }
     QVERIFY(inked > 0 && inked >= own / 2);
-    // Drawn again from the glyphs looked up, alone: still the same.
+    // Drawn once more, alone: still the same.
     for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)}) {
         const QString s = QString::fromUcs4(&c, 1);
         text.image().fill(Qt::white);
@@ -137,11 +165,13 @@ void GlyphDrawingTest::charactersTheFontLacks()
         if (QChar::isSurrogate(c))
             continue;
         const QString s = QString::fromUcs4(&c, 1);
-        text.image().fill(Qt::white);
-        glyphs.image().fill(Qt::white);
-        text.textOut(1, 1, s);
-        glyphs.characterOut(1, 1, c);
-        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
+        for (int time = 1; time <= 2; ++time) {
+            text.image().fill(Qt::white);
+            glyphs.image().fill(Qt::white);
+            text.textOut(1, 1, s);
+            glyphs.characterOut(1, 1, c);
+            QVERIFY2(glyphs.image() == text.image(), qPrintable(QStringLiteral("%1, drawing %2").arg(hex(c)).arg(time)));
+        }
         QVERIFY2(glyphs.characterWidth(c) == text.textWidth(s), qPrintable(hex(c)));
     }
 }
@@ -154,10 +184,13 @@ void GlyphDrawingTest::forgetsGlyphsWithTheFont()
     platform::Canvas canvas = surface(dejaVu, 13);
     platform::Canvas reference = surface(block, 13);
     canvas.characterOut(0, 0, U'B');
+    canvas.characterOut(0, 0, U'B'); // from the glyphs looked up in DejaVu Sans
     const int dejaVuWidth = canvas.characterWidth(U'B');
     canvas.setFontName(block);
-    canvas.image().fill(Qt::white);
-    canvas.characterOut(0, 0, U'B');
+    for (int time = 1; time <= 2; ++time) {
+        canvas.image().fill(Qt::white);
+        canvas.characterOut(0, 0, U'B');
+    }
     reference.textOut(0, 0, QStringLiteral("B"));
     QCOMPARE(canvas.image(), reference.image());
     QCOMPARE(canvas.characterWidth(U'B'), reference.textWidth(QStringLiteral("B")));
