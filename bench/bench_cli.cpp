@@ -2,8 +2,9 @@
 // the medians are medians of whole runs: the answers that need no font (--help, --version, a usage
 // error, --palette-to-tpl), one glyph from a font file, and 256 and 1540 glyphs at 13 pt, 4 bpp,
 // shadow on, tile and width files written. An empty process (/bin/true) shows what starting any
-// program costs on the machine at the time, and one that only loads the Qt libraries the converter
-// links what any answer of the converter costs at least.
+// program costs on the machine at the time; one that only loads Qt Core what any answer of the
+// converter's program costs at least, and one that loads Qt Core and Qt Gui what a conversion, with
+// its module, costs at least.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,9 +70,16 @@ void BM_EmptyProcess(benchmark::State& state)
     runProgram(state, QStringLiteral("/bin/true"), {});
 }
 
-void BM_QtLinkedOnly(benchmark::State& state)
+// The floors: a program that loads Qt Core alone, as the converter's program does for its answers,
+// and one that loads Qt Core and Qt Gui, as every conversion does with the module.
+void BM_QtCoreLinkedOnly(benchmark::State& state)
 {
-    runProgram(state, QStringLiteral(QT_LINKED_FLOOR), {});
+    runProgram(state, QStringLiteral(QT_CORE_FLOOR), {});
+}
+
+void BM_QtGuiLinkedOnly(benchmark::State& state)
+{
+    runProgram(state, QStringLiteral(QT_GUI_FLOOR), {});
 }
 
 void BM_Help(benchmark::State& state)
@@ -87,6 +95,12 @@ void BM_Version(benchmark::State& state)
 void BM_UsageError(benchmark::State& state)
 {
     runConverter(state, {QStringLiteral("--no-such-option")}, 2);
+}
+
+void BM_UsageErrorInValue(benchmark::State& state)
+{
+    runConverter(state, {QStringLiteral("-t"), QStringLiteral("A"), QStringLiteral("-d"), QStringLiteral("3"),
+                         QStringLiteral("-o"), QStringLiteral("tiles.bin")}, 2);
 }
 
 void BM_PaletteToTpl(benchmark::State& state)
@@ -141,10 +155,12 @@ void BM_Convert1540Distinct4bppShadow(benchmark::State& state)
     BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)
 
 PROCESS_BENCHMARK(BM_EmptyProcess);
-PROCESS_BENCHMARK(BM_QtLinkedOnly);
+PROCESS_BENCHMARK(BM_QtCoreLinkedOnly);
+PROCESS_BENCHMARK(BM_QtGuiLinkedOnly);
 PROCESS_BENCHMARK(BM_Help);
 PROCESS_BENCHMARK(BM_Version);
 PROCESS_BENCHMARK(BM_UsageError);
+PROCESS_BENCHMARK(BM_UsageErrorInValue);
 PROCESS_BENCHMARK(BM_PaletteToTpl);
 PROCESS_BENCHMARK(BM_ConvertOneGlyphFontFile);
 PROCESS_BENCHMARK(BM_Convert256Distinct4bppShadow);

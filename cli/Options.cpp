@@ -1,5 +1,15 @@
 #include "cli/Options.h"
 
+#include "SNESImage/SNESImage.h"
+#include "conversion/ConversionJob.h"
+#include "platform/TextFile.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
 namespace cli {
 
 Options::Options()
@@ -60,6 +70,194 @@ void Options::exclusive(const QCommandLineOption& a, const QCommandLineOption& b
 {
     if (parser.isSet(a) && parser.isSet(b))
         throw UsageError{QStringLiteral("--%1 and --%2 cannot be given together").arg(a.names().constLast(), b.names().constLast())};
+}
+
+namespace {
+
+// One --width value, C=N: one character C (not a control character) and a width N from 0 to 255.
+conversion::WidthOverrides::Entry widthOf(const QString& value)
+{
+    const qsizetype equals = value.lastIndexOf(u'=');
+    const QList<uint> character = equals < 0 ? QList<uint>() : value.left(equals).toUcs4();
+    bool ok = false;
+    const int width = equals < 0 ? 0 : value.mid(equals + 1).trimmed().toInt(&ok);
+    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok || width < 0 || width > 255)
+        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
+                             .arg(value)};
+    return {char32_t(character.first()), std::uint8_t(width)};
+}
+
+} // namespace
+
+Overrides readOverrides(const Options& o)
+{
+    Overrides v;
+    v.size = o.intValue(o.size, 1, 255);
+    v.color = o.intValue(o.color, 0, 65535);
+    v.shadowColor = o.intValue(o.shadowColor, 0, 65535);
+    if (o.isSet(o.depth)) {
+        bool ok = false;
+        const int bits = o.value(o.depth).trimmed().toInt(&ok);
+        v.depthCode = ok ? conversion::depthCodeOfBits(bits) : std::nullopt;
+        if (!v.depthCode)
+            throw UsageError{QStringLiteral("--depth takes 1, 2 or 4, not \"%1\"").arg(o.value(o.depth))};
+    }
+    if (o.isSet(o.align)) {
+        const QString a = o.value(o.align).trimmed();
+        // The alignment list's items, ignoring case.
+        const QStringList items = conversion::alignItems();
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const QString& i) { return i.compare(a, Qt::CaseInsensitive) == 0; });
+        v.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
+        if (!v.alignMode)
+            throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
+    }
+    if (o.isSet(o.shadow)) {
+        const QString value = o.value(o.shadow);
+        const QStringList parts = value.split(u',');
+        bool okX = false, okY = false;
+        const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
+        const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
+        if (!okX || !okY || conversion::shadowOffsetInRange(x) != x || conversion::shadowOffsetInRange(y) != y)
+            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
+        v.shadowX = x;
+        v.shadowY = y;
+    }
+    for (const QString& value : o.parser.values(o.width))
+        v.widths.push_back(widthOf(value));
+    v.sampleSpacing = o.intValue(o.sampleSpacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing)
+                          .value_or(preview::kDefaultSampleSpacing);
+    if (o.isSet(o.snes4bpp))
+        v.byteOrder = conversion::TileByteOrder::PlanePairs;
+    if (o.isSet(o.order)) {
+        const QString value = o.value(o.order).trimmed().toLower();
+        if (value != u"row" && value != u"snes")
+            throw UsageError{QStringLiteral("--order takes row or snes, not \"%1\"").arg(o.value(o.order))};
+        v.byteOrder = value == u"snes" ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
+    }
+    if (o.isSet(o.asmSyntax)) {
+        if (!o.isSet(o.widthsAsm))
+            throw UsageError{QStringLiteral("--asm-syntax needs --widths-asm")};
+        const auto syntax = conversion::asmSyntaxOfName(o.value(o.asmSyntax).trimmed().toLower());
+        if (!syntax)
+            throw UsageError{QStringLiteral("--asm-syntax takes ca65, asar or wla, not \"%1\"").arg(o.value(o.asmSyntax))};
+        v.asmSyntax = *syntax;
+    }
+    return v;
+}
+
+
+Outputs outputsOf(const Options& o)
+{
+    if (!o.isSet(o.output))
+        throw UsageError{QStringLiteral("No tile file given (-o FILE)")};
+    Outputs out;
+    out.tiles = o.value(o.output);
+    if (out.tiles.isEmpty())
+        throw UsageError{QStringLiteral("The tile file name is empty")};
+    if (out.tiles == u"-")
+        throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
+    out.all = conversionOutputs(out.tiles);
+    for (const auto& [option, file, role] :
+         {std::tuple{&o.sheet, &out.sheet, QStringLiteral("tile sheet")},
+          std::tuple{&o.preview, &out.preview, QStringLiteral("preview")},
+          std::tuple{&o.samplePng, &out.sample, QStringLiteral("sample line")},
+          std::tuple{&o.widthsAsm, &out.widthsAsm, QStringLiteral("assembler width table")},
+          std::tuple{&o.widthsC, &out.widthsC, QStringLiteral("C width table")},
+          std::tuple{&o.tbl, &out.tbl, QStringLiteral("character table")},
+          std::tuple{&o.cgram, &out.cgram, QStringLiteral("CGRAM file")}}) {
+        if (!o.isSet(*option))
+            continue;
+        *file = o.value(*option);
+        if (file->isEmpty())
+            throw UsageError{QStringLiteral("The %1 name is empty").arg(role)};
+        out.all.push_back({role, *file});
+    }
+    return out;
+}
+
+std::optional<int> answerFromCommandLine(Options& o, const QStringList& arguments)
+{
+    if (!o.parser.parse(arguments))
+        throw UsageError{o.parser.errorText()};
+    if (o.isSet(o.help)) {
+        std::fputs(qPrintable(o.helpText()), stdout);
+        return 0;
+    }
+    if (o.isSet(o.version)) {
+        std::fputs("vellomar-convert " VELLOMAR_VERSION "\n", stdout);
+        return 0;
+    }
+    if (!o.parser.positionalArguments().isEmpty())
+        throw UsageError{QStringLiteral("Unexpected argument \"%1\"").arg(o.parser.positionalArguments().constFirst())};
+    if (o.isSet(o.paletteToTpl))
+        return std::nullopt; // it takes no other option
+
+    // What the command line says by itself is checked before any file is read.
+    o.exclusive(o.text, o.textFile);
+    o.exclusive(o.font, o.fontFile);
+    o.exclusive(o.shadow, o.noShadow);
+    if (o.isSet(o.sample) != o.isSet(o.samplePng))
+        throw UsageError{QStringLiteral("--sample and --sample-png go together")};
+    if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
+        throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
+    o.exclusive(o.order, o.snes4bpp);
+    outputsOf(o);
+    readOverrides(o);
+    return std::nullopt;
+}
+
+void printErr(const QString& text)
+{
+    // Every byte, so a NUL quoted from a file read does not cut the message short.
+    const QByteArray bytes = (QStringLiteral("vellomar-convert: ") + text + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+int usageError(const QString& text)
+{
+    printErr(text);
+    std::fputs("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n"
+               "Run \"vellomar-convert --help\" for every option.\n",
+               stderr);
+    return kExitUsage;
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fputs(qPrintable(message + u'\n'), stderr);
+}
+
+QStringList commandLineOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+bool namesToolkitOption(const QStringList& arguments)
+{
+    static const QStringList names{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("qwindowicon"), QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("icon"),
+        QStringLiteral("reverse"), QStringLiteral("session"), QStringLiteral("testability"),
+        QStringLiteral("qmljsdebugger"), QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("visual"),
+        QStringLiteral("ncols"), QStringLiteral("cmap"), QStringLiteral("nograb"), QStringLiteral("dograb"),
+        QStringLiteral("sync")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QStringView a = arguments[i];
+        if (!a.startsWith(u'-'))
+            continue;
+        a = a.mid(a.startsWith(u"--") ? 2 : 1);
+        if (const qsizetype equals = a.indexOf(u'='); equals >= 0)
+            a = a.left(equals);
+        if (names.contains(a))
+            return true;
+    }
+    return false;
 }
 
 } // namespace cli

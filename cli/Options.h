@@ -1,11 +1,24 @@
 #pragma once
 
-// The batch converter's command line: its options, their help, and the reading of option values.
+// The batch converter's command line: its options, their help, the reading of option values, and
+// the answers the command line gives by itself. Everything here needs Qt Core alone, so the
+// converter's front end (main.cpp) answers --help, --version and every usage error of the command
+// line before the GUI library is loaded.
+
+#include "conversion/TileEncoder.h"
+#include "conversion/WidthOverrides.h"
+#include "conversion/WidthTable.h"
+#include "platform/OutputCheck.h"
+#include "preview/TileView.h"
 
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -143,5 +156,57 @@ struct Options {
     // Raises a usage error when both options are given.
     void exclusive(const QCommandLineOption& a, const QCommandLineOption& b) const;
 };
+
+
+inline constexpr int kExitError = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitIncomplete = 3;
+
+// What the command line sets by itself, each checked before any file is read; none where an
+// option is not given.
+struct Overrides {
+    std::optional<int> size, color, shadowColor, shadowX, shadowY;
+    std::optional<std::uint8_t> depthCode, alignMode;
+    std::vector<conversion::WidthOverrides::Entry> widths; // in the order given
+    int sampleSpacing = preview::kDefaultSampleSpacing;
+    std::optional<conversion::TileByteOrder> byteOrder;
+    conversion::AsmSyntax asmSyntax = conversion::AsmSyntax::Ca65;
+};
+// Raises a usage error for the first value that is wrong.
+Overrides readOverrides(const Options& o);
+
+// The files to write, as the command line names them.
+struct Outputs {
+    QString tiles;   // the tile file; the width file's name follows from it
+    QString sheet;   // empty when not asked for
+    QString preview;
+    QString sample;
+    QString widthsAsm;
+    QString widthsC;
+    QString tbl;
+    QString cgram;
+    std::vector<platform::NamedFile> all; // every file the run writes
+};
+// The outputs the options name, with a usage error for a missing or empty name; not yet checked
+// against each other or the files read (platform::checkOutputs does that).
+Outputs outputsOf(const Options& o);
+
+// Reads the command line and answers what it answers by itself: --help and --version (exit code
+// 0) and every usage error the command line shows without a file read (a UsageError thrown).
+// None when the run goes on: a conversion, or --palette-to-tpl.
+std::optional<int> answerFromCommandLine(Options& o, const QStringList& arguments);
+
+// The converter's messages on stderr: "vellomar-convert: " and the text; a usage error adds the
+// usage and gives its exit code.
+void printErr(const QString& text);
+int usageError(const QString& text);
+// Qt's notes about the platform (a missing runtime folder and the like) are not the program's
+// output; only its critical messages reach stderr.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message);
+// The arguments as the toolkit reads them: each in the local 8-bit encoding.
+QStringList commandLineOf(int argc, char** argv);
+// Whether an argument may be one of the options the GUI application and its platform take for
+// themselves (-platform NAME, --reverse, -qwindowtitle TEXT, -display NAME, ...).
+bool namesToolkitOption(const QStringList& arguments);
 
 } // namespace cli

@@ -33,7 +33,7 @@ while read -r target file; do
     case "$target" in
         vellomar_core) text="$core_section" where="the core library" ;;
         vellomar_window) text="$window_section" where="the window" ;;
-        vellomar-convert) text="$converter_section" where="the batch converter" ;;
+        vellomar-convert | vellomar_cli_options | vellomar_conversion) text="$converter_section" where="the batch converter" ;;
         *) continue ;;
     esac
     if ! grep -q -- "\`$file\`" <<<"$text"; then
@@ -42,13 +42,14 @@ while read -r target file; do
     fi
 done < <(for cmake in */CMakeLists.txt; do
              folder="${cmake%/CMakeLists.txt}"
-             # The sources of each target_sources(TARGET ...) and add_executable(TARGET ...) call.
+             # The sources of each target_sources(TARGET ...), add_executable(TARGET ...) and
+             # add_library(TARGET ...) call.
              sed 's/#.*//' "$cmake" | tr '\n()' ' \n\n' | awk -v folder="$folder" '
-                 prev ~ /(target_sources|add_executable) *$/ {
+                 prev ~ /(target_sources|add_executable|add_library) *$/ {
                      n = split($0, words, /[ \t\n]+/)
                      target = ""
                      for (i = 1; i <= n; ++i) {
-                         if (words[i] == "" || words[i] == "PRIVATE" || words[i] == "PUBLIC") continue
+                         if (words[i] == "" || words[i] ~ /^(PRIVATE|PUBLIC|STATIC|MODULE|SHARED|OBJECT)$/) continue
                          if (target == "") { target = words[i]; continue }
                          if (words[i] ~ /\.(cpp|h)$/) print target, folder "/" words[i]
                      }

@@ -1,7 +1,8 @@
 # Installs the build tree into a fresh prefix and checks that the programs, the launcher entry, the
 # icon, the AppStream metadata, the MIME type, the manual pages, the shell completion and the
-# package's documents land in their GNUInstallDirs places. -DBUILD_DIR, -DPREFIX, -DBINDIR,
-# -DDATADIR, -DMANDIR, -DDOCDIR (the project's GNUInstallDirs values), -DEXPECT_CONVERT (0 or 1).
+# package's documents land in their GNUInstallDirs places, and that the installed converter finds
+# its conversion module. -DBUILD_DIR, -DPREFIX, -DBINDIR, -DDATADIR, -DMANDIR, -DDOCDIR (the
+# project's GNUInstallDirs values), -DMODULEDIR (the module's folder), -DEXPECT_CONVERT (0 or 1).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -23,7 +24,7 @@ set(expected
     "${DOCDIR}/copyright"
     "${DOCDIR}/changelog.gz")
 if(EXPECT_CONVERT)
-    list(APPEND expected "${BINDIR}/vellomar-convert")
+    list(APPEND expected "${BINDIR}/vellomar-convert" "${MODULEDIR}/vellomar-conversion.so")
 endif()
 foreach(path IN LISTS expected)
     if(NOT EXISTS "${PREFIX}/${path}")
@@ -39,6 +40,16 @@ foreach(program vellomar vellomar-convert)
         endif()
     endif()
 endforeach()
+
+# The installed converter converts: it finds its module from its own folder.
+if(EXPECT_CONVERT)
+    execute_process(COMMAND "${PREFIX}/${BINDIR}/vellomar-convert" -q -t A -o "${PREFIX}/installed-run.bin"
+        RESULT_VARIABLE result ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0 OR NOT EXISTS "${PREFIX}/installed-run.bin")
+        message(FATAL_ERROR "the installed converter does not convert (${result}): ${errors}")
+    endif()
+    file(REMOVE "${PREFIX}/installed-run.bin" "${PREFIX}/installed-runw.bin")
+endif()
 
 # The launcher entry starts the installed program and names the installed icon.
 file(STRINGS "${PREFIX}/${DATADIR}/applications/${app_id}.desktop" entry)

@@ -1,0 +1,394 @@
+// vellomar-convert's conversion: the glyphs converted from the command line, with fixed settings,
+// for build pipelines. It runs the same job rules, pass, palette, preview and file code as the
+// window. It is a module of its own, loaded by the program (main.cpp) only for a run that needs it,
+// so that what the command line answers by itself never waits for the GUI library to load.
+//
+// A run goes in four steps: read the job (options over the alphabet file), make the pass inputs,
+// decide the outputs, then convert, write and report.
+
+#include "cli/Options.h"
+#include "conversion/ConversionJob.h"
+#include "conversion/CharacterTable.h"
+#include "conversion/ConversionPass.h"
+#include "conversion/WidthTable.h"
+#include "palette/Cgram.h"
+#include "palette/TplPalette.h"
+#include "platform/Error.h"
+#include "platform/Fonts.h"
+#include "platform/ImageFile.h"
+#include "platform/OutputCheck.h"
+#include "platform/TextFile.h"
+#include "preview/PreviewRenderer.h"
+#include "preview/TileSheetImage.h"
+#include "preview/TileView.h"
+#include "settings/AlphabetFile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using cli::Options;
+using cli::Outputs;
+using cli::Overrides;
+using cli::UsageError;
+using cli::kExitError;
+using cli::kExitIncomplete;
+using cli::printErr;
+using cli::readOverrides;
+
+// The colours without a palette: the text black, the shadow grey.
+constexpr platform::Color kGrey = 0x808080u;
+// Without -c and --shadow-color, the entries a palette's colours come from.
+constexpr int kDefaultColorEntry = 1;
+constexpr int kDefaultShadowColorEntry = 2;
+
+// ---- Reading the job ----
+
+// The characters of a UTF-8 text file, without a byte order mark.
+QString readTextFile(const QString& path)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(platform::readInputFile(path));
+    if (decode.hasError())
+        throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    platform::refuseControlCharacters(text, path);
+    return text;
+}
+
+// The entry of the window's font list a name stands for, matched as the window matches an alphabet
+// file's font; none when it is not installed.
+std::optional<QString> findFamily(const QString& name)
+{
+    const QStringList families = platform::installedFontFamilies();
+    const qsizetype at = platform::findFontFamily(families, name);
+    if (at < 0)
+        return std::nullopt;
+    return families.at(at);
+}
+
+// The text and the font: the alphabet file's, unless an option names them.
+void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet)
+{
+    if (o.isSet(o.text))
+        job.text = o.value(o.text);
+    else if (o.isSet(o.textFile))
+        job.text = readTextFile(o.value(o.textFile));
+    else if (!alphabet)
+        throw UsageError{QStringLiteral("No characters given (--text, --text-file or --alphabet)")};
+    if (const qsizetype glyphs = conversion::glyphCount(platform::splitLines(job.text)); glyphs > conversion::kMaxGlyphs)
+        throw UsageError{QStringLiteral("The text holds %1 characters, more than the %2 one conversion can number")
+                             .arg(glyphs)
+                             .arg(conversion::kMaxGlyphs)};
+
+    if (o.isSet(o.font)) {
+        const QString name = o.value(o.font);
+        const std::optional<QString> family = findFamily(name);
+        if (!family)
+            throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
+        job.fontName = *family;
+    } else if (o.isSet(o.fontFile)) {
+        job.fontFile = o.value(o.fontFile);
+        job.fontName = platform::loadFontFile(job.fontFile).constFirst();
+    } else if (alphabet && !alphabet->fontName.isEmpty()) {
+        const std::optional<QString> family = findFamily(alphabet->fontName);
+        if (!family)
+            throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
+                                      .arg(alphabet->fontName, o.value(o.alphabet)));
+        job.fontName = *family;
+    }
+}
+
+// The colour of palette entry index, as the swatch of that entry shows it.
+platform::Color entryColor(const TPalette& palette, int index, const QString& option)
+{
+    if (index >= palette.Count())
+        throw UsageError{QStringLiteral("--%1 %2 is past the palette, which has %3 entries")
+                             .arg(option)
+                             .arg(index)
+                             .arg(palette.Count())};
+    return platform::Color(palette.GetColor(std::uint16_t(index)));
+}
+
+// The palette and the colours: as a left click on swatch -c (the text colour and the sub-palette)
+// and a right click on swatch --shadow-color, or on the alphabet file's entries; without a
+// palette, black text and a grey shadow. The palette is -p, or the alphabet file's.
+std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conversion::ConversionJob& job)
+{
+    job.textColor = platform::kBlack;
+    job.shadowColor = kGrey;
+    if (o.isSet(o.palette))
+        job.paletteFile = o.value(o.palette);
+    if (job.paletteFile.isEmpty()) {
+        if (v.color || v.shadowColor)
+            throw UsageError{QStringLiteral("--%1 needs a palette (--palette, or the alphabet file's)")
+                                 .arg(v.color ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
+        // The alphabet file's entries with no palette to take them from.
+        if (job.colorEntry >= 0)
+            conversion::alphabetEntryColor(nullptr, job.colorEntry, QStringLiteral("color"), o.value(o.alphabet));
+        if (job.shadowColorEntry >= 0)
+            conversion::alphabetEntryColor(nullptr, job.shadowColorEntry, QStringLiteral("shadowcolor"),
+                                           o.value(o.alphabet));
+        if (o.isSet(o.cgram))
+            throw UsageError{QStringLiteral("--cgram needs a palette (--palette, or the alphabet file's)")};
+        return nullptr;
+    }
+    auto palette = conversion::openPaletteFile(job.paletteFile, job.depthCode);
+    const auto fromFile = [&](int entry, const QString& attribute) {
+        return conversion::alphabetEntryColor(palette.get(), entry, attribute, o.value(o.alphabet));
+    };
+    if (v.color) {
+        job.colorEntry = *v.color;
+        job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    } else if (job.colorEntry >= 0) {
+        job.textColor = fromFile(job.colorEntry, QStringLiteral("color"));
+    } else {
+        job.colorEntry = kDefaultColorEntry;
+        job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    }
+    job.paletteNumber = conversion::paletteNumberOfEntry(job.colorEntry, job.depthCode);
+    if (!v.shadowColor && job.shadowColorEntry >= 0) {
+        const platform::Color shadow = fromFile(job.shadowColorEntry, QStringLiteral("shadowcolor"));
+        if (job.shadowOn)
+            job.shadowColor = shadow;
+    } else if (job.shadowOn) {
+        job.shadowColorEntry = v.shadowColor.value_or(kDefaultShadowColorEntry);
+        job.shadowColor = entryColor(*palette, job.shadowColorEntry, QStringLiteral("shadow-color"));
+    }
+    return palette;
+}
+
+// The whole job: the alphabet file's settings, then every option over them.
+conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::unique_ptr<TPalette>& palette)
+{
+    conversion::ConversionJob job;
+    std::optional<settings::AlphabetSettings> alphabet;
+    if (o.isSet(o.alphabet)) {
+        alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
+        conversion::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
+    }
+    readTextAndFont(o, job, alphabet);
+    if (v.size)
+        job.fontSize = *v.size;
+    if (v.depthCode)
+        job.depthCode = *v.depthCode;
+    if (v.alignMode)
+        job.alignMode = *v.alignMode;
+    if (v.shadowX) {
+        job.shadowOn = true;
+        job.shadowX = *v.shadowX;
+        job.shadowY = *v.shadowY;
+    }
+    if (o.isSet(o.noShadow))
+        job.shadowOn = false;
+    if (v.byteOrder)
+        job.byteOrder = *v.byteOrder;
+    for (const conversion::WidthOverrides::Entry& w : v.widths)
+        job.widthOverrides.set(w.character, w.width);
+    palette = readPalette(o, v, job);
+    return job;
+}
+
+// ---- Deciding the outputs ----
+
+// The files to write. None may take the place of another or of a file read, and each must be one
+// that can be replaced: checked before anything is read or drawn.
+Outputs decideOutputs(const Options& o)
+{
+    Outputs out = cli::outputsOf(o);
+    std::vector<platform::NamedFile> inputs;
+    for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
+                                       std::pair{&o.textFile, QStringLiteral("text file")},
+                                       std::pair{&o.alphabet, QStringLiteral("alphabet file")},
+                                       std::pair{&o.fontFile, QStringLiteral("font file")}}) {
+        if (o.isSet(*option))
+            inputs.push_back({role, o.value(*option)});
+    }
+    platform::reportingCannotCreate([&] { platform::checkOutputs(out.all, inputs); });
+    return out;
+}
+
+// The palette an alphabet file names is an input too: no output may take its place.
+void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion::ConversionJob& job)
+{
+    if (o.isSet(o.palette) || job.paletteFile.isEmpty())
+        return;
+    platform::reportingCannotCreate(
+        [&] { platform::checkOutputs(out.all, {{QStringLiteral("alphabet file's palette"), job.paletteFile}}); });
+}
+
+// ---- Converting, writing and reporting ----
+
+// The pictures asked for, as the bytes of their files.
+std::vector<std::pair<QString, QByteArray>> pictures(const Options& o, const Overrides& v, const Outputs& out,
+                                                     const conversion::ConversionJob& job, const TPalette* palette,
+                                                     const TSNESFontObject& store, const conversion::TileMap& map)
+{
+    std::vector<std::pair<QString, QByteArray>> files;
+    if (!out.sheet.isEmpty()) {
+        const QImage sheet = preview::tileSheetImage(store, map, palette);
+        files.emplace_back(out.sheet, platform::encodeImage(sheet, "PNG", out.sheet));
+    }
+    if (!out.sample.isEmpty()) {
+        const QImage sample = preview::sampleLine(o.value(o.sample), store, map, palette, v.sampleSpacing).image;
+        files.emplace_back(out.sample, platform::encodeImage(sample, "PNG", out.sample));
+    }
+    if (!out.preview.isEmpty()) {
+        const preview::PreviewSettings s = preview::previewSettingsOf(job);
+        platform::Canvas canvas(s.clientWidth, s.clientHeight);
+        preview::drawPreview(canvas, s);
+        files.emplace_back(out.preview, platform::encodeImage(canvas.image(), "PNG", out.preview));
+    }
+    return files;
+}
+
+// The tables asked for, as the bytes of their files, and the character table's warning.
+std::vector<std::pair<QString, QByteArray>> tables(const Outputs& out, const Overrides& v, const TPalette* palette,
+                                                   const TSNESFontObject& store,
+                                                   const std::vector<char32_t>& characters, QString& warning)
+{
+    std::vector<std::pair<QString, QByteArray>> files;
+    const QString name = conversion::tableIdentifier(out.tiles);
+    if (!out.widthsAsm.isEmpty())
+        files.emplace_back(out.widthsAsm, conversion::widthTableAsm(store.WidthBytes(), characters, name, v.asmSyntax));
+    if (!out.widthsC.isEmpty())
+        files.emplace_back(out.widthsC, conversion::widthTableC(store.WidthBytes(), characters, name));
+    if (!out.tbl.isEmpty()) {
+        const conversion::CharacterTable table = conversion::characterTable(characters);
+        files.emplace_back(out.tbl, table.bytes);
+        warning = conversion::repeatedCharactersReport(table.repeated);
+    }
+    if (!out.cgram.isEmpty())
+        files.emplace_back(out.cgram, cgram::cgramBytes(*palette));
+    return files;
+}
+
+// The summary on stdout (unless -q), the pass's warnings on stderr, and the exit code.
+int report(const Options& o, const conversion::ConversionJob& job, const conversion::PassResult& result,
+           const TSNESFontObject& store)
+{
+    if (!o.isSet(o.quiet)) {
+        const int tileSize = 8 * bitsPerPixelForDepth(job.depthCode);
+        const int used = preview::bytesUsed(store.TileBytes(), tileSize);
+        std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
+                                  .arg(result.glyphs)
+                                  .arg(result.tilesWritten)
+                                  .arg(used)
+                                  .arg(TSNESFontObject::kTileAreaSize)),
+                   stdout);
+    }
+    if (result.unmatchedPixels > 0)
+        printErr(QStringLiteral("warning: ") + conversion::unmatchedPixelsReport(result));
+    if (const QString unused = conversion::unusedWidthsReport(job.widthOverrides, job.text); !unused.isEmpty())
+        printErr(QStringLiteral("warning: ") + unused);
+    if (const QString noInk = conversion::noInkReport(job); !noInk.isEmpty() && result.glyphs > 0)
+        printErr(QStringLiteral("warning: ") + noInk);
+    if (result.incompleteGlyphs > 0) {
+        printErr(conversion::incompleteGlyphsReport(result));
+        return kExitIncomplete;
+    }
+    return 0;
+}
+
+int convert(const Options& o)
+{
+    const Outputs out = decideOutputs(o);
+    const Overrides overrides = readOverrides(o);
+    std::unique_ptr<TPalette> palette;
+    const conversion::ConversionJob job = readJob(o, overrides, palette);
+    checkAlphabetPalette(o, out, job);
+    // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
+    if (!out.cgram.isEmpty())
+        cgram::cgramBytes(*palette);
+
+    conversion::FixedPassInputs inputs = conversion::passInputsOf(job, palette.get());
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    pass.SetByteOrder(job.byteOrder);
+    const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on this thread: font lookups share one lock
+
+    // Every file's bytes are made before the first is written; all are replaced together.
+    auto files = pictures(o, overrides, out, job, palette.get(), store, pass.LastTileMap());
+    QString tableWarning;
+    for (auto& file : tables(out, overrides, palette.get(), store, pass.GlyphCharacters(), tableWarning))
+        files.push_back(std::move(file));
+    platform::reportingCannotCreate([&] { store.SaveConversion(out.tiles, files); });
+    if (!tableWarning.isEmpty())
+        printErr(QStringLiteral("warning: ") + tableWarning);
+    return report(o, job, result, store);
+}
+
+// The answers that need no font and so no GUI start: those of the command line by itself and
+// --palette-to-tpl. None when the arguments ask for a conversion.
+std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
+{
+    if (const std::optional<int> answered = cli::answerFromCommandLine(o, arguments))
+        return answered;
+    if (!o.isSet(o.paletteToTpl))
+        return std::nullopt;
+    const QString path = o.value(o.paletteToTpl);
+    if (!QFileInfo::exists(path))
+        throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
+    if (!tpl::convertPaletteFile(path))
+        throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
+    return 0;
+}
+
+// Starts the GUI application a conversion draws with, on the offscreen platform unless the
+// environment names another.
+void startGui(std::optional<QGuiApplication>& app, int& argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    app.emplace(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("vellomar-convert"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
+}
+
+} // namespace
+
+// The converter itself, loaded by the front end (main.cpp) for every run that the command line
+// does not answer by itself: argc and argv are main's, and outlive the run.
+extern "C" [[gnu::visibility("default")]] int vellomarConvertMain(int* argcPointer, char** argv)
+{
+    int& argc = *argcPointer;
+    qInstallMessageHandler(cli::quietMessages);
+    Options options;
+    std::optional<QGuiApplication> app;
+    try {
+        // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
+        // of the toolkit's own options: the GUI takes those out of the arguments first.
+        QStringList arguments = cli::commandLineOf(argc, argv);
+        if (cli::namesToolkitOption(arguments)) {
+            startGui(app, argc, argv);
+            arguments = QGuiApplication::arguments();
+        }
+        if (const std::optional<int> answered = answerWithoutFonts(options, arguments))
+            return *answered;
+        if (!app)
+            startGui(app, argc, argv);
+        return convert(options);
+    } catch (const UsageError& e) {
+        return cli::usageError(e.text);
+    } catch (const platform::OutputConflict& e) { // a file named twice on the command line
+        return cli::usageError(e.text());
+    } catch (const platform::Error& e) {
+        printErr(e.text());
+        return kExitError;
+    } catch (const std::exception& e) {
+        printErr(QString::fromLocal8Bit(e.what()));
+        return kExitError;
+    }
+}
