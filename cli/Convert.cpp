@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -357,16 +358,11 @@ void startGui(std::optional<QGuiApplication>& app, int& argc, char** argv)
     QGuiApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
 }
 
-} // namespace
-
-// The converter itself, loaded by the front end (main.cpp) for every run that the command line
-// does not answer by itself: argc and argv are main's, and outlive the run.
-extern "C" [[gnu::visibility("default")]] int vellomarConvertMain(int* argcPointer, char** argv)
+// A run of the converter: its exit code. The GUI application it starts is the caller's.
+int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
 {
-    int& argc = *argcPointer;
     qInstallMessageHandler(cli::quietMessages);
     Options options;
-    std::optional<QGuiApplication> app;
     try {
         // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
         // of the toolkit's own options: the GUI takes those out of the arguments first.
@@ -391,4 +387,19 @@ extern "C" [[gnu::visibility("default")]] int vellomarConvertMain(int* argcPoint
         printErr(QString::fromLocal8Bit(e.what()));
         return kExitError;
     }
+}
+
+} // namespace
+
+// The converter itself, loaded by the program (main.cpp) for every run that the command line does
+// not answer by itself; argc and argv are main's. It ends the process with the run's exit code once
+// the files are written and the messages out: what the toolkit, the font database and the
+// libraries would tidy up on the way out (several milliseconds) is left to the system.
+extern "C" [[gnu::visibility("default")]] [[noreturn]] void vellomarConvertMain(int* argc, char** argv)
+{
+    std::optional<QGuiApplication> app;
+    const int code = run(app, *argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-// The conversion module's entry point.
-using ConvertMain = int (*)(int* argc, char** argv);
+// The conversion module's entry point: it ends the process with the run's exit code.
+using ConvertMain = void (*)(int* argc, char** argv);
 constexpr const char* kModuleFile = "vellomar-conversion.so";
 
 // The folder this program was started from, with a final slash; empty when it cannot be told.
@@ -31,7 +31,8 @@ std::string programFolder()
 }
 
 // Loads the conversion module from beside this program (the build folder) or from the library
-// folder it is installed in, and runs it; exit code 1 when it cannot be loaded.
+// folder it is installed in, and runs it, which ends the process; exit code 1 when it cannot be
+// loaded.
 int runConversion(int& argc, char** argv)
 {
     const std::string folder = programFolder();
@@ -45,7 +46,7 @@ int runConversion(int& argc, char** argv)
             break;
         }
         if (const auto entry = reinterpret_cast<ConvertMain>(::dlsym(module, "vellomarConvertMain")))
-            return entry(&argc, argv); // the module stays loaded until the process ends
+            entry(&argc, argv);
         errors = candidate + ": no conversion entry point";
         break;
     }

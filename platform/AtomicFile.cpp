@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,67 +228,64 @@ Outcome runSteps(Step* steps, int count, const int* folders, int folderCount)
     return {};
 }
 
-// Runs the steps in a forked helper that a kill of this process does not stop; in this process
-// when no helper can be made.
+// What the helper of runStepsDetached is given and gives back.
+struct HelperWork {
+    Step* steps;
+    int count;
+    const int* folders;
+    int folderCount;
+    const sigset_t* mask; // the signal mask to run the steps with
+    Outcome outcome;
+    bool done = false;
+};
+
+constexpr int kHelperSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE};
+
+// The helper's body, on a stack of its own in this process's memory: system calls only.
+int runHelper(void* argument)
+{
+    auto* work = static_cast<HelperWork*>(argument);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int sig : kHelperSignals)
+        ::sigaction(sig, &ignore, nullptr); // its own signal table: this process's stays as it is
+    ::setpgid(0, 0);
+    ::sigprocmask(SIG_SETMASK, work->mask, nullptr);
+    work->outcome = runSteps(work->steps, work->count, work->folders, work->folderCount);
+    work->done = true;
+    ::_exit(0);
+}
+
+// Runs the steps in a helper process that a kill of this process does not stop; in this process
+// when no helper can be made. The helper shares this process's memory and this thread waits
+// until it has ended (as posix_spawn's child does before its exec), so it costs no copy of the
+// process; a kill of this process while it waits leaves the helper running to the end of the
+// steps.
 Outcome runStepsDetached(Step* steps, int count, const int* folders, int folderCount)
 {
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE};
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
+    constexpr std::size_t kStackSize = 64 * 1024;
+    void* stack = ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
         return runSteps(steps, count, folders, folderCount);
 
     sigset_t blocked, previous;
     sigemptyset(&blocked);
-    for (const int sig : kSignals)
+    for (const int sig : kHelperSignals)
         sigaddset(&blocked, sig);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        for (const int sig : kSignals)
-            ::sigaction(sig, &ignore, nullptr);
-        ::setpgid(0, 0);
-        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-        ::close(channel[0]);
-        const Outcome outcome = runSteps(steps, count, folders, folderCount);
-        const char* data = reinterpret_cast<const char*>(&outcome);
-        size_t left = sizeof outcome;
-        while (left > 0) {
-            const ssize_t n = ::write(channel[1], data, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            data += n;
-            left -= size_t(n);
-        }
-        ::_exit(0);
-    }
+    HelperWork work{steps, count, folders, folderCount, &previous, {}, false};
+    const pid_t pid = ::clone(runHelper, static_cast<char*>(stack) + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &work);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ::close(channel[1]);
     if (pid < 0) {
-        ::close(channel[0]);
+        ::munmap(stack, kStackSize);
         return runSteps(steps, count, folders, folderCount);
     }
-
-    Outcome outcome;
-    char* data = reinterpret_cast<char*>(&outcome);
-    size_t got = 0;
-    while (got < sizeof outcome) {
-        const ssize_t n = ::read(channel[0], data + got, sizeof outcome - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    ::close(channel[0]);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (got != sizeof outcome) // the helper ended without a word
+    ::munmap(stack, kStackSize);
+    if (!work.done) // the helper ended before the end of the steps
         return Outcome{0, EIO};
-    return outcome;
+    return work.outcome;
 }
 
 // Exclusive locks on folders, taken in the order of their canonical names so that two commits
