@@ -12,7 +12,6 @@
 #include "conversion/ConversionPass.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
-#include "palette/TplPalette.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
 #include "platform/ImageFile.h"
@@ -23,12 +22,10 @@
 #include "preview/TileView.h"
 #include "settings/AlphabetFile.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,7 +40,6 @@ using cli::Options;
 using cli::Outputs;
 using cli::Overrides;
 using cli::UsageError;
-using cli::kExitError;
 using cli::kExitIncomplete;
 using cli::printErr;
 using cli::readOverrides;
@@ -331,22 +327,6 @@ int convert(const Options& o)
     return report(o, job, result, store);
 }
 
-// The answers that need no font and so no GUI start: those of the command line by itself and
-// --palette-to-tpl. None when the arguments ask for a conversion.
-std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
-{
-    if (const std::optional<int> answered = cli::answerFromCommandLine(o, arguments))
-        return answered;
-    if (!o.isSet(o.paletteToTpl))
-        return std::nullopt;
-    const QString path = o.value(o.paletteToTpl);
-    if (!QFileInfo::exists(path))
-        throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
-    if (!tpl::convertPaletteFile(path))
-        throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
-    return 0;
-}
-
 // Starts the GUI application a conversion draws with, on the offscreen platform unless the
 // environment names another.
 void startGui(std::optional<QGuiApplication>& app, int& argc, char** argv)
@@ -363,7 +343,7 @@ int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
 {
     qInstallMessageHandler(cli::quietMessages);
     Options options;
-    try {
+    return *cli::runGuarded([&]() -> std::optional<int> {
         // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
         // of the toolkit's own options: the GUI takes those out of the arguments first.
         QStringList arguments = cli::commandLineOf(argc, argv);
@@ -371,22 +351,12 @@ int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
             startGui(app, argc, argv);
             arguments = QGuiApplication::arguments();
         }
-        if (const std::optional<int> answered = answerWithoutFonts(options, arguments))
-            return *answered;
+        if (const std::optional<int> answered = cli::answerWithoutFonts(options, arguments))
+            return answered;
         if (!app)
             startGui(app, argc, argv);
         return convert(options);
-    } catch (const UsageError& e) {
-        return cli::usageError(e.text);
-    } catch (const platform::OutputConflict& e) { // a file named twice on the command line
-        return cli::usageError(e.text());
-    } catch (const platform::Error& e) {
-        printErr(e.text());
-        return kExitError;
-    } catch (const std::exception& e) {
-        printErr(QString::fromLocal8Bit(e.what()));
-        return kExitError;
-    }
+    });
 }
 
 } // namespace

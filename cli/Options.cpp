@@ -2,11 +2,16 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
+#include "palette/TplPalette.h"
+#include "platform/Error.h"
 #include "platform/TextFile.h"
+
+#include <QFileInfo>
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <tuple>
 
@@ -176,7 +181,7 @@ Outputs outputsOf(const Options& o)
     return out;
 }
 
-std::optional<int> answerFromCommandLine(Options& o, const QStringList& arguments)
+std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
 {
     if (!o.parser.parse(arguments))
         throw UsageError{o.parser.errorText()};
@@ -190,8 +195,14 @@ std::optional<int> answerFromCommandLine(Options& o, const QStringList& argument
     }
     if (!o.parser.positionalArguments().isEmpty())
         throw UsageError{QStringLiteral("Unexpected argument \"%1\"").arg(o.parser.positionalArguments().constFirst())};
-    if (o.isSet(o.paletteToTpl))
-        return std::nullopt; // it takes no other option
+    if (o.isSet(o.paletteToTpl)) { // it takes no other option
+        const QString path = o.value(o.paletteToTpl);
+        if (!QFileInfo::exists(path))
+            throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
+        if (!tpl::convertPaletteFile(path))
+            throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
+        return 0;
+    }
 
     // What the command line says by itself is checked before any file is read.
     o.exclusive(o.text, o.textFile);
@@ -205,6 +216,23 @@ std::optional<int> answerFromCommandLine(Options& o, const QStringList& argument
     outputsOf(o);
     readOverrides(o);
     return std::nullopt;
+}
+
+std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)
+{
+    try {
+        return step();
+    } catch (const UsageError& e) {
+        return usageError(e.text);
+    } catch (const platform::OutputConflict& e) {
+        return usageError(e.text());
+    } catch (const platform::Error& e) {
+        printErr(e.text());
+        return kExitError;
+    } catch (const std::exception& e) {
+        printErr(QString::fromLocal8Bit(e.what()));
+        return kExitError;
+    }
 }
 
 void printErr(const QString& text)

@@ -3,7 +3,7 @@
 // The batch converter's command line: its options, their help, the reading of option values, and
 // the answers the command line gives by itself. Everything here needs Qt Core alone, so the
 // converter's front end (main.cpp) answers --help, --version and every usage error of the command
-// line before the GUI library is loaded.
+// line, and --palette-to-tpl, before the GUI library is loaded.
 
 #include "conversion/TileEncoder.h"
 #include "conversion/WidthOverrides.h"
@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -191,10 +192,15 @@ struct Outputs {
 // against each other or the files read (platform::checkOutputs does that).
 Outputs outputsOf(const Options& o);
 
-// Reads the command line and answers what it answers by itself: --help and --version (exit code
-// 0) and every usage error the command line shows without a file read (a UsageError thrown).
-// None when the run goes on: a conversion, or --palette-to-tpl.
-std::optional<int> answerFromCommandLine(Options& o, const QStringList& arguments);
+// Reads the command line and gives the answers that need no font: --help, --version and
+// --palette-to-tpl (exit code 0, or a platform::Error), and every usage error the command line
+// shows without a file read (a UsageError thrown). None when the run is a conversion.
+std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments);
+
+// Runs a step of the converter: the exit code it gives, or none when the run goes on. An error it
+// raises ends the run with its message and the code of its kind: a usage error or a file named
+// twice on the command line, 2 with the usage; any other, 1.
+std::optional<int> runGuarded(const std::function<std::optional<int>()>& step);
 
 // The converter's messages on stderr: "vellomar-convert: " and the text; a usage error adds the
 // usage and gives its exit code.

@@ -1,7 +1,7 @@
 // vellomar-convert: converts characters drawn with a font into SNES tile data from the command
-// line. This program links Qt Core alone: it answers --help, --version and the usage errors of the
-// command line itself, and loads the conversion module (Convert.cpp, which links the GUI library
-// and the fonts) for every other run, handing it the command line as it came.
+// line. This program links Qt Core alone: it answers --help, --version, --palette-to-tpl and the
+// usage errors of the command line itself, and loads the conversion module (Convert.cpp, which
+// links the GUI library and the fonts) for every other run, handing it the command line as it came.
 
 #include "cli/Options.h"
 
@@ -62,20 +62,16 @@ int runConversion(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(cli::quietMessages);
-    try {
+    const std::optional<int> answered = cli::runGuarded([&]() -> std::optional<int> {
         // The toolkit takes its own options out of the command line before it is read, so a
         // command line that may name one goes to the conversion whole.
         const QStringList arguments = cli::commandLineOf(argc, argv);
-        if (!cli::namesToolkitOption(arguments)) {
-            cli::Options options;
-            if (const std::optional<int> answered = cli::answerFromCommandLine(options, arguments))
-                return *answered;
-        }
-    } catch (const cli::UsageError& e) {
-        return cli::usageError(e.text);
-    } catch (const std::exception& e) {
-        cli::printErr(QString::fromLocal8Bit(e.what()));
-        return cli::kExitError;
-    }
+        if (cli::namesToolkitOption(arguments))
+            return std::nullopt;
+        cli::Options options;
+        return cli::answerWithoutFonts(options, arguments);
+    });
+    if (answered)
+        return *answered;
     return runConversion(argc, argv);
 }

@@ -22,6 +22,9 @@ cp "$program" "$scratch/vellomar-convert"
 "$scratch/vellomar-convert" --version >/dev/null || { echo "--version needs the module"; status=1; }
 "$scratch/vellomar-convert" -t A -d 3 -o "$scratch/x.bin" 2>"$scratch/err"
 [[ $? -eq 2 ]] && grep -q -- "--depth takes 1, 2 or 4" "$scratch/err" || { echo "a usage error needs the module"; status=1; }
+cp "$(dirname "$0")/../data/palette/fixed16.pal" "$scratch/p.pal"
+"$scratch/vellomar-convert" --palette-to-tpl "$scratch/p.pal" && [[ -s "$scratch/result.tpl" ]] ||
+    { echo "--palette-to-tpl needs the module"; status=1; }
 # Without the module, a conversion says so and writes nothing.
 "$scratch/vellomar-convert" -t A -o "$scratch/x.bin" 2>"$scratch/err"
 [[ $? -eq 1 ]] && grep -q "Cannot load the conversion module" "$scratch/err" && [[ ! -e "$scratch/x.bin" ]] ||
