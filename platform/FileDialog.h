@@ -39,8 +39,8 @@ public:
     using Kind = FileDialogRequest::Kind;
     FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist);
     // A dialog whose filter is made when it is first needed (asked for, or the dialog shown): for
-    // a filter that costs the start of the program time it does not need, such as one that asks
-    // the image plugins which formats they read.
+    // a filter that is costly to make and not needed to start the program, such as one that asks
+    // the image plugins and the MIME database which formats can be read.
     FileDialog(Kind kind, QString title, std::function<QString()> makeFilter, QString defaultExt, bool fileMustExist);
 
     // Asks the chooser; true when a file was chosen, which is then in FileName. A dialog with a

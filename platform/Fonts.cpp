@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <utility>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
