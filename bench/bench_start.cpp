@@ -135,6 +135,18 @@ BENCHMARK(BM_EditorOverBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // --fonts-only=DIR writes the font files and their configuration into DIR and ends, for running
+    // either program by hand (under a profiler) with FONTCONFIG_FILE=DIR/fonts.conf.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg.startsWith("--fonts-only=")) {
+            const QString target = QDir(QString::fromLocal8Bit(arg.mid(13))).absolutePath();
+            if (!makeFonts(target))
+                qFatal("cannot make the font files");
+            std::printf("FONTCONFIG_FILE=%s/fonts.conf\n", qPrintable(target));
+            return 0;
+        }
+    }
     QTemporaryDir dir;
     workDir = &dir;
     if (!makeFonts(dir.path()))

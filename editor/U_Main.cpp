@@ -45,7 +45,7 @@ TfomrMain::TfomrMain(QWidget* parent)
                     QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
       SavePreview(Kind::SavePicture, QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
                   QString(), false),
-      OPDImage(Kind::OpenPicture, QString(), pictureOpenFilter(), QString(), false),
+      OPDImage(Kind::OpenPicture, QString(), &pictureOpenFilter, QString(), false),
       ODFontFile(Kind::Open, QStringLiteral("Open Font File"),
                  QStringLiteral("Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*"), QString(),
                  true),

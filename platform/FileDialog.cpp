@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/TextFile.h"
 
+#include <utility>
 
 namespace platform {
 
@@ -34,12 +35,27 @@ FileDialog::FileDialog(Kind kind, QString title, QString filter, QString default
     m_request.fileMustExist = fileMustExist;
 }
 
+FileDialog::FileDialog(Kind kind, QString title, std::function<QString()> makeFilter, QString defaultExt,
+                       bool fileMustExist)
+    : FileDialog(kind, std::move(title), QString(), std::move(defaultExt), fileMustExist)
+{
+    m_makeFilter = std::move(makeFilter);
+}
+
+const QString& FileDialog::Filter() const
+{
+    if (m_makeFilter)
+        m_request.filter = std::exchange(m_makeFilter, nullptr)();
+    return m_request.filter;
+}
+
 bool FileDialog::Execute()
 {
     FileChooser* chooser = fileChooser();
     if (!chooser)
         return false;
     m_request.initialFile = m_fileName;
+    Filter();
     const std::optional<QString> chosen = chooser->choose(m_request);
     if (!chosen || chosen->isEmpty())
         return false;

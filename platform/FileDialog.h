@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -37,6 +38,10 @@ class FileDialog {
 public:
     using Kind = FileDialogRequest::Kind;
     FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist);
+    // A dialog whose filter is made when it is first needed (asked for, or the dialog shown): for
+    // a filter that is costly to make and not needed to start the program, such as one that asks
+    // the image plugins and the MIME database which formats can be read.
+    FileDialog(Kind kind, QString title, std::function<QString()> makeFilter, QString defaultExt, bool fileMustExist);
 
     // Asks the chooser; true when a file was chosen, which is then in FileName. A dialog with a
     // default extension adds one to a chosen name that has none: the chosen filter's, when its
@@ -49,13 +54,14 @@ public:
 
     Kind kind() const { return m_request.kind; }
     const QString& Title() const { return m_request.title; }
-    const QString& Filter() const { return m_request.filter; }
+    const QString& Filter() const;
     const QString& DefaultExt() const { return m_request.defaultExt; }
     bool FileMustExist() const { return m_request.fileMustExist; }
     const QString& FileName() const { return m_fileName; }
 
 private:
-    FileDialogRequest m_request;
+    mutable FileDialogRequest m_request;
+    mutable std::function<QString()> m_makeFilter; // empty once the filter is made
     QString m_fileName;
     int m_filterIndex = 0;
 };

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -64,7 +65,7 @@ bool isGenericAlias(const QString& family)
 
 QStringList installedFontFamilies()
 {
-    QStringList names{kDefaultFontName};
+    QStringList names;
     QSet<QString> listed{kDefaultFontName.toCaseFolded()};
     for (const QString& entry : QFontDatabase::families()) {
         const QString family = familyOfFontName(entry);
@@ -74,10 +75,20 @@ QStringList installedFontFamilies()
         listed.insert(key);
         names.append(family);
     }
+    return fontListOf(std::move(names));
+}
+
+QStringList fontListOf(QStringList families)
+{
+    // The font database hands its families over nearly always in the collator's order already: a
+    // look costs one comparison a family where a sort costs a dozen. "Default" goes before the
+    // families it compares equal to, as it would where it was sorted first of all.
     const QCollator collator = fontFamilyCollator();
-    std::stable_sort(names.begin(), names.end(),
-                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    return names;
+    const auto before = [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; };
+    if (!std::is_sorted(families.begin(), families.end(), before))
+        std::stable_sort(families.begin(), families.end(), before);
+    families.insert(std::lower_bound(families.begin(), families.end(), kDefaultFontName, before), kDefaultFontName);
+    return families;
 }
 
 QString familyOfFontName(const QString& name)

@@ -21,6 +21,10 @@ int pointsToPixels(int points);
 // for another family (Monospace, Sans Serif, Serif) are left out.
 QStringList installedFontFamilies();
 
+// The font list made of families, each listed once and none of them "Default": "Default" plus the
+// families, sorted as installedFontFamilies sorts them (a stable sort with "Default" first).
+QStringList fontListOf(QStringList families);
+
 // The family a font name names: "Nimbus Sans [URW ]", a family with its foundry in brackets, names
 // "Nimbus Sans"; any other name is itself.
 QString familyOfFontName(const QString& name);

@@ -69,10 +69,14 @@ private slots:
     void dialogsAddTheDefaultExtension_data();
     void dialogsAddTheDefaultExtension();
     void dialogsGoThroughTheChooser();
+    void dialogFilterIsMadeOnceWhenFirstNeeded_data();
+    void dialogFilterIsMadeOnceWhenFirstNeeded();
     void openDialogsRefuseSpecialFiles_data();
     void openDialogsRefuseSpecialFiles();
     void guardReportsAndGoesOn();
     void installedFontsAreSortedWithDefault();
+    void fontListIsSortedWithDefault_data();
+    void fontListIsSortedWithDefault();
 };
 
 void PlatformTest::integers_data()
@@ -749,6 +753,38 @@ void PlatformTest::dialogsGoThroughTheChooser()
     QVERIFY(!dialog.Execute());
 }
 
+void PlatformTest::dialogFilterIsMadeOnceWhenFirstNeeded_data()
+{
+    QTest::addColumn<bool>("askedFirst"); // Filter() before the dialog is shown
+    QTest::newRow("shown first") << false;
+    QTest::newRow("asked for first") << true;
+}
+
+void PlatformTest::dialogFilterIsMadeOnceWhenFirstNeeded()
+{
+    QFETCH(bool, askedFirst);
+    const QString filter = QStringLiteral("All pictures (*.png *.gif)|*.png;*.gif|GIF (*.gif)|*.gif");
+    int made = 0;
+    FileDialog dialog(FileDialog::Kind::SavePicture, QStringLiteral("T"),
+                      std::function<QString()>([&] { ++made; return filter; }), QStringLiteral("png"), false);
+    QCOMPARE(made, 0);
+    if (askedFirst)
+        QCOMPARE(dialog.Filter(), filter);
+    testsupport::ScriptedFileChooser chooser;
+    chooser.answer(QStringLiteral("/tmp/picture"), 1);
+    chooser.answer(QStringLiteral("/tmp/again"), 0);
+    QVERIFY(dialog.Execute());
+    // The chosen pair's extension comes from the filter made.
+    QCOMPARE(dialog.FileName(), QStringLiteral("/tmp/picture.gif"));
+    QVERIFY(dialog.Execute());
+    QCOMPARE(dialog.FileName(), QStringLiteral("/tmp/again.png"));
+    QCOMPARE(dialog.Filter(), filter);
+    QCOMPARE(chooser.requests().size(), 2);
+    for (const FileDialogRequest& request : chooser.requests())
+        QCOMPARE(request.filter, filter);
+    QCOMPARE(made, 1);
+}
+
 void PlatformTest::openDialogsRefuseSpecialFiles_data()
 {
     QTest::addColumn<int>("kind");
@@ -819,6 +855,48 @@ void PlatformTest::installedFontsAreSortedWithDefault()
     for (qsizetype i = 1; i < fonts.size(); ++i)
         QVERIFY2(collator.compare(fonts[i - 1], fonts[i]) <= 0, qPrintable(fonts[i - 1] + QStringLiteral(" > ") + fonts[i]));
     QVERIFY(!resolveFamily(QStringLiteral("Default")).isEmpty());
+}
+
+void PlatformTest::fontListIsSortedWithDefault_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("list");
+    const QStringList sorted{QStringLiteral("Arial"), QStringLiteral("Courier"), QStringLiteral("Default"),
+                             QStringLiteral("DejaVu Sans"), QStringLiteral("Zapf")};
+    QTest::newRow("none") << QStringList() << QStringList{QStringLiteral("Default")};
+    QTest::newRow("in order") << QStringList{QStringLiteral("Arial"), QStringLiteral("Courier"),
+                                             QStringLiteral("DejaVu Sans"), QStringLiteral("Zapf")}
+                              << sorted;
+    QTest::newRow("reversed") << QStringList{QStringLiteral("Zapf"), QStringLiteral("DejaVu Sans"),
+                                             QStringLiteral("Courier"), QStringLiteral("Arial")}
+                              << sorted;
+    QTest::newRow("one out of place") << QStringList{QStringLiteral("Arial"), QStringLiteral("Zapf"),
+                                                     QStringLiteral("Courier"), QStringLiteral("DejaVu Sans")}
+                                      << sorted;
+    QTest::newRow("all after Default") << QStringList{QStringLiteral("Zapf"), QStringLiteral("Eurostile")}
+                                       << QStringList{QStringLiteral("Default"), QStringLiteral("Eurostile"),
+                                                      QStringLiteral("Zapf")};
+    QTest::newRow("case ignored") << QStringList{QStringLiteral("courier"), QStringLiteral("DEFAULT Sans"),
+                                                 QStringLiteral("Arial"), QStringLiteral("bitstream")}
+                                  << QStringList{QStringLiteral("Arial"), QStringLiteral("bitstream"),
+                                                 QStringLiteral("courier"), QStringLiteral("Default"),
+                                                 QStringLiteral("DEFAULT Sans")};
+    // Names equal without regard to case keep the order they came in, sorted or not.
+    QTest::newRow("equal names, in order") << QStringList{QStringLiteral("mono"), QStringLiteral("Mono"),
+                                                          QStringLiteral("Zapf")}
+                                           << QStringList{QStringLiteral("Default"), QStringLiteral("mono"),
+                                                          QStringLiteral("Mono"), QStringLiteral("Zapf")};
+    QTest::newRow("equal names, out of order") << QStringList{QStringLiteral("Zapf"), QStringLiteral("Mono"),
+                                                              QStringLiteral("mono")}
+                                               << QStringList{QStringLiteral("Default"), QStringLiteral("Mono"),
+                                                              QStringLiteral("mono"), QStringLiteral("Zapf")};
+}
+
+void PlatformTest::fontListIsSortedWithDefault()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, list);
+    QCOMPARE(fontListOf(families), list);
 }
 
 QTEST_MAIN(PlatformTest)
