@@ -65,13 +65,13 @@ bool makeFonts(const QString& dir)
 }
 
 // The wall time of one run of program, from its start to its exit; negative when it failed.
-double runOnce(const QString& program)
+double runOnce(const QString& program, const QStringList& arguments = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workDir->path());
     const auto start = std::chrono::steady_clock::now();
-    process.start(program, {});
+    process.start(program, arguments);
     process.waitForFinished(60000);
     const auto end = std::chrono::steady_clock::now();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -126,11 +126,33 @@ void BM_EditorOverBareWindow(benchmark::State& state)
     state.counters["editor_over_bare"] = median(editor) / median(bare);
 }
 
+// The same, against a bare window of the editor's size (799 x 700 with its menu bar), whose list
+// paints as many rows as the editor's font list: what is left is the editor's own widgets.
+void BM_EditorOverSameSizeBareWindow(benchmark::State& state)
+{
+    const QStringList size{QStringLiteral("799"), QStringLiteral("700")};
+    std::vector<double> bare, editor;
+    for (auto _ : state) {
+        for (int i = 0; i < kRepetitions; ++i) {
+            bare.push_back(runOnce(QStringLiteral(BARE_WINDOW_START), size));
+            editor.push_back(runOnce(QStringLiteral(EDITOR_WINDOW_START)));
+        }
+    }
+    if (std::min(*std::min_element(bare.begin(), bare.end()), *std::min_element(editor.begin(), editor.end())) < 0) {
+        state.SkipWithError("a program failed");
+        return;
+    }
+    state.counters["bare_ms"] = 1000 * median(bare);
+    state.counters["editor_ms"] = 1000 * median(editor);
+    state.counters["editor_over_bare"] = median(editor) / median(bare);
+}
+
 } // namespace
 
 BENCHMARK(BM_BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_EditorWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_EditorOverBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorOverSameSizeBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
