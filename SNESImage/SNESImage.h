@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -42,6 +44,12 @@ public:
     {
         if (index <= kTileAreaSize)
             FTiles[index] = value;
+    }
+    // Stores count bytes from index on as SetTileByte stores each, with one copy.
+    void SetTileBytes(std::uint16_t index, const std::uint8_t* bytes, std::size_t count)
+    {
+        if (index <= kTileAreaSize)
+            std::memcpy(FTiles.data() + index, bytes, std::min<std::size_t>(count, kTileAreaSize + 1u - index));
     }
 
     // Writes the 32768 bytes of the tile area (nothing when the name is empty).

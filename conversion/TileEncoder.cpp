@@ -1,7 +1,7 @@
 #include "conversion/TileEncoder.h"
 
 #include <bit>
-
+#include <cstring>
 
 namespace conversion {
 
@@ -20,9 +20,20 @@ constexpr std::array<std::uint8_t, 256> kPixelCount = [] {
 
 bool EncodedTile::HasInk() const
 {
-    std::uint8_t any = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        any |= i < size ? bytes[i] : 0;
+    // Eight bytes at a time, the bytes from size on masked out.
+    static_assert(sizeof bytes == 32);
+    std::uint64_t any = 0;
+    for (std::size_t word = 0; word < 4; ++word) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + 8 * word, 8);
+        const std::size_t first = 8 * word;
+        if (size <= first)
+            w = 0;
+        else if (size < first + 8)
+            w &= std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * (size - first))
+                                                              : ~0ull << (64 - 8 * (size - first));
+        any |= w;
+    }
     return any != 0;
 }
 

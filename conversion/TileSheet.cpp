@@ -107,10 +107,8 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int3
         const std::size_t slot = position / TileSize();
         const bool changed = std::memcmp(m_store.Tiles() + position, tile.bytes.data(), tile.size) != 0;
         RecordSlot(slot, changed, ink, tile.size > 0, glyph, column, row);
-        if (changed) {
-            for (std::uint32_t n = 0; n < tile.size; ++n)
-                m_store.SetTileByte(std::uint16_t(position + n), tile.bytes[n]);
-        }
+        if (changed)
+            m_store.SetTileBytes(std::uint16_t(position), tile.bytes.data(), tile.size);
         m_writePosition = std::uint16_t(end);
         return;
     }
