@@ -45,6 +45,20 @@ void FontDataTest::tileBytesAboveTheAreaAreIgnored()
     const QByteArray saved = store.TileBytes();
     QCOMPARE(saved.size(), 32768);
     QCOMPARE(quint8(saved.back()), 0x22);
+
+    // A run of bytes is stored as each of its bytes would be: what passes index 32768 is dropped.
+    TSNESFontObject runs(QStringLiteral("test"), 16, 1);
+    const std::uint8_t bytes[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    runs.SetTileBytes(32, bytes, 32);
+    runs.SetTileBytes(32760, bytes, 32);
+    runs.SetTileBytes(40000, bytes, 32);
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(runs.TileByte(32 + i), bytes[i]);
+    for (int i = 32760; i <= 32768; ++i)
+        QCOMPARE(runs.TileByte(i), bytes[i - 32760]);
+    QCOMPARE(runs.TileByte(31), 0);
+    QCOMPARE(runs.TileByte(64), 0);
 }
 
 void FontDataTest::widthsOnlyWithinTheCount()
