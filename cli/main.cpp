@@ -8,9 +8,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <exception>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,7 +44,7 @@ int runConversion(int& argc, char** argv)
             break;
         }
         if (const auto entry = reinterpret_cast<ConvertMain>(::dlsym(module, "vellomarConvertMain")))
-            entry(&argc, argv);
+            entry(&argc, argv); // does not return
         errors = candidate + ": no conversion entry point";
         break;
     }
