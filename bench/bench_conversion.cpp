@@ -101,12 +101,10 @@ void BM_Pass4bppShadowDistinct(benchmark::State& state)
 }
 BENCHMARK(BM_Pass4bppShadowDistinct)->Unit(benchmark::kMillisecond);
 
-// The batch converter's pass over fixed settings, on as many threads as the argument says, in one
-// process run after run.
-void BM_ConverterPass4bppShadow(benchmark::State& state)
+// The batch converter's pass over fixed settings, on as many threads as the benchmark's argument
+// says (0: the pass's own choice), in one process run after run.
+void runConverterPass(benchmark::State& state, const conversion::FixedPassInputs& in)
 {
-    const TPalette palette(testsupport::greyPaletteLines(), 2);
-    const conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     conversion::ConversionPass pass;
     for (auto _ : state) {
@@ -114,6 +112,13 @@ void BM_ConverterPass4bppShadow(benchmark::State& state)
         benchmark::DoNotOptimize(r.glyphs);
     }
     perGlyph(state, kGlyphs);
+}
+
+void BM_ConverterPass4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    const conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
+    runConverterPass(state, in);
 }
 BENCHMARK(BM_ConverterPass4bppShadow)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -123,13 +128,7 @@ void BM_ConverterPass4bppShadowDistinct(benchmark::State& state)
     const TPalette palette(testsupport::greyPaletteLines(), 2);
     conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
     in.lines = distinctLines(kGlyphs);
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    conversion::ConversionPass pass;
-    for (auto _ : state) {
-        const conversion::PassResult r = pass.ConvertFixed(in, store, int(state.range(0)));
-        benchmark::DoNotOptimize(r.glyphs);
-    }
-    perGlyph(state, kGlyphs);
+    runConverterPass(state, in);
 }
 BENCHMARK(BM_ConverterPass4bppShadowDistinct)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -139,13 +138,7 @@ void BM_ConverterPass40ptDistinct(benchmark::State& state)
     const TPalette palette(testsupport::greyPaletteLines(), 2);
     conversion::FixedPassInputs in = passInputs(palette, 2, true, kLargePoints);
     in.lines = distinctLines(kGlyphs);
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    conversion::ConversionPass pass;
-    for (auto _ : state) {
-        const conversion::PassResult r = pass.ConvertFixed(in, store, int(state.range(0)));
-        benchmark::DoNotOptimize(r.glyphs);
-    }
-    perGlyph(state, kGlyphs);
+    runConverterPass(state, in);
 }
 BENCHMARK(BM_ConverterPass40ptDistinct)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

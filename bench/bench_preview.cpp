@@ -31,17 +31,26 @@ QStringList benchLines()
     return lines;
 }
 
+// Selects DejaVu Sans in the window's font list; false, with the benchmark skipped, when it is not
+// listed.
+bool selectDejaVuSans(benchmark::State& state, TfomrMain& w)
+{
+    const auto items = w.FontList->findItems(g_family, Qt::MatchExactly);
+    if (items.isEmpty()) {
+        state.SkipWithError("DejaVu Sans is not listed");
+        return false;
+    }
+    w.SetFontListIndex(w.FontList->row(items.constFirst()));
+    return true;
+}
+
 // The window's own redraw, controls read and memo laid out included.
 void BM_RefreshPreview(benchmark::State& state)
 {
     TfomrMain w;
     w.show();
-    const auto items = w.FontList->findItems(g_family, Qt::MatchExactly);
-    if (items.isEmpty()) {
-        state.SkipWithError("DejaVu Sans is not listed");
+    if (!selectDejaVuSans(state, w))
         return;
-    }
-    w.SetFontListIndex(w.FontList->row(items.constFirst()));
     w.Charactersmemo->setPlainText(benchLines().join(u'\n'));
     w.CBShadow->setEnabled(true);
     w.CBShadow->setChecked(true);
@@ -102,12 +111,8 @@ void BM_ConvertInWindow1540(benchmark::State& state)
 {
     TfomrMain w;
     w.show();
-    const auto items = w.FontList->findItems(g_family, Qt::MatchExactly);
-    if (items.isEmpty()) {
-        state.SkipWithError("DejaVu Sans is not listed");
+    if (!selectDejaVuSans(state, w))
         return;
-    }
-    w.SetFontListIndex(w.FontList->row(items.constFirst()));
     w.FontListClick(w.FontList);
     QStringList lines;
     const QString ascii = testsupport::printableAscii(1540);

@@ -107,13 +107,14 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The two in turn, so both see the same load: the editor's median over the bare window's.
-void BM_EditorOverBareWindow(benchmark::State& state)
+// The editor and a bare window (started with bareArguments) in turn, so both see the same load: the
+// editor's median over the bare window's.
+void editorOverBareWindow(benchmark::State& state, const QStringList& bareArguments)
 {
     std::vector<double> bare, editor;
     for (auto _ : state) {
         for (int i = 0; i < kRepetitions; ++i) {
-            bare.push_back(runOnce(QStringLiteral(BARE_WINDOW_START)));
+            bare.push_back(runOnce(QStringLiteral(BARE_WINDOW_START), bareArguments));
             editor.push_back(runOnce(QStringLiteral(EDITOR_WINDOW_START)));
         }
     }
@@ -126,25 +127,16 @@ void BM_EditorOverBareWindow(benchmark::State& state)
     state.counters["editor_over_bare"] = median(editor) / median(bare);
 }
 
-// The same, against a bare window of the editor's size (799 x 700 with its menu bar), whose list
-// paints as many rows as the editor's font list: what is left is the editor's own widgets.
+void BM_EditorOverBareWindow(benchmark::State& state)
+{
+    editorOverBareWindow(state, {});
+}
+
+// Against a bare window of the editor's size (799 x 700 with its menu bar), whose list paints as
+// many rows as the editor's font list: what is left is the editor's own widgets.
 void BM_EditorOverSameSizeBareWindow(benchmark::State& state)
 {
-    const QStringList size{QStringLiteral("799"), QStringLiteral("700")};
-    std::vector<double> bare, editor;
-    for (auto _ : state) {
-        for (int i = 0; i < kRepetitions; ++i) {
-            bare.push_back(runOnce(QStringLiteral(BARE_WINDOW_START), size));
-            editor.push_back(runOnce(QStringLiteral(EDITOR_WINDOW_START)));
-        }
-    }
-    if (std::min(*std::min_element(bare.begin(), bare.end()), *std::min_element(editor.begin(), editor.end())) < 0) {
-        state.SkipWithError("a program failed");
-        return;
-    }
-    state.counters["bare_ms"] = 1000 * median(bare);
-    state.counters["editor_ms"] = 1000 * median(editor);
-    state.counters["editor_over_bare"] = median(editor) / median(bare);
+    editorOverBareWindow(state, {QStringLiteral("799"), QStringLiteral("700")});
 }
 
 } // namespace
