@@ -44,11 +44,8 @@ using cli::kExitIncomplete;
 using cli::printErr;
 using cli::readOverrides;
 
-// The colours without a palette: the text black, the shadow grey.
-constexpr platform::Color kGrey = 0x808080u;
-// Without -c and --shadow-color, the entries a palette's colours come from.
-constexpr int kDefaultColorEntry = 1;
-constexpr int kDefaultShadowColorEntry = 2;
+using conversion::kDefaultColorEntry;
+using conversion::kDefaultShadowColorEntry;
 
 // ---- Reading the job ----
 
@@ -124,8 +121,8 @@ platform::Color entryColor(const TPalette& palette, int index, const QString& op
 // palette, black text and a grey shadow. The palette is -p, or the alphabet file's.
 std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conversion::ConversionJob& job)
 {
-    job.textColor = platform::kBlack;
-    job.shadowColor = kGrey;
+    job.textColor = conversion::kNoPaletteTextColor;
+    job.shadowColor = conversion::kNoPaletteShadowColor;
     if (o.isSet(o.palette))
         job.paletteFile = o.value(o.palette);
     if (job.paletteFile.isEmpty()) {

@@ -55,6 +55,41 @@ std::optional<std::uint8_t> depthCodeOfItem(int item)
     return std::nullopt;
 }
 
+namespace {
+
+// The first position whose code is code, -1 for none.
+template <class Rule>
+int itemOf(std::uint8_t code, int items, Rule rule)
+{
+    for (int item = 0; item < items; ++item) {
+        if (rule(item) == code)
+            return item;
+    }
+    return -1;
+}
+
+} // namespace
+
+int itemOfFontType(std::uint8_t code)
+{
+    return itemOf(code, int(fontTypeItems().size()), fontTypeOfItem);
+}
+
+int itemOfAlignMode(std::uint8_t code)
+{
+    return itemOf(code, int(alignItems().size()), alignModeOfItem);
+}
+
+int itemOfDepthCode(std::uint8_t code)
+{
+    return itemOf(code, int(depthItems().size()), depthCodeOfItem);
+}
+
+int listPositionToSave(int selected, int itemOfCode)
+{
+    return selected >= 0 ? selected : itemOfCode;
+}
+
 std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 {
     for (std::uint8_t code = 0; code <= 2; ++code) {

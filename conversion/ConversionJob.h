@@ -56,12 +56,27 @@ QStringList depthItems();    // "1Bpp", "2Bpp", "4Bpp"
 std::optional<std::uint8_t> fontTypeOfItem(int item);
 std::optional<std::uint8_t> alignModeOfItem(int item);
 std::optional<std::uint8_t> depthCodeOfItem(int item);
+// The list position of a code, the inverse of the rules above; -1 for a code no item stands for.
+int itemOfFontType(std::uint8_t code);
+int itemOfAlignMode(std::uint8_t code);
+int itemOfDepthCode(std::uint8_t code);
+// The position an alphabet file keeps for a list: the selected item, or, while the list's typed
+// text names no item, the item of the code the job is converted with, so that the file makes what
+// the window makes.
+int listPositionToSave(int selected, int itemOfCode);
 // The depth code of a number of bits per pixel (1, 2 or 4); none for any other number.
 std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel);
 
 // The sub-palette a click on swatch entry picks: the entry's number divided by the colours of a
 // sub-palette at the depth.
 std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode);
+
+// The palette entries the text colour and the shadow colour come from until others are picked.
+inline constexpr int kDefaultColorEntry = 1;
+inline constexpr int kDefaultShadowColorEntry = 2;
+// The colours a conversion draws in without a palette (every inked pixel is then index 1).
+inline constexpr platform::Color kNoPaletteTextColor = platform::kBlack;
+inline constexpr platform::Color kNoPaletteShadowColor = 0x808080u;
 
 // The range of a shadow offset, as the offset fields hold it.
 inline constexpr int kMinShadowOffset = 1;

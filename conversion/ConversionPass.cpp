@@ -177,6 +177,13 @@ std::uint8_t lastPaletteNumber(const TileEncoder& encoder, PassInputs& inputs)
     return encoder.LookedUp() ? encoder.LastPaletteNumber() : std::uint8_t(inputs.PaletteNumber() & 0xFF);
 }
 
+// A pass's start: the tile area cleared and the width table emptied.
+void startStore(TSNESFontObject& store)
+{
+    clearTileArea(store);
+    store.SetWidthCount(0);
+}
+
 // The surface's font for a line, as the inputs give it at the line's start.
 void setLineFont(platform::Canvas& surface, PassInputs& inputs)
 {
@@ -199,13 +206,11 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     m_result = PassResult{};
     m_result.ran = true;
 
+    // Every pass starts anew, one over no characters too: the tile area cleared and the width table
+    // emptied, so the files saved after it are those of the characters converted, as a job of the
+    // same characters makes them.
     const int lineCount = inputs.LineCount();
-    if (lineCount <= 0) {
-        m_result.finished = true;
-        return m_result;
-    }
-
-    clearTileArea(store);
+    startStore(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
     const std::uint8_t bpp = bitsPerPixelForDepth(inputs.DepthCode());
@@ -411,7 +416,7 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
     PassScope scope(host, m_running);
     m_result = PassResult{};
     m_result.ran = true;
-    clearTileArea(store);
+    startStore(store);
     m_glyphNumber = 0;
     m_glyphSequence = 0;
     const std::uint8_t bpp = bitsPerPixelForDepth(in.DepthCode());

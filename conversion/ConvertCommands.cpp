@@ -21,10 +21,10 @@ public:
     QString FontName() override { return m_w.PreviewCanvas().fontName(); }
     int FontSize() override { return m_w.FFontSize; }
     bool ShadowOn() override { return m_w.CBShadow->isChecked(); }
-    int ShadowX() override { return m_w.SPEX->Value(); }
-    int ShadowY() override { return m_w.SPEY->Value(); }
-    platform::Color ShadowColor() override { return m_w.LblShdawColor->Color(); }
-    platform::Color TextColor() override { return m_w.LblColor->Color(); }
+    int ShadowX() override { return m_w.PassShadowX(); }
+    int ShadowY() override { return m_w.PassShadowY(); }
+    platform::Color ShadowColor() override { return m_w.PassShadowColor(); }
+    platform::Color TextColor() override { return m_w.PassTextColor(); }
     std::uint8_t DepthCode() override { return m_w.DepthCode(); }
     const TPalette* Palette() override { return m_w.FPalette.get(); }
     std::uint16_t PaletteNumber() override { return m_w.FPaletteNumber; }

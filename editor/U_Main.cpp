@@ -94,6 +94,16 @@ void TfomrMain::ConnectHandlers()
     connect(CBAlign, &TComboBox::Change, this, on(&TfomrMain::CBAlignChange, CBAlign));
     connect(CBFontType, &TComboBox::Change, this, on(&TfomrMain::CBFontTypeChange, CBFontType));
     connect(CBDepth, &TComboBox::Change, this, on(&TfomrMain::CBDepthChange, CBDepth));
+    // A list whose typed text names no item shows, once the typing ends, the item it is converted
+    // with, as "Save Alphabeth" keeps it.
+    for (const auto& [list, toSave] : {std::pair{CBFontType, &TfomrMain::FontTypeToSave},
+                                       std::pair{CBAlign, &TfomrMain::AlignToSave},
+                                       std::pair{CBDepth, &TfomrMain::DepthToSave}}) {
+        connect(list->lineEdit(), &QLineEdit::editingFinished, this, [this, list = list, toSave = toSave] {
+            if (list->ItemIndex() < 0)
+                list->SetItemIndex((this->*toSave)());
+        });
+    }
     connect(CBShadow, &QCheckBox::toggled, this, on(&TfomrMain::CBShadowClick, CBShadow));
     connect(Charactersmemo, &QPlainTextEdit::textChanged, this,
             on(&TfomrMain::CharactersmemoChange, Charactersmemo));
@@ -242,21 +252,58 @@ std::uint8_t TfomrMain::DepthCode() const
     return conversion::depthCodeOfItem(CBDepth->ItemIndex()).value_or(0);
 }
 
+platform::Color TfomrMain::PassTextColor() const
+{
+    return FPalette ? LblColor->Color() : conversion::kNoPaletteTextColor;
+}
+
+platform::Color TfomrMain::PassShadowColor() const
+{
+    return FPalette ? LblShdawColor->Color() : conversion::kNoPaletteShadowColor;
+}
+
+int TfomrMain::PassShadowX() const
+{
+    return conversion::shadowOffsetInRange(SPEX->Value());
+}
+
+int TfomrMain::PassShadowY() const
+{
+    return conversion::shadowOffsetInRange(SPEY->Value());
+}
+
+int TfomrMain::FontTypeToSave() const
+{
+    return conversion::listPositionToSave(CBFontType->ItemIndex(), conversion::itemOfFontType(FFontType));
+}
+
+int TfomrMain::AlignToSave() const
+{
+    return conversion::listPositionToSave(CBAlign->ItemIndex(), conversion::itemOfAlignMode(FAlignMode));
+}
+
+int TfomrMain::DepthToSave() const
+{
+    return conversion::listPositionToSave(CBDepth->ItemIndex(), conversion::itemOfDepthCode(DepthCode()));
+}
+
 conversion::ConversionJob TfomrMain::CurrentJob() const
 {
     conversion::ConversionJob job;
     job.text = MemoText();
     if (FontListIndex() >= 0 && FontList->currentItem())
         job.fontName = FontList->currentItem()->text();
+    else
+        job.fontName = PreviewCanvas().fontName(); // with no font selected, the last redraw's
     job.fontSize = FFontSize;
     job.fontType = FFontType;
     job.depthCode = DepthCode();
     job.alignMode = FAlignMode;
     job.shadowOn = CBShadow->isChecked();
-    job.shadowX = SPEX->Value();
-    job.shadowY = SPEY->Value();
-    job.textColor = LblColor->Color();
-    job.shadowColor = LblShdawColor->Color();
+    job.shadowX = PassShadowX();
+    job.shadowY = PassShadowY();
+    job.textColor = PassTextColor();
+    job.shadowColor = PassShadowColor();
     job.paletteNumber = FPaletteNumber;
     job.byteOrder = SNES4BppPlaneOrder1->isChecked() ? conversion::TileByteOrder::PlanePairs
                                                      : conversion::TileByteOrder::RowInterleaved;

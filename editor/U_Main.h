@@ -55,7 +55,7 @@ public:
     std::int32_t FGlyphWidth = 0;
     std::int32_t FGlyphHeight = 0;
     // The swatch entries picked last with the left and the right mouse button; none until one is
-    // picked, or after a click beside the palette's entries. "Save Alphabeth" writes them.
+    // picked, or once a palette without that entry is opened. "Save Alphabeth" writes them.
     std::optional<std::uint16_t> FTextColorEntry;
     std::optional<std::uint16_t> FShadowColorEntry;
 
@@ -221,10 +221,16 @@ public:
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void ImageFontMouseLeave(QObject* Sender);
-    // What a left click on swatch Entry does when the swatch shows Color (the text colour, the
-    // sub-palette, the preview), and a right click (the shadow colour).
-    void PickTextColor(int Entry, platform::Color Color);
-    void PickShadowColor(int Entry, platform::Color Color);
+    // What a left click on swatch Entry picks: that entry's colour as the text colour, and its
+    // sub-palette; a right click picks the shadow colour. A swatch the palette has no entry for
+    // picks nothing.
+    void PickTextColor(int Entry);
+    void PickShadowColor(int Entry);
+    // The text colour, its sub-palette and the shadow colour taken again from the entries picked
+    // (or, where none is, kDefaultColorEntry and kDefaultShadowColorEntry) in the palette and at the
+    // depth the window has now, as an alphabet file naming those entries is read. Opening a palette
+    // and choosing a depth run it; a pick the palette has no entry for is dropped.
+    void FollowPickedEntries();
 
     // ---- Tile view and sample line ----
     // Width bytes set by hand, by character: the width table, the width file, the sample line and
@@ -290,6 +296,18 @@ public:
     // The depth a conversion takes: the palette's, or without one the depth list's (1 bpp when
     // nothing is selected).
     std::uint8_t DepthCode() const;
+    // The colours a conversion draws in: the swatches' with a palette, else the converter's
+    // colours without one.
+    platform::Color PassTextColor() const;
+    platform::Color PassShadowColor() const;
+    // The shadow offsets a conversion takes: the fields' values in their range, as an alphabet file
+    // holding them is read (a field keeps a value typed past the range until it loses the focus).
+    int PassShadowX() const;
+    int PassShadowY() const;
+    // The position "Save Alphabeth" keeps for each settings list (see listPositionToSave).
+    int FontTypeToSave() const;
+    int AlignToSave() const;
+    int DepthToSave() const;
     // The memo's text as it holds it: its lines joined by LF, lines it only wraps for display whole.
     QString MemoText() const;
     // The preview's drawing surface.

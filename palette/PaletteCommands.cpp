@@ -25,8 +25,8 @@ void TfomrMain::OpenPaletteFile1Click(QObject*)
 
 void TfomrMain::InstallPalette(std::unique_ptr<TPalette> palette, const QString& FileName)
 {
-    if (const auto depth = conversion::depthCodeOfItem(CBDepth->ItemIndex()))
-        palette->SetDepth(*depth);
+    // The depth list's depth; while its text names no item, the depth the window converted at.
+    palette->SetDepth(conversion::depthCodeOfItem(CBDepth->ItemIndex()).value_or(DepthCode()));
     FPalette = std::move(palette);
     FPaletteFileName = FileName;
 
@@ -35,15 +35,26 @@ void TfomrMain::InstallPalette(std::unique_ptr<TPalette> palette, const QString&
                                                             CBFontType, CBAlign, CBDepth})
         control->setEnabled(true);
 
-    DrawPaletteGrid();
+    // The colours follow the entries picked into the new palette, also when one of its swatches
+    // cannot be drawn.
+    try {
+        DrawPaletteGrid();
+    } catch (...) {
+        FollowPickedEntries();
+        throw;
+    }
+    FollowPickedEntries();
 }
 
 void TfomrMain::CBDepthChange(QObject*)
 {
     if (!FPalette)
         return;
-    if (const auto depth = conversion::depthCodeOfItem(CBDepth->ItemIndex()))
+    if (const auto depth = conversion::depthCodeOfItem(CBDepth->ItemIndex())) {
         FPalette->SetDepth(*depth);
+        // The sub-palette of the entry picked, at the new depth.
+        FollowPickedEntries();
+    }
 }
 
 void TfomrMain::ConvertPaletteToTLPformat1Click(QObject*)

@@ -56,44 +56,68 @@ void TfomrMain::DrawPaletteGrid()
 
 void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
+    // The cell's entry, whatever part of the cell is pressed: its outline picks the entry too.
     const int entry = X / 10 + (Y / 10) * 16;
     if (Button == Qt::LeftButton)
-        PickTextColor(entry, swatchCanvas(ImageColorPalette).pixel(X, Y));
+        PickTextColor(entry);
     else if (Button == Qt::RightButton)
-        PickShadowColor(entry, swatchCanvas(ImageColorPalette).pixel(X, Y));
+        PickShadowColor(entry);
     RefreshPreview();
 }
 
 namespace {
 
-// The entry a click picked, for "Save Alphabeth": none beside the palette's entries, where no
-// entry could give the colour back.
-std::optional<std::uint16_t> pickedEntry(const TPalette* palette, int entry)
+// Whether the palette has an entry for a swatch: only such a swatch has a colour to pick, which an
+// alphabet file naming the entry gives back.
+bool hasEntry(const TPalette* palette, int entry)
 {
-    if (palette && entry >= 0 && entry < palette->Count())
-        return std::uint16_t(entry);
-    return std::nullopt;
+    return palette && entry >= 0 && entry < palette->Count();
 }
 
 } // namespace
 
-void TfomrMain::PickTextColor(int Entry, platform::Color Color)
+void TfomrMain::PickTextColor(int Entry)
 {
-    PreviewCanvas().setFontColor(Color);
-    FSelectedColorIndex = std::uint16_t(Entry);
-    FTextColorEntry = pickedEntry(FPalette.get(), Entry);
-    FPaletteNumber = conversion::paletteNumberOfEntry(FSelectedColorIndex, DepthCode());
-    LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
-    LblPalNr->adjustSize();
-    LblColor->SetColor(Color);
-    LblColor->SetHint(platform::colorText(Color));
+    if (!hasEntry(FPalette.get(), Entry))
+        return;
+    FTextColorEntry = std::uint16_t(Entry);
+    FollowPickedEntries();
 }
 
-void TfomrMain::PickShadowColor(int Entry, platform::Color Color)
+void TfomrMain::PickShadowColor(int Entry)
 {
-    FShadowColorEntry = pickedEntry(FPalette.get(), Entry);
-    LblShdawColor->SetColor(Color);
-    LblShdawColor->SetHint(platform::colorText(Color));
+    if (!hasEntry(FPalette.get(), Entry))
+        return;
+    FShadowColorEntry = std::uint16_t(Entry);
+    FollowPickedEntries();
+}
+
+void TfomrMain::FollowPickedEntries()
+{
+    const TPalette* palette = FPalette.get();
+    if (!palette)
+        return;
+    for (std::optional<std::uint16_t>* picked : {&FTextColorEntry, &FShadowColorEntry}) {
+        if (*picked && !hasEntry(palette, **picked))
+            picked->reset();
+    }
+    const int text = FTextColorEntry.value_or(conversion::kDefaultColorEntry);
+    const int shadow = FShadowColorEntry.value_or(conversion::kDefaultShadowColorEntry);
+    if (hasEntry(palette, text)) {
+        const auto color = platform::Color(palette->GetColor(std::uint16_t(text)));
+        PreviewCanvas().setFontColor(color);
+        FSelectedColorIndex = std::uint16_t(text);
+        FPaletteNumber = conversion::paletteNumberOfEntry(text, DepthCode());
+        LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
+        LblPalNr->adjustSize();
+        LblColor->SetColor(color);
+        LblColor->SetHint(platform::colorText(color));
+    }
+    if (hasEntry(palette, shadow)) {
+        const auto color = platform::Color(palette->GetColor(std::uint16_t(shadow)));
+        LblShdawColor->SetColor(color);
+        LblShdawColor->SetHint(platform::colorText(color));
+    }
 }
 
 void TfomrMain::ImageFontMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)

@@ -18,11 +18,13 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
         return;
     settings::AlphabetSettings s;
     s.text = MemoText();
-    s.fontType = CBFontType->ItemIndex();
-    s.align = CBAlign->ItemIndex();
-    s.depth = CBDepth->ItemIndex();
-    const int font = FontListIndex();
-    s.fontName = font >= 0 ? FontList->item(font)->text() : QString();
+    // What the window converts with: a list whose typed text names no item keeps the item of its
+    // code, and with no font selected the font of the last redraw is kept.
+    const conversion::ConversionJob job = CurrentJob();
+    s.fontType = FontTypeToSave();
+    s.align = AlignToSave();
+    s.depth = DepthToSave();
+    s.fontName = job.fontName;
     s.shadow = CBShadow->isChecked();
     s.xDiff = SPEX->Value();
     s.yDiff = SPEY->Value();
@@ -33,7 +35,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadowColor = FShadowColorEntry;
     if (FPalette && !FPaletteFileName.isEmpty())
         s.palette = settings::palettePathForFile(FPaletteFileName, SaveTextFile.FileName());
-    s.order = conversion::planeOrderOf(CurrentJob().byteOrder);
+    s.order = conversion::planeOrderOf(job.byteOrder);
     // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
     platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
@@ -93,12 +95,14 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
         InstallPalette(conversion::openPaletteFile(path, 0), path);
     }
     if (const auto entry = file.color()) {
-        PickTextColor(*entry, conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("color"), FileName));
+        // Refuses an entry the palette does not have, which a pick would pass over.
+        conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("color"), FileName);
+        PickTextColor(*entry);
         RefreshPreview();
     }
     if (const auto entry = file.shadowColor()) {
-        PickShadowColor(*entry,
-                        conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("shadowcolor"), FileName));
+        conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("shadowcolor"), FileName);
+        PickShadowColor(*entry);
         RefreshPreview();
     }
     if (const auto order = file.order())

@@ -86,8 +86,8 @@ private slots:
     void everyCharacterGivesTheSameBytesEveryTime_data();
     void everyCharacterGivesTheSameBytesEveryTime();
     void oneWidthEntryPerCharacter();
-    void emptyMemoChangesNothing();
-    void allEmptyLinesClearTilesAndKeepWidths();
+    void passOverNoCharactersStartsAnew_data();
+    void passOverNoCharactersStartsAnew();
     void readsEachValueAtItsMoment_data();
     void readsEachValueAtItsMoment();
     void missingLineCountsAsEmpty();
@@ -234,47 +234,41 @@ void PassTest::oneWidthEntryPerCharacter()
     QVERIFY(store.Width(0) > 0);
 }
 
-void PassTest::emptyMemoChangesNothing()
+void PassTest::passOverNoCharactersStartsAnew_data()
 {
-    FixedPassInputs in = dejaVuInputs({}, 2, false);
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    store.SetTileByte(7, 0x5A);
-    store.SetWidthCount(2);
-    store.SetWidth(1, 9);
-    store.SetMaxHeight(40);
-    ConversionPass pass;
-    RecordingHost host;
-    const PassResult r = pass.Convert(in, host, store);
-    QVERIFY(r.ran && r.finished);
-    QCOMPARE(r.glyphs, 0);
-    QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
-    QCOMPARE(int(store.TileByte(7)), 0x5A);
-    QCOMPARE(store.WidthCount(), 2);
-    QCOMPARE(int(store.Width(1)), 9);
-    QCOMPARE(int(store.MaxHeight()), 40);
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("no lines") << QStringList();
+    QTest::newRow("three empty lines") << QStringList{QString(), QString(), QString()};
 }
 
-void PassTest::allEmptyLinesClearTilesAndKeepWidths()
+void PassTest::passOverNoCharactersStartsAnew()
 {
+    // After a pass over "Wg", a pass over no characters leaves no tile and no width of it behind:
+    // the files saved then are those a job of no characters makes.
+    QFETCH(QStringList, lines);
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     ConversionPass pass;
     RecordingHost host;
     FixedPassInputs in = dejaVuInputs({QStringLiteral("Wg")}, 1, true);
     pass.Convert(in, host, store);
-    const QByteArray widths = store.WidthBytes();
     const int maxHeight = store.MaxHeight();
     QVERIFY(store.TileBytes() != QByteArray(32768, 0));
+    QCOMPARE(store.WidthCount(), 2);
     store.SetTileByte(32768, 3);
 
-    in.lines = {QString(), QString(), QString()};
+    in.lines = lines;
     host.calls.clear();
     host.dispatched = 0;
     const PassResult r = pass.Convert(in, host, store);
+    QVERIFY(r.ran && r.finished);
     QCOMPARE(r.glyphs, 0);
     QCOMPARE(store.TileBytes(), QByteArray(32768, 0));
     QCOMPARE(int(store.TileByte(32768)), 0);
-    QCOMPARE(store.WidthBytes(), widths);
+    QCOMPARE(store.WidthCount(), 0);
+    QCOMPARE(store.WidthBytes(), QByteArray());
     QCOMPARE(int(store.MaxHeight()), maxHeight);
+    QVERIFY(pass.LastTileMap().made);
+    QVERIFY(pass.LastTileMap().glyphs.empty());
     QCOMPARE(host.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("arrow")}));
     QCOMPARE(host.dispatched, 0);
 }

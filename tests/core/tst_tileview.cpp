@@ -676,11 +676,14 @@ void TileViewTest::passRecordsWhichGlyphWroteWhichTile()
     QCOMPARE(conversion::glyphCharacters(wrapped), (std::vector<char32_t>{U'c', U'b'}));
     QCOMPARE(conversion::glyphCharacters(conversion::TileMap()), std::vector<char32_t>());
 
-    // A pass over no lines leaves the record; one over empty lines clears it with the tile area.
+    // A pass over no lines, or over empty lines, clears the record with the tile area.
     conversion::FixedPassInputs none;
     conversion::PassHost host;
     c->pass.Convert(none, host, c->store);
-    QCOMPARE(c->pass.LastTileMap().glyphs.size(), std::size_t(3));
+    QVERIFY(c->pass.LastTileMap().glyphs.empty());
+    QCOMPARE(c->pass.GlyphCharacters(), std::vector<char32_t>());
+    conversion::FixedPassInputs again = conversion::passInputsOf(dejaVuJob(QStringLiteral("iW\n\nj"), 9, 1), nullptr);
+    c->pass.Convert(again, host, c->store);
     QCOMPARE(c->pass.GlyphCharacters(), characters);
     conversion::FixedPassInputs empty = conversion::passInputsOf(dejaVuJob(QStringLiteral("\n\n"), 9, 0), nullptr);
     c->pass.Convert(empty, host, c->store);

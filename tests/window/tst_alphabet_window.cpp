@@ -128,7 +128,10 @@ void AlphabetWindowTest::saveThenLoadRestores()
     w.Charactersmemo->setPlainText(text);
     const int displayed = int(w.MemoLines().size());
     QVERIFY(displayed > 4); // the long line wraps
-    w.FPalette = std::make_unique<TPalette>(QStringList(16, QStringLiteral("  0   0   0")), 0);
+    QStringList entries;
+    for (int i = 0; i < 16; ++i)
+        entries << QStringLiteral("%1 %2 %3").arg(8 * i).arg(255 - 8 * i).arg(16 * i);
+    w.FPalette = std::make_unique<TPalette>(entries, 0);
     w.CBFontType->SetItemIndex(2);
     w.CBFontTypeChange(w.CBFontType);
     w.CBAlign->SetItemIndex(0);
@@ -157,8 +160,8 @@ void AlphabetWindowTest::saveThenLoadRestores()
     w.SPEX->SetValue(4);
     w.SPEY->SetValue(1);
     w.CBShadow->setChecked(false);
-    w.LblColor->SetColor(0x123456);
-    w.LblShdawColor->SetColor(0x654321);
+    w.PickTextColor(5);
+    w.PickShadowColor(6);
     w.N91->trigger();
     w.ShowGrid1->trigger();
     const bool grid = w.ShowGrid1->isChecked();
@@ -173,8 +176,10 @@ void AlphabetWindowTest::saveThenLoadRestores()
     QCOMPARE(w.FFontType, 1);
     QCOMPARE(w.FAlignMode, 1);
     QCOMPARE(w.FPalette->Depth(), 1);
-    QCOMPARE(w.LblColor->Color(), 0x123456u);
-    QCOMPARE(w.LblShdawColor->Color(), 0x654321u);
+    // The colours picked stay, and their sub-palette follows the loaded depth.
+    QCOMPARE(w.LblColor->Color(), platform::Color(w.FPalette->GetColor(5)));
+    QCOMPARE(w.LblShdawColor->Color(), platform::Color(w.FPalette->GetColor(6)));
+    QCOMPARE(int(w.FPaletteNumber), 1);
     QCOMPARE(w.FFontSize, 13);
     QVERIFY(w.N131->isChecked());
     QCOMPARE(w.ShowGrid1->isChecked(), grid);
@@ -217,13 +222,19 @@ void AlphabetWindowTest::emptyMemoAndNoFont()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    // With no font selected the preview, and a conversion, draw in the font of the last redraw:
+    // the file keeps that one.
+    w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
+    w.RefreshPreview();
     w.SetFontListIndex(-1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("empty.xfc"));
     save(f, path);
     const QByteArray bytes = testsupport::readAll(path);
-    QVERIFY2(bytes.contains(R"(name="" size="13" order="row"></alphabet>)"), bytes.constData());
+    QVERIFY2(bytes.contains(R"(name="DejaVu Sans" size="13" order="row"></alphabet>)"), bytes.constData());
 
+    // A file that names no font leaves no font selected.
+    testsupport::writeAll(path, QByteArray(bytes).replace(R"(name="DejaVu Sans")", R"(name="")"));
     w.Charactersmemo->setPlainText(QStringLiteral("text\nto clear"));
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
     const int before = w.RefreshCount();
@@ -373,10 +384,12 @@ void AlphabetWindowTest::listPositionOutsideTheList()
     QCOMPARE(w.FAlignMode, 1);
     QCOMPARE(w.CBDepth->ItemIndex(), -1);
 
+    // Saved again, each list keeps the item of the code the window converts with (font type 1 is
+    // "16x16", "Top", 1 bpp without a palette), and the font is the one the preview kept.
     const QString path = dir.filePath(QStringLiteral("again.xfc"));
     save(f, path);
     QCOMPARE(testsupport::readAll(path),
-             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"-1\" align=\"-1\" bitd=\"-1\" name=\"\" size=\"13\" "
+             QByteArray("<vellomarconfig>\n  <alphabet fonttype=\"2\" align=\"0\" bitd=\"0\" name=\"Default\" size=\"13\" "
                         "order=\"row\"></alphabet>\n"
                         "</vellomarconfig>\n"));
 }

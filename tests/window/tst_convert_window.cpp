@@ -78,7 +78,7 @@ private slots:
     void convertsFromTheLiveControls();
     void withoutPaletteTheDepthListCounts_data();
     void withoutPaletteTheDepthListCounts();
-    void emptyMemoChangesNothing();
+    void emptyMemoEmptiesTheStore();
     void reportsIncompleteGlyphs();
     void reportsPixelsThatMatchNoColour();
     void paletteErrorStopsThePass();
@@ -134,14 +134,15 @@ void ConvertWindowTest::withoutPaletteTheDepthListCounts()
     QVERIFY(w.FFontData->TileBytes() != QByteArray(32768, 0));
 }
 
-void ConvertWindowTest::emptyMemoChangesNothing()
+void ConvertWindowTest::emptyMemoEmptiesTheStore()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     w.FFontData->SetTileByte(10, 0x77);
+    w.FFontData->SetWidthCount(3);
     w.StatusBar1->SetPanelText(1, QStringLiteral("old"));
     w.Convert1->trigger();
-    QCOMPARE(int(w.FFontData->TileByte(10)), 0x77);
+    QCOMPARE(int(w.FFontData->TileByte(10)), 0);
     QCOMPARE(w.FFontData->WidthCount(), 0);
     QCOMPARE(w.FGlyphWidth, 0);
     QCOMPARE(w.StatusBar1->PanelText(1), QString());

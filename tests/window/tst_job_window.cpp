@@ -303,8 +303,16 @@ void JobWindowTest::loadStopsAtTheFailingStep()
     QCOMPARE(bool(w.FPalette), palette);
     QCOMPARE(w.ImageColorPalette->isEnabled(), palette);
     QCOMPARE(w.FTextColorEntry ? int(*w.FTextColorEntry) : -1, colourEntry);
-    if (colourEntry < 0)
-        QCOMPARE(w.LblColor->Color(), colour);
+    // The text colour is the entry's picked, or with none picked the first entry of the palette's
+    // own, or with no palette the colour it was.
+    platform::Color expected = colour;
+    try {
+        if (palette)
+            expected = platform::Color(w.FPalette->GetColor(std::uint16_t(colourEntry < 0 ? 1 : colourEntry)));
+    } catch (const platform::Error&) {
+        // An entry that does not convert gives no colour: the one before stays.
+    }
+    QCOMPARE(w.LblColor->Color(), expected);
     QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
 }
 
@@ -329,11 +337,11 @@ void JobWindowTest::colourEntriesOnceTheyArePicked()
     QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(7));
     bytes = saved();
     QVERIFY2(bytes.contains(R"( size="13" color="5" shadowcolor="7" palette="p.pal" order="row">)"), bytes.constData());
-    // A click beside the 16 swatches picks no entry that could give its colour back.
+    // A click beside the 16 swatches picks nothing: no entry could give its colour back.
     QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(40));
-    QCOMPARE(w.FSelectedColorIndex, 40);
+    QCOMPARE(w.FSelectedColorIndex, 5);
     bytes = saved();
-    QVERIFY2(bytes.contains(R"( size="13" shadowcolor="7" palette="p.pal" order="row">)"), bytes.constData());
+    QVERIFY2(bytes.contains(R"( size="13" color="5" shadowcolor="7" palette="p.pal" order="row">)"), bytes.constData());
     QCOMPARE(f.errors.texts(), QStringList());
 }
 

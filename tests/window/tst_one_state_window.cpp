@@ -236,19 +236,14 @@ public:
     {
         switch (s.kind) {
         case Step::Type: {
-            QTextCursor cursor = m_w.Charactersmemo->textCursor();
-            cursor.setPosition(s.a % (int(m_w.Charactersmemo->toPlainText().size()) + 1));
+            QTextCursor cursor = at(s.a);
             cursor.insertText(s.text);
             break;
         }
         case Step::Delete: {
-            QTextCursor cursor = m_w.Charactersmemo->textCursor();
-            const int length = int(m_w.Charactersmemo->toPlainText().size());
-            if (length == 0)
-                break;
-            const int from = s.b % length;
-            cursor.setPosition(from);
-            cursor.setPosition(std::min(length, from + s.a), QTextCursor::KeepAnchor);
+            // As the keyboard selects: by whole characters, never half of a surrogate pair.
+            QTextCursor cursor = at(s.b);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, s.a);
             cursor.removeSelectedText();
             break;
         }
@@ -340,6 +335,16 @@ public:
     }
 
 private:
+    // The memo's cursor after `characters` characters, counted round the memo's text.
+    QTextCursor at(int characters) const
+    {
+        QTextCursor cursor = m_w.Charactersmemo->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor,
+                            characters % (int(m_w.Charactersmemo->toPlainText().size()) + 1));
+        return cursor;
+    }
+
     testsupport::WindowFixture& m_f;
     TfomrMain& m_w;
     QString m_folder;
@@ -433,16 +438,21 @@ void OneStateWindowTest::keptSequences_data()
         << Sequence{{Step::OpenPalette, 3}, text, {Step::PickAlign, 0}, {Step::LeftClick, 35, 5},
                     {Step::TypeAlign, 0, 0, QStringLiteral("x")}};
     QTest::newRow("a palette opened, no swatch clicked")
-        << Sequence{{Step::OpenPalette, 0}, text, {Step::Shadow}};
+        << Sequence{{Step::OpenPalette, 3}, text, {Step::PickDepth, 1}, {Step::Shadow}};
     QTest::newRow("a click on a swatch's outline")
-        << Sequence{{Step::OpenPalette, 3}, text, {Step::LeftClick, 30, 5}};
+        << Sequence{{Step::OpenPalette, 3}, text, {Step::PickDepth, 2}, {Step::LeftClick, 30, 5}};
     QTest::newRow("a click beyond the palette's entries")
         << Sequence{{Step::OpenPalette, 2}, text, {Step::LeftClick, 125, 5}};
     QTest::newRow("an offset typed past its range")
         << Sequence{{Step::OpenPalette, 3}, text, {Step::LeftClick, 35, 5}, {Step::Shadow},
                     {Step::OffsetX, 0, 0, QStringLiteral("9")}, {Step::Convert}};
     QTest::newRow("no palette")
-        << Sequence{text, {Step::Size, 20}};
+        << Sequence{text, {Step::Size, 20}, {Step::Font, 1}};
+    QTest::newRow("the memo emptied after a Convert")
+        << Sequence{{Step::OpenPalette, 3}, text, {Step::Convert}, {Step::Delete, 40, 0}};
+    QTest::newRow("only line breaks left after a Convert")
+        << Sequence{{Step::OpenPalette, 3}, text, {Step::Convert}, {Step::Delete, 40, 0},
+                    {Step::Type, 0, 0, QStringLiteral("\n\n")}};
     QTest::newRow("a font that is not installed loaded")
         << Sequence{{Step::OpenPalette, 3}, {Step::Font, 1}, {Step::LoadAlphabet, 3}};
 }

@@ -1,5 +1,7 @@
 #include "support/WindowSupport.h"
 
+#include <tuple>
+
 #include "platform/Error.h"
 
 #include <QAction>
@@ -61,6 +63,8 @@ private slots:
     void newPaletteTakesDepthSelection_data();
     void newPaletteTakesDepthSelection();
     void depthList();
+    void typedTextThatNamesNoItemGivesWay();
+    void coloursFollowThePickedEntries();
     void depthListWithoutPalette();
     void tplWritesResult();
     void tplWritesNothing_data();
@@ -187,21 +191,27 @@ void PaletteWindowTest::faultyEntryKeepsNewPalette()
 
 void PaletteWindowTest::newPaletteTakesDepthSelection_data()
 {
+    QTest::addColumn<int>("before"); // the depth item chosen for the palette opened first
     QTest::addColumn<int>("item");
     QTest::addColumn<int>("depth");
-    QTest::newRow("1Bpp") << 0 << 0;
-    QTest::newRow("2Bpp") << 1 << 1;
-    QTest::newRow("4Bpp") << 2 << 2;
-    QTest::newRow("no item") << -1 << 0;
+    QTest::newRow("1Bpp") << 2 << 0 << 0;
+    QTest::newRow("2Bpp") << 0 << 1 << 1;
+    QTest::newRow("4Bpp") << 0 << 2 << 2;
+    // A list that names no item: the depth the window converted at goes on.
+    QTest::newRow("no item after 1Bpp") << 0 << -1 << 0;
+    QTest::newRow("no item after 4Bpp") << 2 << -1 << 2;
 }
 
 void PaletteWindowTest::newPaletteTakesDepthSelection()
 {
+    QFETCH(int, before);
     QFETCH(int, item);
     QFETCH(int, depth);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
+    w.CBDepth->SetItemIndex(before);
+    w.CBDepthChange(w.CBDepth);
     w.CBDepth->SetItemIndex(item);   // as a loaded alphabet file may leave it
     openPalette(f, pal(QStringLiteral("variable16.pal")));
     QCOMPARE(int(w.FPalette->Depth()), depth);
@@ -213,22 +223,93 @@ void PaletteWindowTest::depthList()
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
-    w.FPaletteNumber = 3;
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(7));
+    QCOMPARE(w.FPaletteNumber, 3);
     const int refreshes = w.RefreshCount();
 
+    // The sub-palette follows the entry picked, 7, to each depth: 7 / 16, 7 / 4, 7 / 2.
     typeInto(w.CBDepth, QStringLiteral("4"));
     QCOMPARE(w.CBDepth->ItemIndex(), 2);
     QCOMPARE(w.FPalette->Depth(), 2);
+    QCOMPARE(w.FPaletteNumber, 0);
     typeInto(w.CBDepth, QStringLiteral("x"));   // begins no item: no change
     QCOMPARE(w.CBDepth->ItemIndex(), -1);
     QCOMPARE(w.FPalette->Depth(), 2);
+    QCOMPARE(w.FPaletteNumber, 0);
     typeInto(w.CBDepth, QStringLiteral("2"));
     QCOMPARE(w.FPalette->Depth(), 1);
+    QCOMPARE(w.FPaletteNumber, 1);
+    QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Number : 1"));
     typeInto(w.CBDepth, QStringLiteral("1b"));
     QCOMPARE(w.FPalette->Depth(), 0);
+    QCOMPARE(w.FPaletteNumber, 3);
+    QCOMPARE(int(w.FSelectedColorIndex), 7);
 
-    QCOMPARE(w.FPaletteNumber, 3);   // the sub-palette picked earlier stays
     QCOMPARE(w.RefreshCount(), refreshes);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void PaletteWindowTest::typedTextThatNamesNoItemGivesWay()
+{
+    // Once the typing ends, a list whose text names no item shows the item the window converts
+    // with, as "Save Alphabeth" keeps it.
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    openPalette(f, pal(QStringLiteral("fixed16.pal")));
+    typeInto(w.CBDepth, QStringLiteral("4"));
+    typeInto(w.CBAlign, QStringLiteral("t"));
+    for (const auto& [list, typed, item, text] :
+         {std::tuple{w.CBDepth, QStringLiteral("8Bpp"), 2, QStringLiteral("4Bpp")},
+          std::tuple{w.CBAlign, QStringLiteral("x"), 0, QStringLiteral("Top")}}) {
+        list->lineEdit()->setFocus();
+        typeInto(list, typed);
+        QCOMPARE(list->ItemIndex(), -1);
+        QCOMPARE(list->currentText(), typed);
+        w.FontList->setFocus(); // the focus leaves the list
+        QCOMPARE(list->ItemIndex(), item);
+        QCOMPARE(list->currentText(), text);
+    }
+    QCOMPARE(w.FPalette->Depth(), 2);
+    QCOMPARE(w.FAlignMode, 1);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void PaletteWindowTest::coloursFollowThePickedEntries()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const auto expectColours = [&](int text, int shadow, int paletteNumber) {
+        const auto textColour = platform::Color(w.FPalette->GetColor(std::uint16_t(text)));
+        const auto shadowColour = platform::Color(w.FPalette->GetColor(std::uint16_t(shadow)));
+        QCOMPARE(w.LblColor->Color(), textColour);
+        QCOMPARE(w.LblColor->Hint(), platform::colorText(textColour));
+        QCOMPARE(w.PreviewCanvas().fontColor(), textColour);
+        QCOMPARE(w.LblShdawColor->Color(), shadowColour);
+        QCOMPARE(int(w.FSelectedColorIndex), text);
+        QCOMPARE(int(w.FPaletteNumber), paletteNumber);
+        QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Number : %1").arg(paletteNumber));
+    };
+
+    // Nothing picked: entries 1 and 2, as vellomar-convert takes them.
+    openPalette(f, pal(QStringLiteral("fixed16.pal")));
+    expectColours(1, 2, 0);
+
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(5));
+    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(9));
+    typeInto(w.CBDepth, QStringLiteral("2"));
+    expectColours(5, 9, 1);
+
+    // Another palette: the same entries, in its colours.
+    openPalette(f, pal(QStringLiteral("real_tileset_crlf.pal")));
+    expectColours(5, 9, 1);
+    QVERIFY(w.LblColor->Color() != platform::Color(TPalette(pal(QStringLiteral("fixed16.pal")), 0).GetColor(5)));
+
+    // A palette of 8 entries has no entry 9: the shadow colour goes back to entry 2.
+    openPalette(f, pal(QStringLiteral("real_primer_mixed.pal")));
+    QCOMPARE(w.FPalette->Count(), 8);
+    expectColours(5, 2, 1);
+    QCOMPARE(w.FTextColorEntry, std::optional<std::uint16_t>(5));
+    QCOMPARE(w.FShadowColorEntry, std::optional<std::uint16_t>());
     QCOMPARE(f.errors.texts(), QStringList());
 }
 

@@ -70,8 +70,8 @@ private slots:
     void faultyEntryKeepsTheEarlierSwatches();
     void leftClick_data();
     void leftClick();
-    void leftClickWithoutPalette_data();
-    void leftClickWithoutPalette();
+    void clickWithoutAnEntryPicksNothing_data();
+    void clickWithoutAnEntryPicksNothing();
     void rightClickSetsOnlyTheShadowColour();
     void middleClickOnlyRedraws();
     void disabledSwatchesTakeNoClick();
@@ -215,8 +215,9 @@ void PreviewWindowTest::leftClick_data()
     QTest::newRow("(25,37) at 1 bpp") << 0 << QPoint(25, 37) << 50 << 25 << entryColor(50);
     QTest::newRow("(25,37) at 2 bpp") << 1 << QPoint(25, 37) << 50 << 12 << entryColor(50);
     QTest::newRow("(25,37) at 4 bpp") << 2 << QPoint(25, 37) << 50 << 3 << entryColor(50);
-    // The last pixel lies on the last cell's outline: black is picked.
-    QTest::newRow("(159,159) outline") << 2 << QPoint(159, 159) << 255 << 15 << platform::kBlack;
+    // The last pixel lies on the last cell's outline: the cell's entry is picked all the same.
+    QTest::newRow("(159,159) outline") << 2 << QPoint(159, 159) << 255 << 15 << entryColor(255);
+    QTest::newRow("(30,5) outline") << 2 << QPoint(30, 5) << 3 << 0 << entryColor(3);
     QTest::newRow("first cell") << 0 << QPoint(4, 4) << 0 << 0 << entryColor(0);
 }
 
@@ -257,33 +258,45 @@ void PreviewWindowTest::leftClick()
     QCOMPARE(w.PreviewCanvas().image(), expectedPreview(w, s));
 }
 
-void PreviewWindowTest::leftClickWithoutPalette_data()
+void PreviewWindowTest::clickWithoutAnEntryPicksNothing_data()
 {
-    QTest::addColumn<int>("depthItem");
-    QTest::addColumn<int>("paletteNumber");
-    QTest::newRow("1Bpp") << 0 << 25;
-    QTest::newRow("2Bpp") << 1 << 12;
-    QTest::newRow("4Bpp") << 2 << 3;
-    QTest::newRow("no item: 1 bit per pixel") << -1 << 25;
+    QTest::addColumn<int>("entries"); // the palette's, -1 for a palette that went away
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("beyond the entries") << 16 << QPoint(25, 37);
+    QTest::newRow("on the cell past the last entry") << 16 << QPoint(0, 10);
+    // The swatches were drawn, then the palette went away.
+    QTest::newRow("no palette") << -1 << QPoint(25, 37);
 }
 
-void PreviewWindowTest::leftClickWithoutPalette()
+void PreviewWindowTest::clickWithoutAnEntryPicksNothing()
 {
-    QFETCH(int, depthItem);
-    QFETCH(int, paletteNumber);
+    QFETCH(int, entries);
+    QFETCH(QPoint, at);
 
-    // The swatches were drawn, then the palette went away; the depth list tells the sub-palette size.
+    // Only an entry has a colour to pick, one that an alphabet file naming the entry gives back.
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     loadPalette(w, 256, 2);
-    w.FPalette.reset();
-    w.CBDepth->SetItemIndex(depthItem);
+    if (entries < 0)
+        w.FPalette.reset();
+    else
+        w.FPalette = std::make_unique<TPalette>(QStringList(entries, QStringLiteral("  0   0 255")), 2);
+    const Color text = w.LblColor->Color();
+    const Color shadow = w.LblShdawColor->Color();
+    const QString palNr = w.LblPalNr->text();
+    const int before = w.RefreshCount();
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(25, 37));
+    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, at);
+    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, at);
     QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.texts().join(u'\n')));
-    QCOMPARE(int(w.FSelectedColorIndex), 50);
-    QCOMPARE(int(w.FPaletteNumber), paletteNumber);
-    QCOMPARE(w.LblColor->Color(), entryColor(50));
+    QCOMPARE(w.RefreshCount(), before + 2);
+    QCOMPARE(int(w.FSelectedColorIndex), 0);
+    QCOMPARE(int(w.FPaletteNumber), 0);
+    QCOMPARE(w.LblPalNr->text(), palNr);
+    QCOMPARE(w.LblColor->Color(), text);
+    QCOMPARE(w.LblShdawColor->Color(), shadow);
+    QCOMPARE(w.FTextColorEntry, std::optional<std::uint16_t>());
+    QCOMPARE(w.FShadowColorEntry, std::optional<std::uint16_t>());
 }
 
 void PreviewWindowTest::rightClickSetsOnlyTheShadowColour()
