@@ -176,3 +176,7 @@ private:
 // Makes every Enter key of a memo start a new line, Shift+Enter included (the toolkit would put a
 // line separator inside the line instead).
 void StartNewLineOnEveryEnter(QPlainTextEdit* memo);
+
+// Makes a memo take no character from a key pressed with Alt, Ctrl or Meta (Alt+Q types nothing);
+// the memo's editing keys such as Ctrl+C and Ctrl+V keep working, and AltGr types as before.
+void TypeNoTextWithCommandKeys(QPlainTextEdit* memo);
