@@ -188,6 +188,9 @@ public:
     // the glyphs of the last pass.
     void ExportWidths1Click(QObject* Sender);
     void ExportCharacterTable1Click(QObject* Sender);
+    // Raises "Convert first: no glyphs have been made to export" before the first pass: the exports
+    // of the last pass ("Export Widths…", "Export Character Table…", "Save Tiles as PNG…") need one.
+    void RequireLastPass() const;
 
     // ---- Files in use ----
     // The files the window still reads from: the palette opened last and the font files opened.

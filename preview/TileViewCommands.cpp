@@ -195,6 +195,7 @@ void TfomrMain::ShowReports()
 
 void TfomrMain::SaveTilesasPNG1Click(QObject*)
 {
+    RequireLastPass(); // before it, the tile area holds no pass's tiles
     if (!SaveTiles.Execute())
         return;
     const QString name = SaveTiles.FileName();

@@ -556,7 +556,7 @@ void JobWindowTest::exportsNeedAPass()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    for (QAction* item : {w.ExportWidths1, w.ExportCharacterTable1}) {
+    for (QAction* item : {w.ExportWidths1, w.ExportCharacterTable1, w.SaveTilesasPNG1}) {
         f.errors.clear();
         item->trigger();
         QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Convert first: no glyphs have been made to export")});
