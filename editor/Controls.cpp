@@ -252,6 +252,9 @@ void TStatusBar::AddPanel(int width)
         panel->setMinimumWidth(100);
         panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         addWidget(panel, 1);
+    } else if (width == kFitText) {
+        panel->setMinimumWidth(100);
+        addWidget(panel);
     } else {
         panel->setFixedWidth(width);
         addWidget(panel);

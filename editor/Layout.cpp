@@ -149,9 +149,12 @@ void TfomrMain::CreateControls()
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
     StatusBar1 = named(new TStatusBar(lower), "StatusBar1");
-    // Panel 0 shows the colour under the pointer, panel 1 the reports of the last conversion.
+    // Panel 0 shows the colour under the pointer, panel 1 the reports of the last conversion,
+    // panel 2 (shown while it has one) the notes on its result.
     StatusBar1->AddPanel(100);
     StatusBar1->AddPanel(TStatusBar::kStretch);
+    StatusBar1->AddPanel(TStatusBar::kFitText);
+    StatusBar1->SetPanelShown(2, false);
     // Its height is what Splitter2 leaves above the memo.
     StatusBar1->setMinimumHeight(TStatusBar::kMinimumHeight);
     StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

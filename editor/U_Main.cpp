@@ -73,6 +73,8 @@ template <class F>
 void TfomrMain::Guarded(F&& f)
 {
     platform::runGuarded(std::forward<F>(f));
+    // Any handler may have changed what a conversion is made from, also one that failed halfway.
+    ShowNotes();
 }
 
 void TfomrMain::ConnectHandlers()
@@ -109,6 +111,7 @@ void TfomrMain::ConnectHandlers()
             on(&TfomrMain::SaveConversiontoFile1Click, SaveConversiontoFile1));
     connect(Exit1, &QAction::triggered, this, on(&TfomrMain::Exit1Click, Exit1));
     connect(Convert1, &QAction::triggered, this, on(&TfomrMain::Convert1Click, Convert1));
+    connect(SNES4BppPlaneOrder1, &QAction::toggled, this, [this] { Guarded([] {}); });
     connect(SaveToBitMap, &QAction::triggered, this, on(&TfomrMain::SaveToBitMapClick, SaveToBitMap));
     connect(LoadDatafromBMPfile1, &QAction::triggered, this,
             on(&TfomrMain::LoadDatafromBMPfile1Click, LoadDatafromBMPfile1));

@@ -211,6 +211,22 @@ public:
 
     // ---- Conversion ----
     void Convert1Click(QObject* Sender);
+    // What a conversion is made from: the job the controls describe and the palette's entries
+    // (none without a palette).
+    struct ConversionSettings {
+        conversion::ConversionJob job;
+        std::optional<QStringList> palette;
+        bool operator==(const ConversionSettings&) const = default;
+    };
+    ConversionSettings CurrentSettings() const;
+    // The settings the last "Convert" started from; none before the first.
+    std::optional<ConversionSettings> FConvertedSettings;
+    // The status bar's panel 2: "Changed since the last Convert" while the settings differ from
+    // those of the last pass, and what the last command that writes a file beside its input wrote
+    // ("Wrote /path/result.tpl"). Every handler's guard runs it after the handler.
+    void ShowNotes();
+    static constexpr int kNotesPanel = 2;
+    QString FWroteNote;
     // The pass "Convert" runs, with its conversion surface; made at the first conversion.
     std::shared_ptr<conversion::ConversionPass> FConversion;
 

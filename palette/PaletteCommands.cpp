@@ -50,7 +50,8 @@ void TfomrMain::ConvertPaletteToTLPformat1Click(QObject*)
 {
     if (!ODPaletteFile.Execute())
         return;
-    tpl::convertPaletteFile(ODPaletteFile.FileName());
+    const std::optional<QString> written = tpl::convertPaletteFile(ODPaletteFile.FileName());
+    FWroteNote = written ? QStringLiteral("Wrote %1").arg(*written) : QString();
 }
 
 void TfomrMain::ConvertPaletteToSNESCGRAM1Click(QObject*)

@@ -263,11 +263,11 @@ void LayoutWindowTest::statusBarPanels()
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     // Panel 0 (the colour under the pointer) is 100 wide; panel 1, the conversion's reports, takes
-    // the rest of the bar.
-    QCOMPARE(w.StatusBar1->PanelCount(), 2);
+    // the rest of the bar; panel 2, the notes on the result, waits hidden for a note.
+    QCOMPARE(w.StatusBar1->PanelCount(), 3);
     QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
     QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > w.StatusBar1->width() - 100 - 20);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(w.StatusBar1->PanelText(i), QString());
     // The splitter lies directly on top of the status bar: its 3-pixel bar at 1, 502 in Panel1.
     QSplitterHandle* bar = w.Splitter2->handle(1);
