@@ -69,14 +69,6 @@ TfomrMain::~TfomrMain()
         fomrMain = nullptr;
 }
 
-template <class F>
-void TfomrMain::Guarded(F&& f)
-{
-    platform::runGuarded(std::forward<F>(f));
-    // Any handler may have changed what a conversion is made from, also one that failed halfway.
-    ShowNotes();
-}
-
 void TfomrMain::ConnectHandlers()
 {
     // Each handler runs through the guard; a list's handler only on the user's action.
@@ -165,6 +157,13 @@ void TfomrMain::ConnectHandlers()
     connect(TileView, &TPictureView::MouseLeave, this, [this] { Guarded([&] { TileViewMouseLeave(TileView); }); });
     // The dock's own close button closes the view as "Tiles" does.
     TilesDock->installEventFilter(this);
+
+    // Files dropped anywhere open, also on a control that takes dropped text.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(this);
+    }
 }
 
 bool TfomrMain::eventFilter(QObject* watched, QEvent* event)
@@ -174,6 +173,9 @@ bool TfomrMain::eventFilter(QObject* watched, QEvent* event)
         Guarded([&] { Tiles1Click(Tiles1); });
         return true;
     }
+    if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+        && TakeDrop(event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
