@@ -43,6 +43,8 @@ struct ConversionJob {
     std::uint16_t paletteNumber = 0;                // the sub-palette colours are looked up in
     TileByteOrder byteOrder = TileByteOrder::RowInterleaved;
     WidthOverrides widthOverrides;                  // width bytes set by hand, by character
+
+    bool operator==(const ConversionJob&) const = default;
 };
 
 // The items of the three settings lists, in list order.

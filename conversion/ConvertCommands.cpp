@@ -1,7 +1,9 @@
-// The window's "Convert" command.
+// The window's "Convert" command, and the note that its result is stale.
 
 #include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
+
+#include "SNESImage/SNESImage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,6 +51,10 @@ void TfomrMain::Convert1Click(QObject*)
     if (pass->Running())
         return; // "Convert" chosen while a pass runs is ignored
 
+    // The result is made from the settings as they are now; one changed while the pass runs
+    // reaches the rest of its characters, and so makes the result stale.
+    FConvertedSettings = CurrentSettings();
+    FWroteNote.clear();
     // The plane order counts for 4 bpp tiles only; 1 and 2 bpp tiles are the same in both.
     pass->SetByteOrder(CurrentJob().byteOrder);
     WindowPassInputs inputs(*this);
@@ -74,4 +80,26 @@ void TfomrMain::Convert1Click(QObject*)
         throw;
     }
     report();
+}
+
+TfomrMain::ConversionSettings TfomrMain::CurrentSettings() const
+{
+    ConversionSettings settings{CurrentJob(), std::nullopt};
+    if (FPalette)
+        settings.palette = FPalette->Lines();
+    return settings;
+}
+
+void TfomrMain::ShowNotes()
+{
+    QStringList notes;
+    if (FConvertedSettings && !(*FConvertedSettings == CurrentSettings()))
+        notes << QStringLiteral("Changed since the last Convert");
+    if (!FWroteNote.isEmpty())
+        notes << FWroteNote;
+    const QString text = notes.join(QStringLiteral(" \u00B7 "));
+    if (text == StatusBar1->PanelText(kNotesPanel))
+        return;
+    StatusBar1->SetPanelText(kNotesPanel, text);
+    StatusBar1->SetPanelShown(kNotesPanel, !text.isEmpty());
 }

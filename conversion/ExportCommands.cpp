@@ -1,5 +1,5 @@
 // The window's exports of the last pass for a game's build: "Export Widths…" and "Export Character
-// Table…".
+// Table…", and the rule every export of the last pass keeps.
 
 #include "conversion/ExportCommands.h"
 
@@ -40,12 +40,17 @@ const std::vector<WidthTableType>& widthTableTypes()
 // The characters of the last pass's glyphs; an error before the first pass.
 std::vector<char32_t> lastPassCharacters(const TfomrMain& w)
 {
-    if (!w.FConversion || !w.FConversion->LastResult().ran)
-        throw platform::Error(QStringLiteral("Convert first: no glyphs have been made to export"));
+    w.RequireLastPass();
     return w.FConversion->GlyphCharacters();
 }
 
 } // namespace
+
+void TfomrMain::RequireLastPass() const
+{
+    if (!FConversion || !FConversion->LastResult().ran)
+        throw platform::Error(QStringLiteral("Convert first: no glyphs have been made to export"));
+}
 
 QString widthTableFilter()
 {

@@ -252,6 +252,9 @@ void TStatusBar::AddPanel(int width)
         panel->setMinimumWidth(100);
         panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         addWidget(panel, 1);
+    } else if (width == kFitText) {
+        panel->setMinimumWidth(100);
+        addWidget(panel);
     } else {
         panel->setFixedWidth(width);
         addWidget(panel);
@@ -331,9 +334,40 @@ public:
     }
 };
 
+// Passes a key pressed with Alt, Ctrl or Meta on without its text: the memo still runs the
+// editing command the key stands for (Ctrl+C, Ctrl+V, Ctrl+Z), but no character goes in.
+class NoTextWithCommandKeys : public QObject {
+public:
+    explicit NoTextWithCommandKeys(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // AltGr (the toolkit's group switch) alone types the character it gives, such as "@"
+            // or "€" on a German keyboard.
+            const bool command = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+            if (command && !key->text().isEmpty()) {
+                QKeyEvent bare(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                               key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(),
+                               ushort(key->count()), key->device());
+                QCoreApplication::sendEvent(watched, &bare);
+                event->setAccepted(bare.isAccepted());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void StartNewLineOnEveryEnter(QPlainTextEdit* memo)
 {
     memo->installEventFilter(new NewLineOnEnter(memo));
+}
+
+void TypeNoTextWithCommandKeys(QPlainTextEdit* memo)
+{
+    memo->installEventFilter(new NoTextWithCommandKeys(memo));
 }

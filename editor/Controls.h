@@ -150,10 +150,12 @@ class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int kStretch = 0;
+    static constexpr int kFitText = -1;
     static constexpr int kMinimumHeight = 19;
 
     explicit TStatusBar(QWidget* parent = nullptr);
-    // A panel of the given width, or of kStretch: at least 100 pixels and whatever the bar has left.
+    // A panel of the given width, or of kStretch: at least 100 pixels and whatever the bar has left,
+    // or of kFitText: as wide as its text while the bar has room, down to 100 pixels.
     void AddPanel(int width);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
@@ -176,3 +178,7 @@ private:
 // Makes every Enter key of a memo start a new line, Shift+Enter included (the toolkit would put a
 // line separator inside the line instead).
 void StartNewLineOnEveryEnter(QPlainTextEdit* memo);
+
+// Makes a memo take no character from a key pressed with Alt, Ctrl or Meta (Alt+Q types nothing);
+// the memo's editing keys such as Ctrl+C and Ctrl+V keep working, and AltGr types as before.
+void TypeNoTextWithCommandKeys(QPlainTextEdit* memo);

@@ -10,9 +10,14 @@ void TfomrMain::OpenFontFile1Click(QObject*)
 {
     if (!ODFontFile.Execute())
         return;
+    LoadFontFile(ODFontFile.FileName());
+}
+
+void TfomrMain::LoadFontFile(const QString& FileName)
+{
     // A file that cannot be read or holds no font fails here, before the list changes.
-    const QStringList families = platform::loadFontFile(ODFontFile.FileName());
-    FFontFiles.append(ODFontFile.FileName());
+    const QStringList families = platform::loadFontFile(FileName);
+    FFontFiles.append(FileName);
 
     QStringList names = FontListNames();
     platform::insertFontFamilies(names, families);

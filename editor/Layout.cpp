@@ -149,9 +149,12 @@ void TfomrMain::CreateControls()
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
     StatusBar1 = named(new TStatusBar(lower), "StatusBar1");
-    // Panel 0 shows the colour under the pointer, panel 1 the reports of the last conversion.
+    // Panel 0 shows the colour under the pointer, panel 1 the reports of the last conversion,
+    // panel 2 (shown while it has one) the notes on its result.
     StatusBar1->AddPanel(100);
     StatusBar1->AddPanel(TStatusBar::kStretch);
+    StatusBar1->AddPanel(TStatusBar::kFitText);
+    StatusBar1->SetPanelShown(2, false);
     // Its height is what Splitter2 leaves above the memo.
     StatusBar1->setMinimumHeight(TStatusBar::kMinimumHeight);
     StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -165,6 +168,7 @@ void TfomrMain::CreateControls()
     Charactersmemo->setFixedHeight(155);
     Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
     StartNewLineOnEveryEnter(Charactersmemo);
+    TypeNoTextWithCommandKeys(Charactersmemo);
     lowerLayout->addWidget(Charactersmemo);
     Splitter2->addWidget(upper);
     Splitter2->addWidget(lower);
@@ -328,18 +332,20 @@ void TfomrMain::CreateTileView()
 
 void TfomrMain::CreateMenus()
 {
+    // Each menu and each of its items has an access key, marked with "&" (Alt+F opens "File"); no
+    // item has a shortcut key.
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    File1 = named(bar->addMenu(QStringLiteral("File")), "File1");
-    Open1 = action(this, "Open1", QStringLiteral("Open Alphabeth File"));
-    OpenPaletteFile1 = action(this, "OpenPaletteFile1", QStringLiteral("Open Palette File"));
-    OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open Font File"));
-    SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("Save Alphabeth"));
-    SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save Conversion"));
-    ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export Widths\u2026"));
-    ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character Table\u2026"));
-    Exit1 = action(this, "Exit1", QStringLiteral("Exit"));
+    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    Open1 = action(this, "Open1", QStringLiteral("&Open Alphabeth File"));
+    OpenPaletteFile1 = action(this, "OpenPaletteFile1", QStringLiteral("Open &Palette File"));
+    OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open &Font File"));
+    SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("&Save Alphabeth"));
+    SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save &Conversion"));
+    ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export &Widths\u2026"));
+    ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character &Table\u2026"));
+    Exit1 = action(this, "Exit1", QStringLiteral("E&xit"));
     File1->addAction(Open1);
     File1->addAction(OpenPaletteFile1);
     File1->addAction(OpenFontFile1);
@@ -351,30 +357,30 @@ void TfomrMain::CreateMenus()
     N2 = separator(File1, "N2");
     File1->addAction(Exit1);
 
-    Actioan1 = named(bar->addMenu(QStringLiteral("Action")), "Actioan1");
-    Convert1 = action(this, "Convert1", QStringLiteral("Convert"));
-    SaveToBitMap = action(this, "SaveToBitMap", QStringLiteral("Save Preview To Bitmap"));
-    LoadDatafromBMPfile1 = action(this, "LoadDatafromBMPfile1", QStringLiteral("Load Data from BMP file"));
+    Actioan1 = named(bar->addMenu(QStringLiteral("&Action")), "Actioan1");
+    Convert1 = action(this, "Convert1", QStringLiteral("&Convert"));
+    SaveToBitMap = action(this, "SaveToBitMap", QStringLiteral("Save Preview To &Bitmap"));
+    LoadDatafromBMPfile1 = action(this, "LoadDatafromBMPfile1", QStringLiteral("&Load Data from BMP file"));
     ConvertPaletteToTLPformat1 =
-        action(this, "ConvertPaletteToTLPformat1", QStringLiteral("Convert Orvex Palette To TLP format"));
+        action(this, "ConvertPaletteToTLPformat1", QStringLiteral("Convert Orvex Palette To &TLP format"));
     Actioan1->addAction(Convert1);
     Actioan1->addAction(SaveToBitMap);
     Actioan1->addAction(LoadDatafromBMPfile1);
     N1 = separator(Actioan1, "N1");
     Actioan1->addAction(ConvertPaletteToTLPformat1);
     ConvertPaletteToSNESCGRAM1 =
-        action(this, "ConvertPaletteToSNESCGRAM1", QStringLiteral("Convert Palette To SNES CGRAM\u2026"));
+        action(this, "ConvertPaletteToSNESCGRAM1", QStringLiteral("Convert Palette To &SNES CGRAM\u2026"));
     Actioan1->addAction(ConvertPaletteToSNESCGRAM1);
 
-    Options1 = named(bar->addMenu(QStringLiteral("Options")), "Options1");
-    ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("ShowGrid"));
+    Options1 = named(bar->addMenu(QStringLiteral("&Options")), "Options1");
+    ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("Show&Grid"));
     ShowGrid1->setCheckable(true);
     Options1->addAction(ShowGrid1);
     // Read by "Convert" when a pass starts; the toolkit flips the tick, nothing else happens.
-    SNES4BppPlaneOrder1 = action(this, "SNES4BppPlaneOrder1", QStringLiteral("SNES 4Bpp Plane Order"));
+    SNES4BppPlaneOrder1 = action(this, "SNES4BppPlaneOrder1", QStringLiteral("&SNES 4Bpp Plane Order"));
     SNES4BppPlaneOrder1->setCheckable(true);
     Options1->addAction(SNES4BppPlaneOrder1);
-    Tiles1 = action(this, "Tiles1", QStringLiteral("Tiles"));
+    Tiles1 = action(this, "Tiles1", QStringLiteral("&Tiles"));
     Tiles1->setCheckable(true);
     Options1->addAction(Tiles1);
 

@@ -69,12 +69,6 @@ TfomrMain::~TfomrMain()
         fomrMain = nullptr;
 }
 
-template <class F>
-void TfomrMain::Guarded(F&& f)
-{
-    platform::runGuarded(std::forward<F>(f));
-}
-
 void TfomrMain::ConnectHandlers()
 {
     // Each handler runs through the guard; a list's handler only on the user's action.
@@ -119,6 +113,7 @@ void TfomrMain::ConnectHandlers()
             on(&TfomrMain::SaveConversiontoFile1Click, SaveConversiontoFile1));
     connect(Exit1, &QAction::triggered, this, on(&TfomrMain::Exit1Click, Exit1));
     connect(Convert1, &QAction::triggered, this, on(&TfomrMain::Convert1Click, Convert1));
+    connect(SNES4BppPlaneOrder1, &QAction::toggled, this, [this] { Guarded([] {}); });
     connect(SaveToBitMap, &QAction::triggered, this, on(&TfomrMain::SaveToBitMapClick, SaveToBitMap));
     connect(LoadDatafromBMPfile1, &QAction::triggered, this,
             on(&TfomrMain::LoadDatafromBMPfile1Click, LoadDatafromBMPfile1));
@@ -172,6 +167,13 @@ void TfomrMain::ConnectHandlers()
     connect(TileView, &TPictureView::MouseLeave, this, [this] { Guarded([&] { TileViewMouseLeave(TileView); }); });
     // The dock's own close button closes the view as "Tiles" does.
     TilesDock->installEventFilter(this);
+
+    // Files dropped anywhere open, also on a control that takes dropped text.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(this);
+    }
 }
 
 bool TfomrMain::eventFilter(QObject* watched, QEvent* event)
@@ -181,6 +183,9 @@ bool TfomrMain::eventFilter(QObject* watched, QEvent* event)
         Guarded([&] { Tiles1Click(Tiles1); });
         return true;
     }
+    if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+        && TakeDrop(event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "SNESImage/SNESImage.h"
 #include "editor/Controls.h"
 #include "platform/FileDialog.h"
+#include "platform/Guard.h"
 
 #include <QMainWindow>
 
@@ -31,6 +32,7 @@ class QToolButton;
 #include "conversion/TileMap.h"
 
 #include <QImage>
+#include <QUrl>
 
 namespace conversion {
 class ConversionPass;
@@ -188,6 +190,9 @@ public:
     // the glyphs of the last pass.
     void ExportWidths1Click(QObject* Sender);
     void ExportCharacterTable1Click(QObject* Sender);
+    // Raises "Convert first: no glyphs have been made to export" before the first pass: the exports
+    // of the last pass ("Export Widths…", "Export Character Table…", "Save Tiles as PNG…") need one.
+    void RequireLastPass() const;
 
     // ---- Files in use ----
     // The files the window still reads from: the palette opened last and the font files opened.
@@ -198,6 +203,8 @@ public:
 
     // ---- Palette ----
     void OpenPaletteFile1Click(QObject* Sender);
+    // What "Open Palette File" does with the file chosen in its dialog.
+    void LoadPaletteFile(const QString& FileName);
     void CBDepthChange(QObject* Sender);
     void ConvertPaletteToTLPformat1Click(QObject* Sender);
     // "Convert Palette To SNES CGRAM…": the loaded palette as the console's colour memory.
@@ -208,6 +215,22 @@ public:
 
     // ---- Conversion ----
     void Convert1Click(QObject* Sender);
+    // What a conversion is made from: the job the controls describe and the palette's entries
+    // (none without a palette).
+    struct ConversionSettings {
+        conversion::ConversionJob job;
+        std::optional<QStringList> palette;
+        bool operator==(const ConversionSettings&) const = default;
+    };
+    ConversionSettings CurrentSettings() const;
+    // The settings the last "Convert" started from; none before the first.
+    std::optional<ConversionSettings> FConvertedSettings;
+    // The status bar's panel 2: "Changed since the last Convert" while the settings differ from
+    // those of the last pass, and what the last command that writes a file beside its input wrote
+    // ("Wrote /path/result.tpl"). Every handler's guard runs it after the handler.
+    void ShowNotes();
+    static constexpr int kNotesPanel = 2;
+    QString FWroteNote;
     // The pass "Convert" runs, with its conversion surface; made at the first conversion.
     std::shared_ptr<conversion::ConversionPass> FConversion;
 
@@ -217,6 +240,8 @@ public:
     void DrawPaletteGrid();
     // "Open Font File": registers a font file's families for this run and selects the first.
     void OpenFontFile1Click(QObject* Sender);
+    // What "Open Font File" does with the file chosen in its dialog.
+    void LoadFontFile(const QString& FileName);
     void ImageColorPaletteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -276,6 +301,17 @@ public:
     // loop runs, through the handlers' error guard.
     void OpenAlphabetFileAtStart(const QString& FileName);
 
+    // ---- Files dropped on the window ----
+    // Opens the files dropped anywhere on the window, one after the other in their order, each
+    // through the guard on its own (one that fails is reported, the others still open), as the
+    // open command of its kind does with the file chosen in its dialog: an alphabet file as "Open
+    // Alphabeth File", a palette as "Open Palette File", a font file as "Open Font File".
+    void FormDragDrop(QObject* Sender, const QList<QUrl>& Urls);
+    // One dropped file. The kind is the one whose open dialog lists the file under its own file
+    // type; a FIFO or a device is refused as the open dialogs refuse it; a file of another kind or
+    // an address that is no local file raises an error.
+    void OpenDroppedFile(const QUrl& Url);
+
     // ---- Bitmaps ----
     void SaveToBitMapClick(QObject* Sender);
     void LoadDatafromBMPfile1Click(QObject* Sender);
@@ -317,6 +353,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Drags of files over the window and its controls: taken by the window, never typed into the
+    // memo or a field. A drag of text goes on to the control under it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Calls f(line, position) for each line of the memo as MemoLines() gives them, position being
@@ -330,10 +371,17 @@ private:
     void CreateTileView();
     void CreateMenus();
     void ConnectHandlers();
+    // Takes a drag or drop event that carries files or other addresses; false for any other.
+    bool TakeDrop(QEvent* event);
 
     // Runs a handler through the error guard: an error is reported and the event loop goes on.
     template <class F>
-    void Guarded(F&& f);
+    void Guarded(F&& f)
+    {
+        platform::runGuarded(std::forward<F>(f));
+        // Any handler may have changed what a conversion is made from, also one that failed halfway.
+        ShowNotes();
+    }
 
     int FRefreshCount = 0;
     // The reports of the last pass, shown with the width warning in the status bar.

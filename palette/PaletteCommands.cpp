@@ -18,9 +18,14 @@ void TfomrMain::OpenPaletteFile1Click(QObject*)
 {
     if (!ODPaletteFile.Execute())
         return;
+    LoadPaletteFile(ODPaletteFile.FileName());
+}
+
+void TfomrMain::LoadPaletteFile(const QString& FileName)
+{
     // The new palette is read and checked before the old one goes, so a file that fails to load
     // leaves the loaded palette in use.
-    InstallPalette(std::make_unique<TPalette>(ODPaletteFile.FileName(), std::uint8_t(0)), ODPaletteFile.FileName());
+    InstallPalette(std::make_unique<TPalette>(FileName, std::uint8_t(0)), FileName);
 }
 
 void TfomrMain::InstallPalette(std::unique_ptr<TPalette> palette, const QString& FileName)
@@ -61,7 +66,8 @@ void TfomrMain::ConvertPaletteToTLPformat1Click(QObject*)
 {
     if (!ODPaletteFile.Execute())
         return;
-    tpl::convertPaletteFile(ODPaletteFile.FileName());
+    const std::optional<QString> written = tpl::convertPaletteFile(ODPaletteFile.FileName());
+    FWroteNote = written ? QStringLiteral("Wrote %1").arg(*written) : QString();
 }
 
 void TfomrMain::ConvertPaletteToSNESCGRAM1Click(QObject*)

@@ -20,6 +20,15 @@ FontSizeAsker* fontSizeAsker()
     return currentAsker();
 }
 
+QString fontSizeRefusal(int size)
+{
+    if (size < kMinAskedFontSize)
+        return QStringLiteral("%1 pt is too small: the smallest size is %2 pt").arg(size).arg(kMinAskedFontSize);
+    if (size > kMaxAskedFontSize)
+        return QStringLiteral("%1 pt is too large: the largest size is %2 pt").arg(size).arg(kMaxAskedFontSize);
+    return QString();
+}
+
 std::optional<int> askFontSize(int current)
 {
     FontSizeAsker* asker = fontSizeAsker();

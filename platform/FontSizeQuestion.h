@@ -3,6 +3,8 @@
 // The question "Other Size…" asks: a font size in points. The window installs an asker that shows
 // a small dialog; tests install a scripted one. No test ever blocks on a modal window.
 
+#include <QString>
+
 #include <optional>
 
 namespace platform {
@@ -21,6 +23,10 @@ public:
 // The process-wide asker (none installed: every question is cancelled).
 void setFontSizeAsker(FontSizeAsker* asker);
 FontSizeAsker* fontSizeAsker();
+
+// Why a typed size is not taken, empty for a size of 1 to 255: "300 pt is too large: the largest
+// size is 255 pt", "0 pt is too small: the smallest size is 1 pt".
+QString fontSizeRefusal(int size);
 
 // Asks the installed asker. An answer outside 1 to 255 counts as a cancel.
 std::optional<int> askFontSize(int current);

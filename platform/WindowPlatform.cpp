@@ -13,12 +13,17 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPushButton>
 #include <QPointer>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -135,6 +140,50 @@ void addPicturePreview(QFileDialog& dialog, const QString& initialFile)
         show(initialFile);
 }
 
+// The size field of "Other Size": it takes any number of a few digits while it is typed, so that
+// a size outside the range stands in the field and the dialog can say why it is not taken, and
+// Enter takes only a size in the range.
+class SizeSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    // Its text as typed, also while it is no size the field takes.
+    QLineEdit* edit() const { return lineEdit(); }
+
+    // The number typed, none when the field holds none.
+    std::optional<int> typed() const
+    {
+        bool ok = false;
+        const int value = cleanText().toInt(&ok);
+        return ok ? std::optional<int>(value) : std::nullopt;
+    }
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state != QValidator::Invalid)
+            return state;
+        QString digits = input;
+        if (digits.endsWith(suffix()))
+            digits.chop(suffix().size());
+        digits = digits.trimmed();
+        const bool number = !digits.isEmpty() && digits.size() <= 6
+            && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); });
+        return number ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // A size outside the range stays in the field, with the dialog's word on it.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !hasAcceptableInput()) {
+            event->accept();
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QWidget* parent)
@@ -186,7 +235,7 @@ std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
     auto* layout = new QVBoxLayout(dialog.get());
     auto* prompt = new QLabel(QStringLiteral("Size in points (%1 to %2):").arg(kMinAskedFontSize).arg(kMaxAskedFontSize),
                               dialog.get());
-    auto* points = new QSpinBox(dialog.get());
+    auto* points = new SizeSpinBox(dialog.get());
     points->setObjectName(QStringLiteral("points"));
     points->setRange(kMinAskedFontSize, kMaxAskedFontSize);
     points->setSuffix(QStringLiteral(" pt"));
@@ -201,12 +250,30 @@ std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
                             .arg(value)
                             .arg(px));
     };
-    // As wide as its longest text, so the dialog keeps its size while the value changes.
-    pixels->setText(QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi").arg(kMaxAskedFontSize).arg(pointsToPixels(kMaxAskedFontSize)));
-    pixels->setMinimumWidth(pixels->sizeHint().width() + pixels->fontMetrics().averageCharWidth());
-    showPixels(points->value());
-    QObject::connect(points, &QSpinBox::valueChanged, pixels, showPixels);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    // What the field holds: the size's pixel height, or why the dialog does not take it.
+    const auto showTyped = [points, pixels, buttons, showPixels] {
+        const std::optional<int> typed = points->typed();
+        const QString refusal = typed ? fontSizeRefusal(*typed)
+                                      : QStringLiteral("Type a size from %1 to %2 pt").arg(kMinAskedFontSize).arg(kMaxAskedFontSize);
+        if (refusal.isEmpty())
+            showPixels(*typed);
+        else
+            pixels->setText(refusal);
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(refusal.isEmpty());
+    };
+    // As wide as its longest text, so the dialog keeps its size while the value changes.
+    int widest = 0;
+    for (const QString& text : {QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi").arg(kMaxAskedFontSize).arg(pointsToPixels(kMaxAskedFontSize)),
+                                fontSizeRefusal(999999), fontSizeRefusal(0)}) {
+        pixels->setText(text);
+        widest = std::max(widest, pixels->sizeHint().width());
+    }
+    pixels->setMinimumWidth(widest + pixels->fontMetrics().averageCharWidth());
+    showPixels(points->value());
+    // The field sets its text without a word when its value is set.
+    QObject::connect(points->edit(), &QLineEdit::textChanged, pixels, showTyped);
+    QObject::connect(points, &QSpinBox::valueChanged, pixels, showTyped);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     layout->addWidget(prompt);

@@ -25,7 +25,7 @@
 namespace {
 
 // The status bar's panel for the tile under the pointer, there while the view is open.
-constexpr int kTilePanel = 2;
+constexpr int kTilePanel = 3;
 constexpr int kTilePanelWidth = 310;
 
 } // namespace
@@ -158,8 +158,12 @@ void TfomrMain::ApplyWidthOverrides()
 {
     // While a pass runs, the width table is its own: it reads the widths for each glyph it makes.
     const bool passRunning = FConversion && FConversion->Running();
-    if (LastTileMap().made && !passRunning)
+    if (LastTileMap().made && !passRunning) {
         conversion::applyWidthOverrides(*FFontData, LastTileMap(), FWidthOverrides);
+        // The result holds these widths now, as a new pass would give them.
+        if (FConvertedSettings)
+            FConvertedSettings->job.widthOverrides = FWidthOverrides;
+    }
     RedrawTileView();
     RefreshSampleLine();
     ShowReports();
@@ -195,6 +199,7 @@ void TfomrMain::ShowReports()
 
 void TfomrMain::SaveTilesasPNG1Click(QObject*)
 {
+    RequireLastPass(); // before it, the tile area holds no pass's tiles
     if (!SaveTiles.Execute())
         return;
     const QString name = SaveTiles.FileName();

@@ -25,6 +25,19 @@ inline QPoint swatchPoint(int entry)
     return QPoint((entry % 16) * 10 + 5, (entry / 16) * 10 + 5);
 }
 
+// A menu's or an item's caption as it shows, without the "&" that marks its access key ("&&"
+// stands for one "&").
+inline QString shownCaption(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // What opening an alphabet file may change in the window, read from its controls and fields.
 struct AlphabetLoadState {
     QString memo;

@@ -4,11 +4,16 @@
 #include "support/WindowSupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -40,6 +45,33 @@ TSNESFontObject referenceConversion(conversion::FixedPassInputs in, conversion::
     if (result)
         *result = r;
     return store;
+}
+
+const QString kStale = QStringLiteral("Changed since the last Convert");
+
+QString dataFile(const char* relative)
+{
+    return testsupport::dataPath(QString::fromLatin1(relative));
+}
+
+// Picks a list's item as the user does, so its handler runs.
+void pick(TComboBox* list, int item)
+{
+    list->setCurrentIndex(item);
+    emit list->activated(item);
+}
+
+// The window after a "Convert" of "ab" in DejaVu Sans with a palette and both colours picked.
+void convertOnce(testsupport::WindowFixture& f)
+{
+    TfomrMain& w = f.w();
+    w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+    f.chooser.answer(dataFile("palette/fixed16.pal"));
+    w.OpenPaletteFile1->trigger();
+    f.pickColours(1, 2);
+    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    w.Convert1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
 }
 
 void setUpPalette(TfomrMain& w, std::uint8_t depth)
@@ -83,6 +115,10 @@ private slots:
     void reportsPixelsThatMatchNoColour();
     void paletteErrorStopsThePass();
     void convertDuringAPassIsIgnored();
+    void changedSettingMarksTheResultStale_data();
+    void changedSettingMarksTheResultStale();
+    void staleNoteComesOnlyAfterAConvert();
+    void tplConversionNamesTheFileWritten();
 };
 
 void ConvertWindowTest::convertsFromTheLiveControls()
@@ -256,6 +292,111 @@ void ConvertWindowTest::convertDuringAPassIsIgnored()
     QCOMPARE(w.FFontData->TileBytes(), reference.TileBytes());
     QCOMPARE(w.FFontData->WidthBytes(), reference.WidthBytes());
     QVERIFY(f.errors.texts().isEmpty());
+}
+
+void ConvertWindowTest::changedSettingMarksTheResultStale_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"characters", "font", "size", "depth", "alignment", "shadow", "shadow offset",
+                               "text colour", "shadow colour", "palette", "plane order", "alphabet file",
+                               "font file"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// Whatever goes into a conversion, changed after a "Convert", marks its result stale in the status
+// bar's panel 2 (the reports in panel 1 stay); the next "Convert" clears the note. The result
+// itself stays as the pass left it.
+void ConvertWindowTest::changedSettingMarksTheResultStale()
+{
+    QFETCH(QString, change);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    convertOnce(f);
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    const QString reports = w.StatusBar1->PanelText(1);
+    const QByteArray tiles = w.FFontData->TileBytes();
+
+    const std::map<QString, std::function<void()>> changes{
+        {QStringLiteral("characters"), [&] { w.Charactersmemo->setPlainText(QStringLiteral("abc")); }},
+        {QStringLiteral("font"), [&] { w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")) == 0 ? 1 : 0); }},
+        {QStringLiteral("size"), [&] { w.N91->trigger(); }},
+        {QStringLiteral("depth"), [&] { pick(w.CBDepth, 2); }},
+        {QStringLiteral("alignment"), [&] { pick(w.CBAlign, 0); }},
+        {QStringLiteral("shadow"), [&] { w.CBShadow->setChecked(true); }},
+        {QStringLiteral("shadow offset"), [&] { w.SPEY->SetValue(3); }},
+        {QStringLiteral("text colour"), [&] { f.pickColours(5, 2); }},
+        {QStringLiteral("shadow colour"), [&] {
+             QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(7));
+         }},
+        {QStringLiteral("palette"), [&] {
+             f.chooser.answer(dataFile("palette/variable16.pal"));
+             w.OpenPaletteFile1->trigger();
+         }},
+        {QStringLiteral("plane order"), [&] { w.SNES4BppPlaneOrder1->trigger(); }},
+        {QStringLiteral("alphabet file"), [&] {
+             f.chooser.answer(dataFile("alphabet/known.xfc"));
+             w.Open1->trigger();
+         }},
+        {QStringLiteral("font file"), [&] {
+             f.chooser.answer(dataFile("fonts/twin-zulu-regular.bdf"));
+             w.OpenFontFile1->trigger();
+         }},
+    };
+    changes.at(change)();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.StatusBar1->PanelText(2), kStale);
+    QCOMPARE(w.StatusBar1->PanelText(1), reports);
+    QCOMPARE(w.FFontData->TileBytes(), tiles);
+
+    w.Convert1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+}
+
+void ConvertWindowTest::staleNoteComesOnlyAfterAConvert()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    // Before any pass there is no result to be stale.
+    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    w.N91->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    w.Convert1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    // Changed, and changed back: the result is the settings' again.
+    w.Charactersmemo->setPlainText(QStringLiteral("abc"));
+    QCOMPARE(w.StatusBar1->PanelText(2), kStale);
+    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    // What changes nothing of the conversion: the grid, the tile view.
+    w.ShowGrid1->trigger();
+    w.Tiles1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+// "Convert Orvex Palette To TLP format" names the file it wrote beside the palette, in the panel
+// of the notes, beside the stale note when there is one.
+void ConvertWindowTest::tplConversionNamesTheFileWritten()
+{
+    QTemporaryDir dir;
+    const QString palette = dir.path() + QStringLiteral("/p.pal");
+    QVERIFY(QFile::copy(dataFile("palette/fixed16.pal"), palette));
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    f.chooser.answer(palette);
+    w.ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    const QString wrote = QStringLiteral("Wrote %1/result.tpl").arg(dir.path());
+    QVERIFY(QFile::exists(dir.path() + QStringLiteral("/result.tpl")));
+    QCOMPARE(w.StatusBar1->PanelText(2), wrote);
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+
+    w.Convert1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    w.Charactersmemo->setPlainText(QStringLiteral("x"));
+    f.chooser.answer(palette);
+    w.ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(w.StatusBar1->PanelText(2), kStale + QStringLiteral(" \u00B7 ") + wrote);
 }
 
 QTEST_MAIN(ConvertWindowTest)

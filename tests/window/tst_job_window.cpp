@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,8 @@ private slots:
     void loadedSizePicksItsItem_data();
     void loadedSizePicksItsItem();
     void sizeDialog();
+    void sizeDialogSaysWhyItRefuses_data();
+    void sizeDialogSaysWhyItRefuses();
     void exportWidthsByFileType_data();
     void exportWidthsByFileType();
     void exportDialogTakesTheTypesExtension();
@@ -416,6 +420,52 @@ void JobWindowTest::otherSize()
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
+void JobWindowTest::sizeDialogSaysWhyItRefuses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("300") << QStringLiteral("300") << QStringLiteral("300 pt is too large: the largest size is 255 pt");
+    QTest::newRow("256") << QStringLiteral("256") << QStringLiteral("256 pt is too large: the largest size is 255 pt");
+    QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("0 pt is too small: the smallest size is 1 pt");
+    QTest::newRow("nothing") << QString() << QStringLiteral("Type a size from 1 to 255 pt");
+}
+
+// A size outside 1 to 255 stands in the field as typed; the dialog says why it does not take it,
+// and neither Enter nor OK takes it. A size in the range typed over it is taken.
+void JobWindowTest::sizeDialogSaysWhyItRefuses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    const std::unique_ptr<QDialog> dialog = platform::makeFontSizeDialog(13, nullptr);
+    auto* points = dialog->findChild<QSpinBox*>(QStringLiteral("points"));
+    auto* pixels = dialog->findChild<QLabel*>(QStringLiteral("pixels"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QVERIFY(points && pixels && buttons);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const int width = dialog->width();
+    points->selectAll();
+    QTest::keyClick(points, Qt::Key_Backspace);
+    QTest::keyClicks(points, typed);
+    QCOMPARE(points->text(), typed + QStringLiteral(" pt"));
+    QCOMPARE(pixels->text(), said);
+    QVERIFY(!buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    QTest::keyClick(points, Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(points->text(), typed + QStringLiteral(" pt"));
+    QCOMPARE(pixels->text(), said);
+    QCOMPARE(dialog->width(), width);
+
+    points->selectAll();
+    QTest::keyClicks(points, QStringLiteral("25"));
+    QCOMPARE(pixels->text(), QStringLiteral("25 pt: a font 33 pixels high at 96 dpi"));
+    QVERIFY(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    QTest::keyClick(points, Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(points->value(), 25);
+}
+
 void JobWindowTest::loadedSizePicksItsItem_data()
 {
     QTest::addColumn<int>("size");
@@ -564,7 +614,7 @@ void JobWindowTest::exportsNeedAPass()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    for (QAction* item : {w.ExportWidths1, w.ExportCharacterTable1}) {
+    for (QAction* item : {w.ExportWidths1, w.ExportCharacterTable1, w.SaveTilesasPNG1}) {
         f.errors.clear();
         item->trigger();
         QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Convert first: no glyphs have been made to export")});

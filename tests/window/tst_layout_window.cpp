@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextCursor>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -94,7 +95,8 @@ QStringList menuEntries(QMenu* menu)
 {
     QStringList entries;
     for (QAction* a : menu->actions())
-        entries.append(QStringLiteral("%1=%2").arg(a->objectName(), a->isSeparator() ? QStringLiteral("-") : a->text()));
+        entries.append(QStringLiteral("%1=%2").arg(a->objectName(), a->isSeparator() ? QStringLiteral("-")
+                                                                                     : testsupport::shownCaption(a->text())));
     return entries;
 }
 
@@ -109,6 +111,10 @@ private slots:
     void labelsFitBesideTheirFields();
     void statusBarPanels();
     void memoKeys();
+    void memoTakesNoTextWithCommandKeys_data();
+    void memoTakesNoTextWithCommandKeys();
+    void memoEditingKeysKeepWorking();
+    void accessKeysOpenMenusAndItems();
     void memoScrollsToLinesBelowItsHeight();
     void resizeRules();
     void shrinkingTakesHeightFromTheUpperArea();
@@ -257,11 +263,11 @@ void LayoutWindowTest::statusBarPanels()
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     // Panel 0 (the colour under the pointer) is 100 wide; panel 1, the conversion's reports, takes
-    // the rest of the bar.
-    QCOMPARE(w.StatusBar1->PanelCount(), 2);
+    // the rest of the bar; panel 2, the notes on the result, waits hidden for a note.
+    QCOMPARE(w.StatusBar1->PanelCount(), 3);
     QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
     QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > w.StatusBar1->width() - 100 - 20);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(w.StatusBar1->PanelText(i), QString());
     // The splitter lies directly on top of the status bar: its 3-pixel bar at 1, 502 in Panel1.
     QSplitterHandle* bar = w.Splitter2->handle(1);
@@ -295,6 +301,104 @@ void LayoutWindowTest::memoKeys()
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("c")}));
     QTest::keyClick(memo, Qt::Key_Tab); // moves the focus, types nothing
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
+}
+
+void LayoutWindowTest::memoTakesNoTextWithCommandKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    const auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
+                        const QString& typed) {
+        QTest::newRow(name) << int(key) << int(modifiers) << text << typed;
+    };
+    // Alt, Ctrl and Meta make a key a command: a key without a command types nothing.
+    row("Alt+Q", Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"), QString());
+    row("Alt+Shift+Q", Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("Q"), QString());
+    row("Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q"), QString());
+    row("Ctrl+Alt+Q", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("q"), QString());
+    row("Meta+Q", Qt::Key_Q, Qt::MetaModifier, QStringLiteral("q"), QString());
+    row("Alt+2", Qt::Key_2, Qt::AltModifier, QStringLiteral("2"), QString());
+    row("Alt+Space", Qt::Key_Space, Qt::AltModifier, QStringLiteral(" "), QString());
+    // AltGr types the character of its level, as the toolkit on X11 reports it.
+    row("AltGr+Q on a German keyboard", Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"),
+        QStringLiteral("@"));
+    row("AltGr+E on a German keyboard", Qt::Key_E, Qt::GroupSwitchModifier, QStringLiteral("\u20AC"),
+        QStringLiteral("\u20AC"));
+    row("AltGr+Shift", Qt::Key_Agrave, Qt::GroupSwitchModifier | Qt::ShiftModifier, QStringLiteral("\u00C0"),
+        QStringLiteral("\u00C0"));
+    row("Shift+Q", Qt::Key_Q, Qt::ShiftModifier, QStringLiteral("Q"), QStringLiteral("Q"));
+}
+
+// A key pressed with Alt, Ctrl or Meta never puts a character into the memo, whether or not a menu
+// takes it; AltGr keeps typing.
+void LayoutWindowTest::memoTakesNoTextWithCommandKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    QPlainTextEdit* memo = w.Charactersmemo;
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    QTest::sendKeyEvent(QTest::Click, memo, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab") + typed);
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+// The memo's own editing keys still work with the text the toolkit gives them.
+void LayoutWindowTest::memoEditingKeysKeepWorking()
+{
+    testsupport::WindowFixture f;
+    QPlainTextEdit* memo = f.w().Charactersmemo;
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    const auto command = [&](Qt::Key key, char text) {
+        QTest::sendKeyEvent(QTest::Click, memo, key, QString(QChar::fromLatin1(text)), Qt::ControlModifier);
+    };
+    command(Qt::Key_A, 'a'); // select all
+    command(Qt::Key_C, '\x03');
+    QTest::keyClick(memo, Qt::Key_End);
+    command(Qt::Key_V, 'v');
+    QCOMPARE(memo->toPlainText(), QStringLiteral("abab"));
+    command(Qt::Key_Z, 'z');
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab"));
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(memo->textCursor().position(), 0);
+}
+
+// Alt and a menu's letter open the menu instead of typing the letter; the item's letter then runs
+// its command.
+void LayoutWindowTest::accessKeysOpenMenusAndItems()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QPlainTextEdit* memo = w.Charactersmemo;
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    for (const auto& [key, menu] : {std::pair{Qt::Key_F, w.File1}, std::pair{Qt::Key_A, w.Actioan1},
+                                    std::pair{Qt::Key_O, w.Options1}}) {
+        QTest::keyClick(memo, key, Qt::AltModifier);
+        QVERIFY2(menu->isVisible(), qPrintable(menu->objectName()));
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab"));
+
+    // Alt+F, then O: "Open Alphabeth File".
+    f.chooser.cancel();
+    QTest::keyClick(memo, Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(w.File1, Qt::Key_O);
+    QCOMPARE(f.chooser.requests().size(), 1);
+    QCOMPARE(f.chooser.requests().constFirst().title, QStringLiteral("Open Alphabet File"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab"));
+    QCOMPARE(f.errors.texts(), QStringList());
 }
 
 void LayoutWindowTest::memoScrollsToLinesBelowItsHeight()
@@ -452,12 +556,26 @@ void LayoutWindowTest::menus()
 
     auto* m = w.findChild<QMenu*>(menu);
     QVERIFY(m);
-    QCOMPARE(m->title(), title);
+    QCOMPARE(testsupport::shownCaption(m->title()), title);
     QCOMPARE(menuEntries(m), entries);
+    // Every item has an access key of its own in its menu, and no shortcut key.
+    QSet<QString> keys;
     for (QAction* a : m->actions()) {
         QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
         QVERIFY2(a->isEnabled() && a->isVisible(), qPrintable(a->objectName()));
+        if (a->isSeparator())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(a->objectName()));
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(a->objectName()));
+        keys.insert(key.toString());
     }
+    // The menu's own key, Alt and its marked letter, is one of the bar's.
+    QSet<QString> bar_keys;
+    for (QAction* a : w.menuBar()->actions())
+        bar_keys.insert(QKeySequence::mnemonic(a->text()).toString());
+    QCOMPARE(bar_keys.size(), 3);
+    QVERIFY(bar_keys.contains(QKeySequence::mnemonic(m->title()).toString()));
 }
 
 void LayoutWindowTest::menuItemsRunTheirHandlers_data()

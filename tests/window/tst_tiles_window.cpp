@@ -127,7 +127,7 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
     const QMap<QString, QRect> before = placesOf(w);
     const QSize window = w.size();
     QCOMPARE(w.centralWidget()->size(), QSize(799, 680));
-    QCOMPARE(w.StatusBar1->PanelCount(), 2);
+    QCOMPARE(w.StatusBar1->PanelCount(), 3);
 
     // Open, the window grows by the dock; everything else keeps its place and size.
     w.Tiles1->trigger();
@@ -230,17 +230,18 @@ void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
     w.Tiles1->trigger();
     const QString reports = w.StatusBar1->PanelText(1);
     QTest::mouseMove(w.TileView, centreOfTile(w, 1));
-    QTRY_COMPARE(w.StatusBar1->PanelText(2), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
-    QVERIFY(w.StatusBar1->PanelText(2).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
+    QTRY_COMPARE(w.StatusBar1->PanelText(3), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
+    QVERIFY(w.StatusBar1->PanelText(3).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
     QTest::mouseMove(w.TileView, centreOfTile(w, 40));
-    QTRY_COMPARE(w.StatusBar1->PanelText(2), QStringLiteral("Tile 40 · $0280 · unused"));
-    // The other two panels keep theirs.
+    QTRY_COMPARE(w.StatusBar1->PanelText(3), QStringLiteral("Tile 40 · $0280 · unused"));
+    // The other panels keep theirs.
     QCOMPARE(w.StatusBar1->PanelText(1), reports);
-    QCOMPARE(w.StatusBar1->PanelCount(), 3);
+    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    QCOMPARE(w.StatusBar1->PanelCount(), 4);
     QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
     const int narrowed = w.StatusBar1->PanelWidth(1);
     w.TileViewMouseLeave(w.TileView);
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    QCOMPARE(w.StatusBar1->PanelText(3), QString());
     // Off the tiles, the hover panel goes and the reports panel has the bar's width again.
     QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > narrowed + 100);
 }
@@ -327,6 +328,8 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
         w.SEGlyphWidth->setValue(9);
         QCOMPARE(int(w.FFontData->Width(0)), 9);
         QCOMPARE(int(w.FFontData->Width(2)), 9);
+        // The widths are in the last pass's table at once: its result is not stale.
+        QCOMPARE(w.StatusBar1->PanelText(2), QString());
 
         // The view marks both, the sample line moves on by the new widths.
         QCOMPARE(shown(w.TileView), corePicture(w));
