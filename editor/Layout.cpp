@@ -284,19 +284,8 @@ void TfomrMain::CreateTileView()
     tools->addWidget(BtnSaveTiles);
     layout->addLayout(tools);
 
-    TileScroll = named(new QScrollArea(panel), "TileScroll");
-    TileScroll->setBackgroundRole(QPalette::Dark);
-    TileScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TileView = named(new TPictureView(TileScroll), "TileView");
-    TileScroll->setWidget(TileView);
-    TileScroll->setWidgetResizable(false);
-    TileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    TileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Wide enough for the sheet at the default zoom, 16 tiles of 8 pixels at 3x.
-    TileScroll->setMinimumWidth(16 * 8 * 3 + 2 * TileScroll->frameWidth()
-                                + TileScroll->verticalScrollBar()->sizeHint().width());
-    layout->addWidget(TileScroll, 1);
-
+    // The controls lie above the sheet and below the zoomed sample line, so that the zoom, which
+    // changes the height of both pictures, moves none of them.
     auto* glyph = new QHBoxLayout;
     LblGlyph = named(new QLabel(QStringLiteral("No glyph selected"), panel), "LblGlyph");
     LblGlyph->setTextFormat(Qt::PlainText);
@@ -312,6 +301,34 @@ void TfomrMain::CreateTileView()
     glyph->addWidget(BtnResetWidth);
     layout->addLayout(glyph);
 
+    TileScroll = named(new QScrollArea(panel), "TileScroll");
+    TileScroll->setBackgroundRole(QPalette::Dark);
+    TileScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TileView = named(new TPictureView(TileScroll), "TileView");
+    TileScroll->setWidget(TileView);
+    TileScroll->setWidgetResizable(false);
+    TileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Wide enough for the sheet at the default zoom, 16 tiles of 8 pixels at 3x.
+    TileScroll->setMinimumWidth(16 * 8 * 3 + 2 * TileScroll->frameWidth()
+                                + TileScroll->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(TileScroll, 1);
+
+    SampleScroll = named(new QScrollArea(panel), "SampleScroll");
+    SampleScroll->setBackgroundRole(QPalette::Dark);
+    SampleScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SampleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ImageSampleZoomed = named(new QLabel(SampleScroll), "ImageSampleZoomed");
+    SampleScroll->setWidget(ImageSampleZoomed);
+    layout->addWidget(SampleScroll);
+
+    ImageSample = named(new QLabel(panel), "ImageSample");
+    ImageSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ImageSample->setMinimumHeight(18);
+    // A long line is cut at the dock's edge rather than widening it; the zoomed one scrolls.
+    ImageSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(ImageSample);
     auto* sample = new QHBoxLayout;
     EditSample = named(new QLineEdit(panel), "EditSample");
     EditSample->setPlaceholderText(QStringLiteral("Sample line"));
@@ -324,21 +341,6 @@ void TfomrMain::CreateTileView()
     sample->addWidget(LblSampleSpacing);
     sample->addWidget(SESampleSpacing);
     layout->addLayout(sample);
-
-    ImageSample = named(new QLabel(panel), "ImageSample");
-    ImageSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ImageSample->setMinimumHeight(18);
-    // A long line is cut at the dock's edge rather than widening it; the zoomed one scrolls.
-    ImageSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(ImageSample);
-    SampleScroll = named(new QScrollArea(panel), "SampleScroll");
-    SampleScroll->setBackgroundRole(QPalette::Dark);
-    SampleScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SampleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ImageSampleZoomed = named(new QLabel(SampleScroll), "ImageSampleZoomed");
-    SampleScroll->setWidget(ImageSampleZoomed);
-    layout->addWidget(SampleScroll);
 
     TilesDock->setWidget(panel);
     addDockWidget(Qt::RightDockWidgetArea, TilesDock);
