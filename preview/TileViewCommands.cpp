@@ -100,6 +100,7 @@ void TfomrMain::RedrawTileView()
     options.zoom = SETileZoom->value();
     options.grid = CBTileGrid->isChecked();
     options.selectedGlyph = FSelectedGlyph;
+    options.background = preview::sheetBackground(FPalette.get(), LastTileMap());
     TileView->SetPicture(preview::tileViewSize(FTileSheet, options.zoom), [this, options](const QRect& area) {
         return preview::tileViewImage(FTileSheet, LastTileMap(), FWidthOverrides, options, area);
     });

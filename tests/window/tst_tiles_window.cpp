@@ -75,6 +75,7 @@ QImage corePicture(TfomrMain& w)
     options.zoom = w.SETileZoom->value();
     options.grid = w.CBTileGrid->isChecked();
     options.selectedGlyph = w.FSelectedGlyph;
+    options.background = preview::sheetBackground(w.FPalette.get(), w.LastTileMap());
     return preview::tileViewImage(sheet, w.LastTileMap(), w.FWidthOverrides, options,
                                   QRect(QPoint(0, 0), preview::tileViewSize(sheet, options.zoom)));
 }
