@@ -101,5 +101,5 @@ void TfomrMain::ShowNotes()
     if (text == StatusBar1->PanelText(kNotesPanel))
         return;
     StatusBar1->SetPanelText(kNotesPanel, text);
-    StatusBar1->SetPanelShown(kNotesPanel, !text.isEmpty());
+    StatusBar1->SetPanelShown(kNotesPanel, !text.isEmpty(), false);
 }

@@ -9,6 +9,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QLayout>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -240,6 +243,7 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event)
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
+    setFixedHeight(kMinimumHeight);
 }
 
 void TStatusBar::AddPanel(int width)
@@ -251,6 +255,8 @@ void TStatusBar::AddPanel(int width)
     if (width == kStretch) {
         panel->setMinimumWidth(100);
         panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // A report longer than the panel goes on in a second line rather than being cut.
+        panel->setWordWrap(true);
         addWidget(panel, 1);
     } else if (width == kFitText) {
         panel->setMinimumWidth(100);
@@ -259,8 +265,11 @@ void TStatusBar::AddPanel(int width)
         panel->setFixedWidth(width);
         addWidget(panel);
     }
+    // A new width wraps the text anew.
+    panel->installEventFilter(this);
     m_panels.append(panel);
     m_hints.append(QString());
+    m_comesAndGoes.append(false);
 }
 
 QString TStatusBar::PanelText(int index) const
@@ -281,17 +290,46 @@ void TStatusBar::SetPanelText(int index, const QString& text)
     }
 }
 
+bool TStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width() && static_cast<QLabel*>(watched)->wordWrap())
+            FitHeight();
+    }
+    return QStatusBar::eventFilter(watched, event);
+}
+
 void TStatusBar::FitHeight()
 {
-    // The bar's own margins are what it has around its panels now.
-    int overhead = 0;
-    int tallest = 0;
-    for (const QLabel* panel : std::as_const(m_panels)) {
-        overhead = std::max(overhead, height() - panel->height());
-        if (!panel->text().isEmpty())
-            tallest = std::max(tallest, panel->sizeHint().height());
+    // What the bar's layout puts above and below the row of panels.
+    int around = layout()->contentsMargins().top() + layout()->contentsMargins().bottom();
+    for (int i = 0; i < layout()->count(); ++i) {
+        if (QSpacerItem* spacer = layout()->itemAt(i)->spacerItem())
+            around += spacer->sizeHint().height();
     }
-    setMinimumHeight(std::max(kMinimumHeight, tallest + overhead));
+    // The spacing of the row of panels, which a shown panel takes beside its width.
+    int spacing = 0;
+    for (int i = 0; i < layout()->count(); ++i) {
+        if (QLayout* row = layout()->itemAt(i)->layout())
+            spacing = row->spacing();
+    }
+    // A panel that comes and goes (SetPanelShown) leaves the width of a wrapping panel as it is
+    // without it, so the bar keeps its height while such a panel is shown.
+    int comingAndGoing = 0;
+    for (qsizetype i = 0; i < m_panels.size(); ++i) {
+        if (m_comesAndGoes.value(i) && !m_panels[i]->isHidden())
+            comingAndGoing += m_panels[i]->width() + spacing;
+    }
+    int height = kMinimumHeight;
+    for (const QLabel* panel : std::as_const(m_panels)) {
+        if (panel->isHidden() || panel->text().isEmpty())
+            continue;
+        const int needed = panel->wordWrap() ? panel->heightForWidth(panel->width() + comingAndGoing)
+                                             : panel->sizeHint().height();
+        height = std::max(height, needed + around);
+    }
+    setFixedHeight(height);
 }
 
 QString TStatusBar::PanelHint(int index) const
@@ -299,15 +337,57 @@ QString TStatusBar::PanelHint(int index) const
     return m_hints.value(index);
 }
 
-void TStatusBar::SetPanelShown(int index, bool shown)
+void TStatusBar::SetPanelShown(int index, bool shown, bool keepHeight)
 {
-    if (QLabel* panel = m_panels.value(index))
+    if (QLabel* panel = m_panels.value(index)) {
+        // The stretching panel's new width fits the bar again, once the bar has laid it out.
+        m_comesAndGoes[index] = keepHeight;
         panel->setVisible(shown);
+    }
 }
 
 int TStatusBar::PanelWidth(int index) const
 {
     return m_panels.value(index) ? m_panels[index]->width() : 0;
+}
+
+// ---- TScrollBox ----
+
+TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus); // Tab goes from control to control of the panel, scrolling to each
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+bool TScrollBox::Scrolls() const
+{
+    return widget() && height() < widget()->minimumHeight() + 2 * frameWidth();
+}
+
+QSize TScrollBox::minimumSizeHint() const
+{
+    if (!widget())
+        return QScrollArea::minimumSizeHint();
+    const int bar = m_scrolls ? verticalScrollBar()->sizeHint().width() : 0;
+    return QSize(widget()->minimumWidth() + 2 * frameWidth() + bar, 0);
+}
+
+QSize TScrollBox::sizeHint() const
+{
+    const QSize content = widget() ? widget()->minimumSize() : QSize();
+    return QSize(minimumSizeHint().width(), content.height() + 2 * frameWidth());
+}
+
+void TScrollBox::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (const bool scrolls = Scrolls(); scrolls != m_scrolls) {
+        m_scrolls = scrolls;
+        updateGeometry();
+    }
 }
 
 // ---- Memo ----

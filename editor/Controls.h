@@ -1,8 +1,8 @@
 #pragma once
 
 // Small widgets the main window is made of: an image that shows a drawing surface, a colour
-// swatch, an integer field with up and down buttons, a drop-down list with typed completion and a
-// status bar with fixed panels.
+// swatch, an integer field with up and down buttons, a drop-down list with typed completion, a
+// status bar with fixed panels and a scroll area for a panel whose controls keep fixed places.
 
 #include "platform/Canvas.h"
 #include "platform/Color.h"
@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QWidget>
 
@@ -145,7 +146,8 @@ private:
     bool m_deleting = false; // the key being handled deletes text
 };
 
-// A status bar of panels: fixed widths, or one that takes the width the others leave.
+// A status bar of panels: fixed widths, or one that takes the width the others leave and wraps
+// its text at that width.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -159,20 +161,48 @@ public:
     void AddPanel(int width);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;
-    // Sets a panel's text, shown as plain text whatever it holds; a text of several lines makes the
-    // bar as tall as it needs. The hint shows the same text.
+    // Sets a panel's text, shown as plain text whatever it holds; a text of several lines, or one
+    // that the stretching panel wraps, makes the bar as tall as it needs. The hint shows the same
+    // text.
     void SetPanelText(int index, const QString& text);
     QString PanelHint(int index) const;
     int PanelWidth(int index) const;
-    // Shows or hides a panel; a hidden panel leaves its width to the others.
-    void SetPanelShown(int index, bool shown);
+    // Shows or hides a panel; a hidden panel leaves its width to the others. With keepHeight, the
+    // stretching panel wraps its text at the width it has without that panel, so that a panel
+    // coming and going often (the tile under the pointer) leaves the bar's height as it is; without
+    // it, the stretching panel wraps at the width it is left, and the bar grows to show it whole.
+    void SetPanelShown(int index, bool shown, bool keepHeight = true);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // At least kMinimumHeight, and as tall as the panel with the most lines of text needs.
+    // At least kMinimumHeight, and as high as the shown panel with the most lines needs them with
+    // the bar's margins around: the height follows from the texts and the width alone.
     void FitHeight();
 
     QList<QLabel*> m_panels;
     QStringList m_hints;
+    QList<bool> m_comesAndGoes; // by panel: shown or hidden by SetPanelShown
+};
+
+// A scroll area for a panel whose controls keep fixed places: the panel fills the area, at least at
+// its minimum size; where the area is lower than that, the panel scrolls up and down, and the area
+// asks for the scroll bar's width beside the panel so that nothing is hidden behind it.
+class TScrollBox : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TScrollBox(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Whether the panel is higher than the area, so that the area scrolls.
+    bool Scrolls() const;
+    bool m_scrolls = false;
 };
 
 // Makes every Enter key of a memo start a new line, Shift+Enter included (the toolkit would put a

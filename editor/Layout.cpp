@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -94,6 +95,11 @@ QFont windowFont()
     return font;
 }
 
+// The designed heights of the two areas of Panel1: the preview's surface and the settings beside
+// it; the status bar's line and the memo below.
+constexpr int kUpperHeight = 501;
+constexpr int kLowerHeight = TStatusBar::kMinimumHeight + 155;
+
 } // namespace
 
 void TfomrMain::CreateControls()
@@ -109,14 +115,17 @@ void TfomrMain::CreateControls()
 
     FontList = named(new QListWidget(Splitter1), "FontList");
     FontList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Narrow in a small window, so that the preview and the settings keep their width.
+    FontList->setMinimumWidth(48);
     Panel1 = named(new QFrame(Splitter1), "Panel1");
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setLineWidth(1);
     Splitter1->addWidget(FontList);
     Splitter1->addWidget(Panel1);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
+    // A wider window widens the font list; Panel1 keeps the width its preview and settings need.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
     Splitter1->setSizes({233, 563});
 
     auto* panelLayout = new QVBoxLayout(Panel1);
@@ -128,7 +137,10 @@ void TfomrMain::CreateControls()
     Splitter2->setChildrenCollapsible(false);
     panelLayout->addWidget(Splitter2);
 
+    // The upper area is never higher than the preview's surface and the settings; a lower window
+    // takes its height from there, and the settings scroll.
     auto* upper = new QWidget(Splitter2);
+    upper->setMaximumHeight(kUpperHeight);
     auto* upperLayout = new QHBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
@@ -137,14 +149,19 @@ void TfomrMain::CreateControls()
     ImageFont->setMouseTracking(true);
     ImageFont->setContextMenuPolicy(Qt::CustomContextMenu);
     upperLayout->addWidget(ImageFont);
-    Panel2 = named(new QFrame(upper), "Panel2");
+    ScrollBox1 = new TScrollBox(upper);
+    Panel2 = named(new QFrame(ScrollBox1), "Panel2");
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
     Panel2->setLineWidth(1);
-    Panel2->setMinimumWidth(177);
-    upperLayout->addWidget(Panel2, 1);
+    Panel2->setMinimumSize(177, kUpperHeight);
+    ScrollBox1->setWidget(Panel2);
+    upperLayout->addWidget(ScrollBox1, 1);
 
+    // The lower area: the status bar as high as its texts need, and the memo, which takes the rest
+    // and any height a higher window adds.
     auto* lower = new QWidget(Splitter2);
+    lower->setMinimumHeight(kLowerHeight);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
@@ -154,10 +171,7 @@ void TfomrMain::CreateControls()
     StatusBar1->AddPanel(100);
     StatusBar1->AddPanel(TStatusBar::kStretch);
     StatusBar1->AddPanel(TStatusBar::kFitText);
-    StatusBar1->SetPanelShown(2, false);
-    // Its height is what Splitter2 leaves above the memo.
-    StatusBar1->setMinimumHeight(TStatusBar::kMinimumHeight);
-    StatusBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    StatusBar1->SetPanelShown(TfomrMain::kNotesPanel, false, false);
     lowerLayout->addWidget(StatusBar1);
     Charactersmemo = named(new QPlainTextEdit(lower), "Charactersmemo");
     Charactersmemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -165,13 +179,18 @@ void TfomrMain::CreateControls()
     Charactersmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always shown, so the width the memo wraps its lines at does not change with their number.
     Charactersmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Charactersmemo->setFixedHeight(155);
+    // Three lines at least, however many lines the status bar shows.
+    Charactersmemo->setMinimumHeight(3 * Charactersmemo->fontMetrics().lineSpacing()
+                                     + 2 * (Charactersmemo->frameWidth()
+                                            + int(Charactersmemo->document()->documentMargin())));
     Charactersmemo->setTabChangesFocus(true); // Tab moves on; Enter starts a new line
     StartNewLineOnEveryEnter(Charactersmemo);
     TypeNoTextWithCommandKeys(Charactersmemo);
-    lowerLayout->addWidget(Charactersmemo);
+    lowerLayout->addWidget(Charactersmemo, 1);
     Splitter2->addWidget(upper);
     Splitter2->addWidget(lower);
+    // Height taken from the window comes from the upper area first (the lower one is at its least);
+    // height added goes to the lower one once the upper one is at its most.
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
 
@@ -269,19 +288,8 @@ void TfomrMain::CreateTileView()
     tools->addWidget(BtnSaveTiles);
     layout->addLayout(tools);
 
-    TileScroll = named(new QScrollArea(panel), "TileScroll");
-    TileScroll->setBackgroundRole(QPalette::Dark);
-    TileScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TileView = named(new TPictureView(TileScroll), "TileView");
-    TileScroll->setWidget(TileView);
-    TileScroll->setWidgetResizable(false);
-    TileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    TileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Wide enough for the sheet at the default zoom, 16 tiles of 8 pixels at 3x.
-    TileScroll->setMinimumWidth(16 * 8 * 3 + 2 * TileScroll->frameWidth()
-                                + TileScroll->verticalScrollBar()->sizeHint().width());
-    layout->addWidget(TileScroll, 1);
-
+    // The controls lie above the sheet and below the zoomed sample line, so that the zoom, which
+    // changes the height of both pictures, moves none of them.
     auto* glyph = new QHBoxLayout;
     LblGlyph = named(new QLabel(QStringLiteral("No glyph selected"), panel), "LblGlyph");
     LblGlyph->setTextFormat(Qt::PlainText);
@@ -297,6 +305,34 @@ void TfomrMain::CreateTileView()
     glyph->addWidget(BtnResetWidth);
     layout->addLayout(glyph);
 
+    TileScroll = named(new QScrollArea(panel), "TileScroll");
+    TileScroll->setBackgroundRole(QPalette::Dark);
+    TileScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TileView = named(new TPictureView(TileScroll), "TileView");
+    TileScroll->setWidget(TileView);
+    TileScroll->setWidgetResizable(false);
+    TileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Wide enough for the sheet at the default zoom, 16 tiles of 8 pixels at 3x.
+    TileScroll->setMinimumWidth(16 * 8 * 3 + 2 * TileScroll->frameWidth()
+                                + TileScroll->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(TileScroll, 1);
+
+    SampleScroll = named(new QScrollArea(panel), "SampleScroll");
+    SampleScroll->setBackgroundRole(QPalette::Dark);
+    SampleScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SampleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ImageSampleZoomed = named(new QLabel(SampleScroll), "ImageSampleZoomed");
+    SampleScroll->setWidget(ImageSampleZoomed);
+    layout->addWidget(SampleScroll);
+
+    ImageSample = named(new QLabel(panel), "ImageSample");
+    ImageSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ImageSample->setMinimumHeight(18);
+    // A long line is cut at the dock's edge rather than widening it; the zoomed one scrolls.
+    ImageSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(ImageSample);
     auto* sample = new QHBoxLayout;
     EditSample = named(new QLineEdit(panel), "EditSample");
     EditSample->setPlaceholderText(QStringLiteral("Sample line"));
@@ -309,21 +345,6 @@ void TfomrMain::CreateTileView()
     sample->addWidget(LblSampleSpacing);
     sample->addWidget(SESampleSpacing);
     layout->addLayout(sample);
-
-    ImageSample = named(new QLabel(panel), "ImageSample");
-    ImageSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ImageSample->setMinimumHeight(18);
-    // A long line is cut at the dock's edge rather than widening it; the zoomed one scrolls.
-    ImageSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(ImageSample);
-    SampleScroll = named(new QScrollArea(panel), "SampleScroll");
-    SampleScroll->setBackgroundRole(QPalette::Dark);
-    SampleScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SampleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ImageSampleZoomed = named(new QLabel(SampleScroll), "ImageSampleZoomed");
-    SampleScroll->setWidget(ImageSampleZoomed);
-    layout->addWidget(SampleScroll);
 
     TilesDock->setWidget(panel);
     addDockWidget(Qt::RightDockWidgetArea, TilesDock);
@@ -423,5 +444,5 @@ void TfomrMain::CreateMenus()
     move(100, 100);
     layout()->activate();
     Splitter1->setSizes({233, 563});
-    Splitter2->setSizes({501, 174});
+    Splitter2->setSizes({kUpperHeight, kLowerHeight});
 }

@@ -66,6 +66,7 @@ public:
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;
     TImage* ImageFont = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;     // holds Panel2, which scrolls in a low window
     QFrame* Panel2 = nullptr;
     TImage* ImageColorPalette = nullptr;
     QLabel* Label1 = nullptr;

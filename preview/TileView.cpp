@@ -94,6 +94,11 @@ std::vector<std::uint8_t> tileFlags(int tiles, const conversion::TileMap& map,
 
 } // namespace
 
+QRgb sheetBackground(const TPalette* palette, const conversion::TileMap& map)
+{
+    return toRgb(sheetColors(palette, map.bitsPerPixel, map.paletteNumber).front());
+}
+
 QSize tileViewSize(const QImage& sheet, int zoom)
 {
     const int z = std::clamp(zoom, kMinTileZoom, kMaxTileZoom);
@@ -116,6 +121,19 @@ QImage tileViewImage(const QImage& sheet, const conversion::TileMap& map, const 
     const int markSize = std::min(widthMarkSize(z), side);
     const int columns = sheet.width() / 8;
     const QRgb ringColor[2] = {kSelectionColor, kIncompleteColor}; // by whether the tile is incomplete
+    // Pixels from to to (not included) of a tile's view row in an outline's colour. At 1x, where an
+    // outline would hide whole sheet pixels, only those that show the background: the ink shows
+    // through. under is the tile's row of sheet pixels.
+    const auto ring = [z, &options](QRgb* tile, const QRgb* under, int from, int to, QRgb color) {
+        if (z > 1) {
+            std::fill(tile + from, tile + to, color);
+            return;
+        }
+        for (int x = from; x < to; ++x) {
+            if (under[x] == options.background)
+                tile[x] = color;
+        }
+    };
 
     // Row by row, for the whole width of the sheet: the blocks of a sheet row (dimmed in unused
     // tiles) with the grid's columns and the outlines' left and right edges made once per sheet row
@@ -149,11 +167,12 @@ QImage tileViewImage(const QImage& sheet, const conversion::TileMap& map, const 
                 if (!(f & (kIncomplete | kSelected)))
                     continue;
                 const QRgb outer = ringColor[(f & kIncomplete) ? 1 : 0];
-                std::fill(tile, tile + width, outer);
-                std::fill(tile + side - width, tile + side, outer);
+                const QRgb* under = source + 8 * tx;
+                ring(tile, under, 0, width, outer);
+                ring(tile, under, side - width, side, outer);
                 if ((f & kIncomplete) && (f & kSelected)) {
-                    std::fill(tile + width, tile + 2 * width, kSelectionColor);
-                    std::fill(tile + side - 2 * width, tile + side - width, kSelectionColor);
+                    ring(tile, under, width, 2 * width, kSelectionColor);
+                    ring(tile, under, side - 2 * width, side - width, kSelectionColor);
                 }
             }
             madeFor = sy;
@@ -168,13 +187,14 @@ QImage tileViewImage(const QImage& sheet, const conversion::TileMap& map, const 
             std::fill(row.begin(), row.end(), kGridColor);
         const bool outerRow = dy < width || dy >= side - width;
         const bool innerRow = !outerRow && (dy < 2 * width || dy >= side - 2 * width);
+        const auto* source = reinterpret_cast<const QRgb*>(sheet.constScanLine(sy));
         for (int tx = 0; tx < columns; ++tx) {
             const std::uint8_t f = tileFlag[tx];
             QRgb* tile = row.data() + std::size_t(tx) * std::size_t(side);
             if (outerRow && (f & (kIncomplete | kSelected)))
-                std::fill(tile, tile + side, ringColor[(f & kIncomplete) ? 1 : 0]);
+                ring(tile, source + 8 * tx, 0, side, ringColor[(f & kIncomplete) ? 1 : 0]);
             else if (innerRow && (f & kIncomplete) && (f & kSelected))
-                std::fill(tile + width, tile + side - width, kSelectionColor);
+                ring(tile, source + 8 * tx, width, side - width, kSelectionColor);
             if ((f & kWidthSet) && dy < markSize)
                 std::fill(tile + side - (markSize - dy), tile + side, kWidthSetColor);
         }

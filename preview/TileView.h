@@ -36,7 +36,12 @@ struct TileViewOptions {
     int zoom = kDefaultTileZoom; // 1 to 8
     bool grid = false;
     std::int32_t selectedGlyph = -1; // its index in the map, -1 for none
+    // The colour of index 0 in the sheet (sheetBackground), which a tile shows where it has no ink.
+    QRgb background = 0xFFFFFFFFu;
 };
+
+// The colour of index 0 in the sheet of map with palette (tileSheetImage's colours).
+QRgb sheetBackground(const TPalette* palette, const conversion::TileMap& map);
 
 // A tile no glyph wrote, dimmed: each channel halved and raised by 64.
 constexpr QRgb dimmed(QRgb c)
@@ -67,6 +72,8 @@ QSize tileViewSize(const QImage& sheet, int zoom);
 //   outlineWidth(zoom) wide, along the tile's edges;
 // - the tiles the selected glyph placed: the same outline in kSelectionColor, or on a tile that has
 //   the red one, a second outline of that width inside it;
+// - at 1x, where an outline pixel is a whole sheet pixel, both outlines only on the pixels of the
+//   colour options.background, so that the glyphs' ink shows through them;
 // - the first tile of each glyph whose character has a width set by hand: a right triangle of
 //   kWidthSetColor in its top-right corner, its legs widthMarkSize(zoom) long.
 // Where area reaches past the picture, the image is cut to the picture.

@@ -54,11 +54,14 @@ void TfomrMain::Tiles1Click(QObject*)
         const int dockWidth = std::max(TilesDock->sizeHint().width(), TilesDock->minimumSizeHint().width());
         resizeDocks({TilesDock}, {dockWidth}, Qt::Horizontal);
         FTilesExtraWidth = separator + dockWidth;
+        // While the view is open, a wider window widens the sheet's view rather than the font list.
+        centralWidget()->setMaximumWidth(central);
         resize(central + FTilesExtraWidth, height());
         RefreshTileView();
     } else {
         // The window gives back what it grew by; a width the user added since stays.
         TilesDock->hide();
+        centralWidget()->setMaximumWidth(QWIDGETSIZE_MAX);
         Charactersmemo->setExtraSelections({});
         StatusBar1->SetPanelText(kTilePanel, QString());
         StatusBar1->SetPanelShown(kTilePanel, false);
@@ -97,6 +100,7 @@ void TfomrMain::RedrawTileView()
     options.zoom = SETileZoom->value();
     options.grid = CBTileGrid->isChecked();
     options.selectedGlyph = FSelectedGlyph;
+    options.background = preview::sheetBackground(FPalette.get(), LastTileMap());
     TileView->SetPicture(preview::tileViewSize(FTileSheet, options.zoom), [this, options](const QRect& area) {
         return preview::tileViewImage(FTileSheet, LastTileMap(), FWidthOverrides, options, area);
     });

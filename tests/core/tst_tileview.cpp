@@ -113,6 +113,7 @@ private slots:
     void viewDrawsEachMark();
     void viewOfAnAreaIsThatPartOfTheWholeView();
     void outlinesFallOnTheTilesOfIncompleteGlyphs();
+    void inkShowsThroughTheOutlinesAt1x();
     void tileUnderThePointer_data();
     void tileUnderThePointer();
     void hoverText_data();
@@ -337,9 +338,11 @@ void TileViewTest::viewDrawsEachMark()
         const bool selected = tile == 1 || tile == 17;
         if (tile == 1 && (side - 1 - dx) + dy < mark)
             return preview::kWidthSetColor;
-        if (incomplete && ring < w)
+        // At 1x the outlines leave the ink as it is.
+        const bool outlined = ring < w && (zoom > 1 || sheet.pixel(x, y) == options.background);
+        if (incomplete && outlined)
             return preview::kIncompleteColor;
-        if (selected && ring < w)
+        if (selected && outlined)
             return preview::kSelectionColor;
         if (grid && (dx == 0 || dy == 0))
             return preview::kGridColor;
@@ -362,7 +365,10 @@ void TileViewTest::viewDrawsEachMark()
     QCOMPARE(preview::dimmed(qRgb(255, 255, 255)), qRgb(191, 191, 191));
     QCOMPARE(preview::dimmed(qRgb(0, 100, 201)), qRgb(64, 114, 164));
 
-    // Selected and incomplete at once: the red outline, and the selection's inside it.
+    // Selected and incomplete at once: the red outline, and the selection's inside it (at 1x on
+    // the ink-free pixels, as inkShowsThroughTheOutlinesAt1x checks).
+    if (zoom == 1)
+        return;
     options.selectedGlyph = 0;
     const QImage both = preview::tileViewImage(sheet, h.map, overrides, options, QRect(0, 0, side, side));
     QCOMPARE(both.pixel(0, side / 2), preview::kIncompleteColor);
@@ -437,6 +443,46 @@ void TileViewTest::outlinesFallOnTheTilesOfIncompleteGlyphs()
         QCOMPARE(view.pixel(x + 1, y + side / 2),
                  conversion::glyphAtTile(map, tile) >= 0 ? inside : preview::dimmed(inside));
     }
+}
+
+// At 1x an outline pixel is a whole sheet pixel. The incomplete glyphs of the sheet above, the
+// first of them selected, keep every pixel of ink; their outlines are on the pixels around it.
+void TileViewTest::inkShowsThroughTheOutlinesAt1x()
+{
+    const auto c = convert(dejaVuJob(QString(12, u'g'), 13, 1), nullptr);
+    const conversion::TileMap& map = c->map();
+    QCOMPARE(c->result.incompleteGlyphs, 4);
+    const QImage sheet = preview::tileSheetImage(c->store, map, nullptr);
+    preview::TileViewOptions options;
+    options.zoom = 1;
+    options.selectedGlyph = 0;
+    options.background = preview::sheetBackground(nullptr, map);
+    QCOMPARE(options.background, qRgb(255, 255, 255));
+    const QImage view = preview::tileViewImage(sheet, map, {}, options, sheet.rect());
+    QCOMPARE(view.size(), sheet.size());
+    const std::vector<bool> incomplete = conversion::incompleteTiles(map);
+    int ink = 0;
+    for (int tile = 0; tile < 16 * 8; ++tile) {
+        const bool marked = std::size_t(tile) < incomplete.size() && incomplete[std::size_t(tile)];
+        int red = 0;
+        int selection = 0;
+        for (int y = 8 * (tile / 16); y < 8 * (tile / 16) + 8; ++y) {
+            for (int x = 8 * (tile % 16); x < 8 * (tile % 16) + 8; ++x) {
+                const QRgb pixel = sheet.pixel(x, y);
+                const QRgb shown = conversion::glyphAtTile(map, tile) >= 0 ? pixel : preview::dimmed(pixel);
+                if (pixel != options.background) {
+                    ++ink;
+                    QVERIFY2(view.pixel(x, y) == shown, qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+                }
+                red += view.pixel(x, y) == preview::kIncompleteColor;
+                selection += view.pixel(x, y) == preview::kSelectionColor;
+            }
+        }
+        QVERIFY2((red > 0) == marked, qPrintable(QStringLiteral("tile %1").arg(tile)));
+        if (marked && conversion::glyphAtTile(map, tile) == 0)
+            QVERIFY2(selection > 0, qPrintable(QStringLiteral("tile %1").arg(tile)));
+    }
+    QVERIFY(ink > 0);
 }
 
 void TileViewTest::tileUnderThePointer_data()

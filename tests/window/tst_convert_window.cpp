@@ -81,7 +81,9 @@ void setUpPalette(TfomrMain& w, std::uint8_t depth)
     w.LblShdawColor->SetColor(0x0000F8u);
 }
 
-// Whether the report panel shows its whole text, every line of it, without a hint.
+// Whether the report panel shows its whole text, every line of it, without a hint: each line within
+// the panel's width or wrapped there (no word wider than the panel), and the panel as high as its
+// lines at that width.
 bool reportFits(TfomrMain& w)
 {
     QLabel* panel = nullptr;
@@ -91,15 +93,20 @@ bool reportFits(TfomrMain& w)
     }
     if (!panel)
         return false;
+    const auto needed = [panel] {
+        return (panel->wordWrap() ? panel->heightForWidth(panel->width()) : panel->sizeHint().height())
+            - 2 * panel->frameWidth();
+    };
     // The bar grows to a text of several lines once the layout has run.
-    (void)QTest::qWaitFor([&] { return panel->contentsRect().height() >= panel->sizeHint().height() - 2 * panel->frameWidth(); }, 2000);
-    const QStringList lines = panel->text().split(u'\n');
+    (void)QTest::qWaitFor([&] { return panel->contentsRect().height() >= needed(); }, 2000);
     const QRect room = panel->contentsRect();
-    for (const QString& line : lines) {
-        if (panel->fontMetrics().horizontalAdvance(line) > room.width())
-            return false;
+    for (const QString& line : panel->text().split(u'\n')) {
+        for (const QString& part : panel->wordWrap() ? line.split(u' ') : QStringList{line}) {
+            if (panel->fontMetrics().horizontalAdvance(part) > room.width())
+                return false;
+        }
     }
-    return room.height() >= panel->sizeHint().height() - 2 * panel->frameWidth();
+    return room.height() >= needed();
 }
 
 } // namespace

@@ -9,13 +9,16 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextCursor>
@@ -26,12 +29,19 @@ namespace {
 
 using Kind = platform::FileDialogRequest::Kind;
 
-// The control a widget is placed in: its nearest ancestor that is not a splitter or an unnamed
-// container the layout added.
+// Whether a widget is one the layout added around the controls: a splitter, a scroll area, a
+// scroll area's viewport or an unnamed container.
+bool layoutContainer(QWidget* w)
+{
+    return w->objectName().isEmpty() || qobject_cast<QSplitter*>(w) || qobject_cast<QAbstractScrollArea*>(w)
+        || qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+}
+
+// The control a widget is placed in: its nearest ancestor that the layout did not add.
 QWidget* designParent(QWidget* w)
 {
     QWidget* p = w->parentWidget();
-    while (p && p->parentWidget() && (p->objectName().isEmpty() || qobject_cast<QSplitter*>(p)))
+    while (p && p->parentWidget() && layoutContainer(p))
         p = p->parentWidget();
     return p;
 }
@@ -80,6 +90,95 @@ void givePalette(TfomrMain& w)
         c->setEnabled(true);
 }
 
+// The geometry of every named widget of the window shown outside the tile view, in window
+// coordinates.
+QMap<QString, QRect> placesOf(TfomrMain& w)
+{
+    QMap<QString, QRect> places;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (!c->objectName().isEmpty() && c->isVisible() && c != w.TilesDock && !w.TilesDock->isAncestorOf(c))
+            places.insert(c->objectName(), QRect(c->mapTo(&w, QPoint(0, 0)), c->size()));
+    }
+    return places;
+}
+
+// Compares two sets of places widget by widget, so that a failure names the widget that moved.
+void comparePlaces(const QMap<QString, QRect>& got, const QMap<QString, QRect>& expected)
+{
+    QCOMPARE(got.keys(), expected.keys());
+    for (auto at = expected.begin(); at != expected.end(); ++at)
+        QVERIFY2(got.value(at.key()) == at.value(),
+                 qPrintable(QStringLiteral("%1 is at %2,%3 %4x%5, not %6,%7 %8x%9")
+                                .arg(at.key())
+                                .arg(got.value(at.key()).x()).arg(got.value(at.key()).y())
+                                .arg(got.value(at.key()).width()).arg(got.value(at.key()).height())
+                                .arg(at.value().x()).arg(at.value().y())
+                                .arg(at.value().width()).arg(at.value().height())));
+}
+
+// The part of a widget that its ancestors leave in view, in window coordinates.
+QRect shownPart(QWidget* c, QWidget* window)
+{
+    QRect shown(c->mapTo(window, QPoint(0, 0)), c->size());
+    for (QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
+        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return shown & window->rect();
+}
+
+// Lets the layouts run that the last change asked for.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+// The status bar's panel of the conversion's reports.
+QLabel* reportPanel(TfomrMain& w)
+{
+    for (QLabel* label : w.StatusBar1->findChildren<QLabel*>()) {
+        if (label->text() == w.StatusBar1->PanelText(1))
+            return label;
+    }
+    return nullptr;
+}
+
+// Whether a panel shows all of its text: each line within its width (or wrapped there), all lines
+// within its height, and the panel itself not cut by the window.
+bool showsWhole(QLabel* panel, TfomrMain& w)
+{
+    const QRect room = panel->contentsRect();
+    const QStringList lines = panel->text().split(u'\n');
+    int height = 0;
+    if (panel->wordWrap()) {
+        height = panel->heightForWidth(panel->width()) - 2 * panel->frameWidth();
+        for (const QString& line : lines)
+            for (const QString& word : line.split(u' '))
+                if (panel->fontMetrics().horizontalAdvance(word) > room.width())
+                    return false;
+    } else {
+        for (const QString& line : lines)
+            if (panel->fontMetrics().horizontalAdvance(line) > room.width())
+                return false;
+        height = panel->fontMetrics().boundingRect(room, int(panel->alignment()), panel->text()).height();
+    }
+    return height <= room.height() && shownPart(panel, &w).size() == panel->size();
+}
+
+// A job that leaves three reports: twelve "g"s at 20 points are higher than a band, so that some are
+// incomplete; the shadow's green is in sub-palette 1 only, so that its pixels match no colour of
+// sub-palette 0; and the text is white, which leaves no ink.
+void setUpThreeReports(TfomrMain& w)
+{
+    QStringList lines = testsupport::greyPaletteLines(2);
+    lines[16 + 4] = QStringLiteral("000 250 000");
+    w.FPalette = std::make_unique<TPalette>(lines, 2);
+    w.LblColor->SetColor(platform::kWhite);
+    w.LblShdawColor->SetColor(0x00FA00u);
+    w.CBShadow->setChecked(true);
+    w.N2091->trigger();
+    w.Charactersmemo->setPlainText(QString(12, u'g'));
+}
+
 QWidget* focused()
 {
     return QApplication::focusWidget();
@@ -118,6 +217,11 @@ private slots:
     void memoScrollsToLinesBelowItsHeight();
     void resizeRules();
     void shrinkingTakesHeightFromTheUpperArea();
+    void reportsLeaveTheLayoutAsItWas();
+    void reportsShowWhole_data();
+    void reportsShowWhole();
+    void reportsKeepTheirHeightBesideAPanelThatComesAndGoes();
+    void smallWindowKeepsEverySettingInReach();
     void tabOrder_data();
     void tabOrder();
     void menus_data();
@@ -421,6 +525,8 @@ void LayoutWindowTest::memoScrollsToLinesBelowItsHeight()
     QCOMPARE(w.MemoLines(), twenty);
 }
 
+// A bigger window gives its height to the memo and its width to the font list; the preview and the
+// settings keep the size they are designed for, so no empty area opens beside or below them.
 void LayoutWindowTest::resizeRules()
 {
     testsupport::WindowFixture f;
@@ -429,31 +535,39 @@ void LayoutWindowTest::resizeRules()
     w.resize(w.width() + 200, w.height() + 150);
     QTRY_COMPARE(w.centralWidget()->size(), QSize(999, 830));
 
-    QCOMPARE(w.FontList->size(), QSize(233, 830));
-    QCOMPARE(placeIn(w.Panel1, &w, w), QPoint(236, 0));
-    QCOMPARE(w.Panel1->size(), QSize(763, 830));
+    QCOMPARE(w.FontList->size(), QSize(433, 830));
+    QCOMPARE(placeIn(w.Panel1, &w, w), QPoint(436, 0));
+    QCOMPARE(w.Panel1->size(), QSize(563, 830));
     QCOMPARE(placeIn(w.ImageFont, w.Panel1, w), QPoint(1, 1));
-    QCOMPARE(w.ImageFont->size(), QSize(384, 651));
+    QCOMPARE(w.ImageFont->size(), QSize(384, 501));
     QCOMPARE(placeIn(w.Panel2, w.Panel1, w), QPoint(385, 1));
-    QCOMPARE(w.Panel2->size(), QSize(377, 651));
-    QCOMPARE(placeIn(w.StatusBar1, w.Panel1, w), QPoint(1, 655));
-    QCOMPARE(w.StatusBar1->size(), QSize(761, 19));
-    QCOMPARE(placeIn(w.Charactersmemo, w.Panel1, w), QPoint(1, 674));
-    QCOMPARE(w.Charactersmemo->size(), QSize(761, 155));
+    QCOMPARE(w.Panel2->size(), QSize(177, 501));
+    QCOMPARE(placeIn(w.StatusBar1, w.Panel1, w), QPoint(1, 505));
+    QCOMPARE(w.StatusBar1->size(), QSize(561, 19));
+    QCOMPARE(placeIn(w.Charactersmemo, w.Panel1, w), QPoint(1, 524));
+    QCOMPARE(w.Charactersmemo->size(), QSize(561, 305));
     QCOMPARE(w.CBShadow->pos(), shadowAt);
     QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
 
-    // Dragging the lower splitter gives the status bar more height; the memo keeps its own.
+    // Dragging the lower splitter up gives the memo more height; the status bar keeps its own, and
+    // the settings scroll.
     w.Splitter2->setSizes({w.Splitter2->sizes().at(0) - 30, w.Splitter2->sizes().at(1) + 30});
-    QCOMPARE(w.StatusBar1->height(), 49);
-    QCOMPARE(w.Charactersmemo->height(), 155);
+    QCOMPARE(w.StatusBar1->height(), 19);
+    QCOMPARE(w.Charactersmemo->height(), 335);
+    QCOMPARE(w.ImageFont->height(), 471);
+    QCOMPARE(w.ScrollBox1->height(), 471);
+    QCOMPARE(w.Panel2->height(), 501);
+    // Dragged down, it stops where the upper area has its designed height.
+    w.Splitter2->setSizes({w.Splitter2->sizes().at(0) + 100, w.Splitter2->sizes().at(1) - 100});
+    QCOMPARE(w.ImageFont->height(), 501);
+    QCOMPARE(w.Charactersmemo->height(), 305);
     // Dragging the left splitter changes the font list's width.
-    w.Splitter1->setSizes({300, w.Splitter1->sizes().at(1) - 67});
+    w.Splitter1->setSizes({300, w.Splitter1->sizes().at(1) + 133});
     QCOMPARE(w.FontList->width(), 300);
 }
 
-// A smaller window takes its height from the preview and the settings panel alone; the preview's
-// surface keeps its size, and a redraw fills and grids only what the image shows.
+// A lower window takes its height from the preview and the settings alone: the settings scroll, the
+// preview's surface keeps its size, and a redraw fills and grids only what the image shows.
 void LayoutWindowTest::shrinkingTakesHeightFromTheUpperArea()
 {
     testsupport::WindowFixture f;
@@ -462,7 +576,8 @@ void LayoutWindowTest::shrinkingTakesHeightFromTheUpperArea()
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 480));
     QCOMPARE(w.FontList->size(), QSize(233, 480));
     QCOMPARE(w.ImageFont->size(), QSize(384, 301));
-    QCOMPARE(w.Panel2->height(), 301);
+    QCOMPARE(w.ScrollBox1->height(), 301);
+    QCOMPARE(w.Panel2->height(), 501);
     QCOMPARE(w.StatusBar1->height(), 19);
     QCOMPARE(w.Charactersmemo->height(), 155);
     QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
@@ -471,6 +586,153 @@ void LayoutWindowTest::shrinkingTakesHeightFromTheUpperArea()
     const platform::Canvas& canvas = w.PreviewCanvas();
     QCOMPARE(canvas.pixel(3, 296), platform::Color(0xC0C0C0u)); // the last line the image shows
     QCOMPARE(canvas.pixel(3, 304), platform::kWhite);           // below it nothing is drawn
+}
+
+// The status bar is as high as the reports it shows, and no higher: a pass with three reports
+// makes it three lines high once, at the memo's cost, and the same reports again change nothing.
+// The preview and the settings keep their places throughout; a pass without reports puts every
+// control back.
+void LayoutWindowTest::reportsLeaveTheLayoutAsItWas()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpThreeReports(w);
+    settle();
+    const QMap<QString, QRect> before = placesOf(w);
+
+    w.Convert1->trigger();
+    settle();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(w.StatusBar1->PanelText(1).count(u'\n'), 2);
+    const QMap<QString, QRect> reported = placesOf(w);
+    for (auto at = before.begin(); at != before.end(); ++at) {
+        QWidget* c = w.findChild<QWidget*>(at.key());
+        if (c != w.Charactersmemo && !w.Charactersmemo->isAncestorOf(c) && c != w.StatusBar1
+            && !w.StatusBar1->isAncestorOf(c))
+            QVERIFY2(reported.value(at.key()) == at.value(), qPrintable(at.key()));
+    }
+    QVERIFY(w.StatusBar1->height() > TStatusBar::kMinimumHeight);
+    QCOMPARE(w.StatusBar1->height() + w.Charactersmemo->height(), 174);
+
+    for (int pass = 2; pass <= 20; ++pass) {
+        w.Convert1->trigger();
+        settle();
+    }
+    comparePlaces(placesOf(w), reported);
+
+    w.LblColor->SetColor(platform::kBlack);
+    w.CBShadow->setChecked(false);
+    w.N131->trigger();
+    w.Charactersmemo->setPlainText(QStringLiteral("ok"));
+    w.Convert1->trigger();
+    settle();
+    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    comparePlaces(placesOf(w), before);
+}
+
+void LayoutWindowTest::reportsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size"); // of the window's client area
+    QTest::addColumn<bool>("stale"); // the text changed after the Convert: the note beside the reports
+    QTest::newRow("799 x 680") << QSize(799, 680) << false;
+    QTest::newRow("636 x 450") << QSize(636, 450) << false;
+    QTest::newRow("799 x 680, changed since") << QSize(799, 680) << true;
+    QTest::newRow("636 x 450, changed since") << QSize(636, 450) << true;
+}
+
+// Every line of the reports can be read in the bar: a line longer than the panel wraps, and the bar
+// grows by the lines it takes. The warning for widths set for characters the text lacks names them
+// all, which makes a line wider than the panel.
+void LayoutWindowTest::reportsShowWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, stale);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.resize(size.width(), size.height() + w.menuBar()->height());
+    setUpThreeReports(w);
+    for (const char32_t c : std::u32string_view(U"vwxyz"))
+        w.FWidthOverrides.set(c, 3);
+    settle();
+    const int previewHeight = w.ImageFont->height();
+    w.Convert1->trigger();
+    settle();
+    if (stale) {
+        w.Charactersmemo->appendPlainText(QStringLiteral("A"));
+        settle();
+        QCOMPARE(w.StatusBar1->PanelText(TfomrMain::kNotesPanel), QStringLiteral("Changed since the last Convert"));
+    }
+    QLabel* panel = reportPanel(w);
+    QVERIFY(panel);
+    QCOMPARE(panel->text().count(u'\n'), 3);
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text().section(u'\n', 3)) > panel->width());
+    QVERIFY2(showsWhole(panel, w), qPrintable(QStringLiteral("%1 x %2: %3").arg(panel->width()).arg(panel->height())
+                                                   .arg(panel->text())));
+    QCOMPARE(shownPart(w.Charactersmemo, &w).size(), w.Charactersmemo->size());
+    QVERIFY(w.Charactersmemo->height() >= w.Charactersmemo->minimumHeight());
+    QCOMPARE(w.ImageFont->height(), previewHeight);
+}
+
+// A panel that comes and goes beside the reports, such as the tile under the pointer, leaves the
+// bar's height as it is.
+void LayoutWindowTest::reportsKeepTheirHeightBesideAPanelThatComesAndGoes()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpThreeReports(w);
+    w.Convert1->trigger();
+    w.Tiles1->trigger();
+    settle();
+    const int height = w.StatusBar1->height();
+    QVERIFY(height > TStatusBar::kMinimumHeight);
+    const QMap<QString, QRect> places = placesOf(w);
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), w.TileView->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.TileView, &move);
+    settle();
+    QVERIFY(!w.StatusBar1->PanelText(3).isEmpty());
+    QVERIFY(w.StatusBar1->PanelWidth(1) < 300);
+    QCOMPARE(w.StatusBar1->height(), height);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.TileView, &leave);
+    settle();
+    QCOMPARE(w.StatusBar1->PanelText(3), QString());
+    comparePlaces(placesOf(w), places);
+}
+
+// In a window of 636 x 450 every setting can be brought into view and used, the group of the
+// shadow's offsets last of all.
+void LayoutWindowTest::smallWindowKeepsEverySettingInReach()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    givePalette(w);
+    w.CBShadow->setChecked(true);
+    w.resize(636, 450);
+    settle();
+    QCOMPARE(w.size(), QSize(636, 450));
+    QList<QWidget*> settings{w.ImageColorPalette};
+    for (QWidget* c : w.Panel2->findChildren<QWidget*>()) {
+        if (!c->objectName().isEmpty() && c->isVisibleTo(w.Panel2))
+            settings << c;
+    }
+    QVERIFY(settings.contains(w.GroupBox1) && settings.contains(w.SPEY) && settings.contains(w.LblShdawColor));
+    for (QWidget* c : std::as_const(settings)) {
+        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(p))
+                scroll->ensureWidgetVisible(c, 0, 0);
+        }
+        settle();
+        QVERIFY2(shownPart(c, &w).size() == c->size(),
+                 qPrintable(QStringLiteral("%1: %2 x %3 of %4 x %5 in view").arg(c->objectName())
+                                .arg(shownPart(c, &w).width()).arg(shownPart(c, &w).height())
+                                .arg(c->width()).arg(c->height())));
+    }
+    // The last of them takes typed values there.
+    w.SPEY->setFocus();
+    w.SPEY->SetText(QString());
+    QTest::keyClicks(w.SPEY, QStringLiteral("3"));
+    QCOMPARE(w.SPEY->Value(), 3);
 }
 
 void LayoutWindowTest::tabOrder_data()

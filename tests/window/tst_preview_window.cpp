@@ -376,25 +376,27 @@ void PreviewWindowTest::pointerShowsThePixelColour()
     QCOMPARE(w.StatusBar1->PanelText(0), QString());
 }
 
+// A bigger window gives its height to the memo: the image stays as high as its surface, which keeps
+// its size.
 void PreviewWindowTest::surfaceKeepsItsSizeWhenTheWindowGrows()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
     w.resize(w.width() + 200, w.height() + 300);
-    QTRY_VERIFY(w.ImageFont->height() > 501 + 100);
+    QTRY_VERIFY(w.Charactersmemo->height() > 155 + 200);
+    QCOMPARE(w.ImageFont->size(), QSize(384, 501));
     w.ShowGrid1->trigger();
     QCOMPARE(w.PreviewCanvas().width(), 384);
     QCOMPARE(w.PreviewCanvas().height(), 501);
     QCOMPARE(w.PreviewCanvas().pixel(8, 500), Color(0xC0C0C0));
 
     // Below the surface the pointer finds no colour.
-    QTest::mouseMove(w.ImageFont, QPoint(10, 560));
-    QTRY_COMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
+    w.ImageFontMouseMove(w.ImageFont, {}, 10, 560);
+    QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
 
-    // The image paints only its surface; below it the panel's background shows.
+    // The image paints its surface.
     const QImage shown = w.ImageFont->grab().toImage();
     QCOMPARE(platform::fromQColor(shown.pixelColor(8, 10)), Color(0xC0C0C0));
-    QCOMPARE(shown.pixelColor(100, 560), w.ImageFont->palette().color(QPalette::Window));
 }
 
 QTEST_MAIN(PreviewWindowTest)

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using testsupport::runConvert;
 
@@ -74,6 +75,7 @@ QImage corePicture(TfomrMain& w)
     options.zoom = w.SETileZoom->value();
     options.grid = w.CBTileGrid->isChecked();
     options.selectedGlyph = w.FSelectedGlyph;
+    options.background = preview::sheetBackground(w.FPalette.get(), w.LastTileMap());
     return preview::tileViewImage(sheet, w.LastTileMap(), w.FWidthOverrides, options,
                                   QRect(QPoint(0, 0), preview::tileViewSize(sheet, options.zoom)));
 }
@@ -114,6 +116,9 @@ private slots:
     void widthSetByHandReachesEveryOutput();
     void alphabetFileWithWidths();
     void sampleLine();
+    void controlsKeepTheirPlacesAtEveryZoom_data();
+    void controlsKeepTheirPlacesAtEveryZoom();
+    void biggerWindowGoesToTheMemoAndTheSheet();
     void saveTilesWritesWhatTheConverterWrites_data();
     void saveTilesWritesWhatTheConverterWrites();
 };
@@ -160,11 +165,14 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
     QTRY_COMPARE(w.size(), window);
     QTRY_COMPARE(placesOf(w), before);
 
-    // A width the user gave the window while the view was open stays when it closes.
+    // A width the user gave the window while the view was open goes to the view, and stays with
+    // the window when the view closes.
     w.Tiles1->trigger();
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
+    const int sheetWidth = w.TileScroll->width();
     w.resize(w.width() + 50, w.height());
-    QTRY_COMPARE(w.centralWidget()->width(), 849);
+    QTRY_COMPARE(w.TileScroll->width(), sheetWidth + 50);
+    QCOMPARE(w.centralWidget()->width(), 799);
     w.Tiles1->trigger();
     QTRY_COMPARE(w.width(), 849);
     QTRY_COMPARE(w.centralWidget()->width(), 849);
@@ -461,6 +469,70 @@ void TilesWindowTest::sampleLine()
     check(QStringLiteral("Hi, World!"), 4);
     QCOMPARE(w.ImageSampleZoomed->size(), pixmapImage(w.ImageSample).size() * 2);
     QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::controlsKeepTheirPlacesAtEveryZoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int zoom = preview::kMinTileZoom; zoom <= preview::kMaxTileZoom; ++zoom)
+        QTest::addRow("%dx", zoom) << zoom;
+}
+
+// The zoom changes the pictures, the sheet and the zoomed sample line; every control of the dock
+// stays where it was, so that the pointer finds the width field and its button where it left them.
+void TilesWindowTest::controlsKeepTheirPlacesAtEveryZoom()
+{
+    QFETCH(int, zoom);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUp(f, 1, 11, QStringLiteral("Hello, World!"));
+    w.Tiles1->trigger();
+    w.Convert1->trigger();
+    w.EditSample->setText(QStringLiteral("Hello"));
+    w.SelectGlyph(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QWidget*> controls{w.LblTileZoom, w.SETileZoom,    w.CBTileGrid,     w.BtnSaveTiles,
+                                   w.LblGlyph,    w.LblGlyphWidth, w.SEGlyphWidth,   w.BtnResetWidth,
+                                   w.EditSample,  w.LblSampleSpacing, w.SESampleSpacing, w.ImageSample};
+    const auto places = [&] {
+        QStringList list;
+        for (QWidget* c : controls) {
+            const QRect r(c->mapTo(w.TilesDock, QPoint(0, 0)), c->size());
+            list << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+        return list;
+    };
+    const QStringList atThree = places();
+    w.SETileZoom->setValue(zoom);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.ImageSampleZoomed->height(), preview::kSampleLineHeight * zoom);
+    QCOMPARE(places(), atThree);
+    // The zoomed line shows whole, under a scroll bar for its width.
+    QVERIFY(w.SampleScroll->viewport()->height() >= w.ImageSampleZoomed->height());
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+// With the view open, a bigger window gives its width to the dock and its height to the memo and
+// the sheet; the preview, the settings and the font list keep their places.
+void TilesWindowTest::biggerWindowGoesToTheMemoAndTheSheet()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    w.Tiles1->trigger();
+    QTRY_VERIFY(w.TilesDock->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QMap<QString, QRect> before = placesOf(w);
+    const QSize sheet = w.TileScroll->size();
+    const int memo = w.Charactersmemo->height();
+    w.resize(w.width() + 300, w.height() + 200);
+    QTRY_COMPARE(w.TileScroll->size(), sheet + QSize(300, 200));
+    QCOMPARE(w.centralWidget()->width(), 799);
+    QCOMPARE(w.Charactersmemo->height(), memo + 200);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageFont, w.Panel2, w.CBShadow, w.GroupBox1}) {
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        QVERIFY2(r == before.value(c->objectName()), qPrintable(c->objectName()));
+    }
 }
 
 void TilesWindowTest::saveTilesWritesWhatTheConverterWrites_data()
