@@ -42,13 +42,16 @@ void TfomrMain::InstallPalette(std::unique_ptr<TPalette> palette, const QString&
 
     // The colours follow the entries picked into the new palette, also when one of its swatches
     // cannot be drawn.
+    // The preview shows them at once.
     try {
         DrawPaletteGrid();
     } catch (...) {
         FollowPickedEntries();
+        RefreshPreview();
         throw;
     }
     FollowPickedEntries();
+    RefreshPreview();
 }
 
 void TfomrMain::CBDepthChange(QObject*)

@@ -46,7 +46,16 @@ void TfomrMain::DrawGrid()
 
 void TfomrMain::DrawPaletteGrid()
 {
-    if (!FPalette || FPalette->Count() == 0)
+    if (!FPalette)
+        return;
+    // The swatches of a palette opened before go: only an entry's swatch can be picked.
+    if (platform::Canvas* old = ImageColorPalette->Canvas()) {
+        old->setBrushColor(platform::kWhite);
+        old->fillRect(QRect(0, 0, old->width(), old->height()));
+        old->setBrushClear();
+        ImageColorPalette->update();
+    }
+    if (FPalette->Count() == 0)
         return;
     platform::Canvas& canvas = swatchCanvas(ImageColorPalette);
     // The repaint comes after the drawing, so swatches drawn before an error show too.

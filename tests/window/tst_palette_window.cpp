@@ -304,10 +304,15 @@ void PaletteWindowTest::coloursFollowThePickedEntries()
     expectColours(5, 9, 1);
     QVERIFY(w.LblColor->Color() != platform::Color(TPalette(pal(QStringLiteral("fixed16.pal")), 0).GetColor(5)));
 
-    // A palette of 8 entries has no entry 9: the shadow colour goes back to entry 2.
+    // A palette of 8 entries has no entry 9: the shadow colour goes back to entry 2, and the
+    // swatches of the palette before, past its eighth, are gone. The preview shows the new colours.
+    const int refreshes = w.RefreshCount();
     openPalette(f, pal(QStringLiteral("real_primer_mixed.pal")));
     QCOMPARE(w.FPalette->Count(), 8);
     expectColours(5, 2, 1);
+    QCOMPARE(w.RefreshCount(), refreshes + 1);
+    const QPoint ninth = testsupport::swatchPoint(9);
+    QCOMPARE(w.ImageColorPalette->Canvas()->pixel(ninth.x(), ninth.y()), platform::kWhite);
     QCOMPARE(w.FTextColorEntry, std::optional<std::uint16_t>(5));
     QCOMPARE(w.FShadowColorEntry, std::optional<std::uint16_t>());
     QCOMPARE(f.errors.texts(), QStringList());
