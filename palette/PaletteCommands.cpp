@@ -41,8 +41,7 @@ void TfomrMain::InstallPalette(std::unique_ptr<TPalette> palette, const QString&
         control->setEnabled(true);
 
     // The colours follow the entries picked into the new palette, also when one of its swatches
-    // cannot be drawn.
-    // The preview shows them at once.
+    // cannot be drawn, and the preview shows them at once.
     try {
         DrawPaletteGrid();
     } catch (...) {
