@@ -66,11 +66,9 @@ qsizetype glyphCount(const QStringList& lines)
 
 void clearTileArea(TSNESFontObject& store)
 {
-    // One call for every 16-bit index; the store keeps indexes up to 32768 and ignores the rest.
-    // Split at that bound so the compiler sees each half's test settled and clears like memset.
+    // The store keeps the indexes up to 32768 and ignores the rest of the 16-bit ones, so clearing
+    // those it keeps clears all it holds.
     for (std::uint32_t i = 0; i <= std::uint32_t(TSNESFontObject::kTileAreaSize); ++i)
-        store.SetTileByte(std::uint16_t(i), 0);
-    for (std::uint32_t i = TSNESFontObject::kTileAreaSize + 1; i <= 0xFFFF; ++i)
         store.SetTileByte(std::uint16_t(i), 0);
 }
 

@@ -55,12 +55,6 @@ public:
     // Whether an inked pixel was looked up in a palette, and the sub-palette of the last one.
     bool LookedUp() const { return m_lookedUp; }
     std::uint8_t LastPaletteNumber() const { return m_lastNumber; }
-    // Appends the count lowest bytes of value to the tile, least significant first.
-    static void EmitRowBytes(EncodedTile& tile, std::uint32_t value, std::uint8_t count)
-    {
-        for (std::uint8_t i = 0; i < count && tile.size < tile.bytes.size(); ++i)
-            tile.bytes[tile.size++] = std::uint8_t(value >> (8 * i));
-    }
     // The tile whose top-left pixel is (x0, y0), rows top to bottom and columns left to right taken
     // from the surface. "None" (2) writes every row, zero outside the limits; "Top" (1) writes the
     // rows within the limits first and pads with zeros to the full tile size; any other code
