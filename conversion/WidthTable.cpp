@@ -1,5 +1,7 @@
 #include "conversion/WidthTable.h"
 
+#include "platform/TextFile.h"
+
 #include <QChar>
 #include <QList>
 
@@ -24,7 +26,7 @@ bool isAsciiDigit(char32_t c)
 
 QString hexCode(char32_t c)
 {
-    return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return u'<' + platform::codePointText(c) + u'>';
 }
 
 // One table line: the values right-aligned in columns, separated by ", ", padded to the width

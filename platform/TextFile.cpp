@@ -150,9 +150,8 @@ std::optional<ControlCharacter> findControlCharacter(QStringView text, int first
 
 QString controlCharacterText(const QString& name, const ControlCharacter& found)
 {
-    return QStringLiteral("Line %1 of \"%2\" holds the control character U+%3, which no glyph stands for")
-        .arg(QString::number(found.line), name,
-             QString::number(uint(found.character), 16).toUpper().rightJustified(4, u'0'));
+    return QStringLiteral("Line %1 of \"%2\" holds the control character %3, which no glyph stands for")
+        .arg(QString::number(found.line), name, codePointText(found.character));
 }
 
 void refuseControlCharacters(QStringView text, const QString& name, int firstLine)

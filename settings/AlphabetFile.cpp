@@ -27,11 +27,6 @@ const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 
 // ---- Characters ----
 
-QString hexCode(char32_t c)
-{
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
@@ -79,7 +74,7 @@ void refuseControlCharacters(QStringView text, const QString& where)
         throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 is a control character: the "
                                              "characters of an alphabet file may hold tabs and line breaks, but "
                                              "no other control character")
-                                  .arg(hexCode(found->character))
+                                  .arg(platform::codePointText(found->character))
                                   .arg(found->line)
                                   .arg(where));
     }
@@ -90,7 +85,7 @@ void checkStorable(QStringView text, const QString& what)
 {
     if (const auto found = findRefused(text, 1, isXmlChar)) {
         throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 cannot be stored in an XML file")
-                                  .arg(hexCode(found->c))
+                                  .arg(platform::codePointText(found->c))
                                   .arg(found->line)
                                   .arg(what));
     }
@@ -214,7 +209,7 @@ bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
             notWellFormed(sourceName, QStringLiteral("the byte 0x%1 is not UTF-8").arg(byte), at.line, at.column);
         }
         if (const auto found = findRefused(decoded(bytes.size()), 1, isXmlChar)) {
-            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(hexCode(found->c)),
+            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(platform::codePointText(found->c)),
                           found->line, found->column);
         }
     }
