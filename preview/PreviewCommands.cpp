@@ -66,7 +66,7 @@ void TfomrMain::DrawPaletteGrid()
 void TfomrMain::ImageColorPaletteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
 {
     // The cell's entry, whatever part of the cell is pressed: its outline picks the entry too.
-    const int entry = X / 10 + (Y / 10) * 16;
+    const int entry = preview::swatchEntryAt(X, Y);
     if (Button == Qt::LeftButton)
         PickTextColor(entry);
     else if (Button == Qt::RightButton)

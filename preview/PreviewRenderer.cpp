@@ -11,7 +11,6 @@ constexpr platform::Color kGridColor = 0xC0C0C0u;
 constexpr platform::Color kGreyBackground = 0x808080u;
 constexpr platform::Color kGreyTextColor = 0xF8F8F8u;
 constexpr int kGridStep = 8;
-constexpr int kCell = 10;
 
 } // namespace
 
@@ -73,12 +72,12 @@ void drawGrid(platform::Canvas& canvas, int clientWidth, int clientHeight)
 
 void drawPaletteGrid(platform::Canvas& canvas, const TPalette& palette)
 {
-    const int columns = canvas.width() / kCell;
+    const int columns = canvas.width() / kSwatchCell;
     int column = 0;
     int row = 0;
     for (int i = 0; i < palette.Count(); ++i) {
         canvas.setBrushColor(platform::Color(palette.GetColor(std::uint16_t(i))));
-        canvas.rectangle(kCell * column, kCell * row, kCell * column + kCell, kCell * row + kCell);
+        canvas.rectangle(kSwatchCell * column, kSwatchCell * row, kSwatchCell * column + kSwatchCell, kSwatchCell * row + kSwatchCell);
         ++column;
         if (column == columns) {
             ++row;

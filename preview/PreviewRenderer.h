@@ -55,4 +55,13 @@ void drawGrid(platform::Canvas& canvas, int clientWidth, int clientHeight);
 // convert raises its error and leaves the cells before it drawn.
 void drawPaletteGrid(platform::Canvas& canvas, const TPalette& palette);
 
+// The swatch cells: kSwatchCell pixels square, 16 to a row on the 160-pixel swatch image.
+inline constexpr int kSwatchCell = 10;
+inline constexpr int kSwatchColumns = 16;
+// The entry whose swatch cell holds the point (x, y) of the swatch image, its outline included.
+inline int swatchEntryAt(int x, int y)
+{
+    return x / kSwatchCell + (y / kSwatchCell) * kSwatchColumns;
+}
+
 } // namespace preview
