@@ -147,8 +147,28 @@ private:
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };
 
-// Bits per pixel for a palette depth code: 1, 2 or 4 for 0, 1 or 2 (4 for any other code).
+// The colour depths, in the order of the depth list: a depth's code (its place in this table, as
+// the palette holds it), the depth list's item and the bits per pixel. The rest follows from the
+// bits: a tile row takes that many bytes, a tile 8 times as many, and a sub-palette holds 2 to that
+// power colours.
+struct DepthKind {
+    std::uint8_t code;
+    const char* item;
+    std::uint8_t bitsPerPixel;
+};
+inline constexpr std::array<DepthKind, 3> kDepths{{{0, "1Bpp", 1}, {1, "2Bpp", 2}, {2, "4Bpp", 4}}};
+
+// The bits per pixel of every depth, as the converter's --depth takes them: "1, 2 or 4" with
+// separator ", " and last " or ", "1|2|4" with "|" and "|".
+QString depthBitsText(const QString& separator, const QString& last);
+
+// Bits per pixel for a palette depth code: 1, 2 or 4 for 0, 1 or 2 (the deepest for any other code).
 std::uint8_t bitsPerPixelForDepth(int depthCode);
+// Bytes of one tile at a depth code: 8 rows of bits-per-pixel bytes.
+inline int tileBytesForDepth(int depthCode)
+{
+    return 8 * bitsPerPixelForDepth(depthCode);
+}
 // Colours per sub-palette for a depth code: 2 to the power of its bits per pixel, so 2, 4 or 16.
 int colorsPerSubPalette(int depthCode);
 

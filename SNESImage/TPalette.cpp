@@ -123,14 +123,22 @@ std::int32_t TPalette::GetColor(std::uint16_t index) const
 
 std::uint8_t bitsPerPixelForDepth(int depthCode)
 {
-    switch (depthCode) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    default:
-        return 4;
+    for (const DepthKind& depth : kDepths) {
+        if (depth.code == depthCode)
+            return depth.bitsPerPixel;
     }
+    return kDepths.back().bitsPerPixel;
+}
+
+QString depthBitsText(const QString& separator, const QString& last)
+{
+    QString text;
+    for (std::size_t i = 0; i < kDepths.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == kDepths.size() ? last : separator;
+        text += QString::number(kDepths[i].bitsPerPixel);
+    }
+    return text;
 }
 
 int colorsPerSubPalette(int depthCode)

@@ -274,7 +274,7 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
            const TSNESFontObject& store)
 {
     if (!o.isSet(o.quiet)) {
-        const int tileSize = 8 * bitsPerPixelForDepth(job.depthCode);
+        const int tileSize = tileBytesForDepth(job.depthCode);
         const int used = preview::bytesUsed(store.TileBytes(), tileSize);
         std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
                                   .arg(result.glyphs)

@@ -105,7 +105,8 @@ Overrides readOverrides(const Options& o)
         const int bits = o.value(o.depth).trimmed().toInt(&ok);
         v.depthCode = ok ? conversion::depthCodeOfBits(bits) : std::nullopt;
         if (!v.depthCode)
-            throw UsageError{QStringLiteral("--depth takes 1, 2 or 4, not \"%1\"").arg(o.value(o.depth))};
+            throw UsageError{QStringLiteral("--depth takes %1, not \"%2\"")
+                                 .arg(depthBitsText(QStringLiteral(", "), QStringLiteral(" or ")), o.value(o.depth))};
     }
     if (o.isSet(o.align)) {
         const QString a = o.value(o.align).trimmed();

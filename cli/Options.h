@@ -5,6 +5,7 @@
 // converter's front end (main.cpp) answers --help, --version and every usage error of the command
 // line, and --palette-to-tpl, before the GUI library is loaded.
 
+#include "SNESImage/SNESImage.h"
 #include "conversion/TileEncoder.h"
 #include "conversion/WidthOverrides.h"
 #include "conversion/WidthTable.h"
@@ -72,8 +73,9 @@ struct Options {
                                    QStringLiteral("N")};
     QCommandLineOption noShadow{QStringLiteral("no-shadow"), QStringLiteral("Shadow off (overrides the alphabet's).")};
     QCommandLineOption depth{{QStringLiteral("d"), QStringLiteral("depth")},
-                             QStringLiteral("Bits per pixel: 1, 2 or 4 (overrides the alphabet's); default 1."),
-                             QStringLiteral("1|2|4")};
+                             QStringLiteral("Bits per pixel: %1 (overrides the alphabet's); default 1.")
+                                 .arg(depthBitsText(QStringLiteral(", "), QStringLiteral(" or "))),
+                             depthBitsText(QStringLiteral("|"), QStringLiteral("|"))};
     QCommandLineOption align{QStringLiteral("align"),
                              QStringLiteral("Vertical alignment: top or none (overrides the alphabet's); default none."),
                              QStringLiteral("top|none")};

@@ -24,7 +24,10 @@ QStringList alignItems()
 
 QStringList depthItems()
 {
-    return {QStringLiteral("1Bpp"), QStringLiteral("2Bpp"), QStringLiteral("4Bpp")};
+    QStringList items;
+    for (const DepthKind& depth : kDepths)
+        items << QString::fromLatin1(depth.item);
+    return items;
 }
 
 std::optional<std::uint8_t> fontTypeOfItem(int item)
@@ -50,8 +53,8 @@ std::optional<std::uint8_t> alignModeOfItem(int item)
 
 std::optional<std::uint8_t> depthCodeOfItem(int item)
 {
-    if (item >= 0 && item <= 2)
-        return std::uint8_t(item);
+    if (item >= 0 && std::size_t(item) < kDepths.size())
+        return kDepths[std::size_t(item)].code;
     return std::nullopt;
 }
 
@@ -92,9 +95,9 @@ int listPositionToSave(int selected, int itemOfCode)
 
 std::optional<std::uint8_t> depthCodeOfBits(int bitsPerPixel)
 {
-    for (std::uint8_t code = 0; code <= 2; ++code) {
-        if (bitsPerPixelForDepth(code) == bitsPerPixel)
-            return code;
+    for (const DepthKind& depth : kDepths) {
+        if (depth.bitsPerPixel == bitsPerPixel)
+            return depth.code;
     }
     return std::nullopt;
 }

@@ -11,8 +11,8 @@ constexpr std::uint32_t kSavedArea = TSNESFontObject::kTileAreaSize;
 } // namespace
 
 TileSheet::TileSheet(TSNESFontObject& store, std::uint8_t bitsPerPixel)
-    : m_store(store), m_bpp(bitsPerPixel), m_owner(kSavedArea / (8u * bitsPerPixel), -1),
-      m_writer(kSavedArea / (8u * bitsPerPixel), -1)
+    : m_store(store), m_bpp(bitsPerPixel), m_owner(std::size_t(tilesInArea(bitsPerPixel)), -1),
+      m_writer(std::size_t(tilesInArea(bitsPerPixel)), -1)
 {
 }
 

@@ -1,4 +1,6 @@
 #include "SNESImage/SNESImage.h"
+#include "conversion/ConversionJob.h"
+#include "conversion/TileMap.h"
 #include "palette/TplPalette.h"
 #include "platform/Error.h"
 #include "support/TestSupport.h"
@@ -66,6 +68,7 @@ QByteArray tplOf(std::initializer_list<Color> colors)
 class PaletteTest : public QObject {
     Q_OBJECT
 private slots:
+    void depthTable();
     void lineFormat_data();
     void lineFormat();
     void getColorRange();
@@ -590,6 +593,32 @@ void PaletteTest::convertCannotCreate()
     const QString expected = platform::cannotCreateFileText(result, platform::systemErrorText(EISDIR));
     QCOMPARE(errorOf([&] { tpl::convertPaletteFile(copy); }), expected);
     QCOMPARE(errorOf([&] { tpl::writeTplFile(result, "x"); }), expected);
+}
+
+// Every rule of a depth reads the one table: the depth list's items, their codes, the converter's
+// bits, the sub-palettes, the tiles of the area.
+void PaletteTest::depthTable()
+{
+    QCOMPARE(conversion::depthItems(), (QStringList{QStringLiteral("1Bpp"), QStringLiteral("2Bpp"),
+                                                    QStringLiteral("4Bpp")}));
+    QCOMPARE(depthBitsText(QStringLiteral(", "), QStringLiteral(" or ")), QStringLiteral("1, 2 or 4"));
+    QCOMPARE(depthBitsText(QStringLiteral("|"), QStringLiteral("|")), QStringLiteral("1|2|4"));
+    for (std::size_t item = 0; item < kDepths.size(); ++item) {
+        const DepthKind& depth = kDepths[item];
+        QCOMPARE(int(depth.code), int(item)); // a palette's depth code is its place in the list
+        QCOMPARE(conversion::depthCodeOfItem(int(item)), std::optional<std::uint8_t>(depth.code));
+        QCOMPARE(conversion::itemOfDepthCode(depth.code), int(item));
+        QCOMPARE(conversion::depthCodeOfBits(depth.bitsPerPixel), std::optional<std::uint8_t>(depth.code));
+        QCOMPARE(int(bitsPerPixelForDepth(depth.code)), int(depth.bitsPerPixel));
+        QCOMPARE(colorsPerSubPalette(depth.code), 1 << depth.bitsPerPixel);
+        QCOMPARE(conversion::tilesInArea(depth.bitsPerPixel) * tileBytesForDepth(depth.code),
+                 int(TSNESFontObject::kTileAreaSize));
+    }
+    QCOMPARE(conversion::depthCodeOfItem(int(kDepths.size())), std::optional<std::uint8_t>());
+    QCOMPARE(conversion::depthCodeOfBits(3), std::optional<std::uint8_t>());
+    QCOMPARE(conversion::depthCodeOfBits(8), std::optional<std::uint8_t>());
+    // A code no depth has draws at the deepest.
+    QCOMPARE(int(bitsPerPixelForDepth(7)), 4);
 }
 
 QTEST_GUILESS_MAIN(PaletteTest)
