@@ -1,6 +1,8 @@
 #include "platform/Error.h"
 #include "platform/TextFile.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetJob.h"
+#include "settings/AlphabetReader.h"
+#include "settings/AlphabetWriter.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
