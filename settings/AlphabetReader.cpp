@@ -18,7 +18,6 @@ using namespace format;
 
 namespace {
 
-
 [[noreturn]] void notWellFormed(const QString& sourceName, const QString& reason, qint64 line, qint64 column)
 {
     throw platform::Error(QStringLiteral("\"%1\" is not a well-formed XML file: %2 (line %3, column %4)")
