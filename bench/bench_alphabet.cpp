@@ -1,6 +1,7 @@
 // Reading and writing alphabet files of growing text size, up to nearly the 16 MiB a file may have.
 
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetReader.h"
+#include "settings/AlphabetWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
+#include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
 #include "platform/Error.h"
@@ -20,7 +21,8 @@
 #include "preview/PreviewRenderer.h"
 #include "preview/TileSheetImage.h"
 #include "preview/TileView.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetJob.h"
+#include "settings/AlphabetReader.h"
 
 #include <QGuiApplication>
 #include <QStringDecoder>
@@ -105,61 +107,60 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
     }
 }
 
-// The colour of palette entry index, as the swatch of that entry shows it.
-platform::Color entryColor(const TPalette& palette, int index, const QString& option)
+// How an error names the palette entry an option gives: "--color 16 is".
+conversion::EntryName optionEntryName(const QString& option)
 {
-    if (index >= palette.Count())
-        throw UsageError{QStringLiteral("--%1 %2 is past the palette, which has %3 entries")
-                             .arg(option)
-                             .arg(index)
-                             .arg(palette.Count())};
-    return platform::Color(palette.GetColor(std::uint16_t(index)));
+    return [option](int entry) { return QStringLiteral("--%1 %2 is").arg(option).arg(entry); };
 }
 
 // The palette and the colours: as a left click on swatch -c (the text colour and the sub-palette)
 // and a right click on swatch --shadow-color, or on the alphabet file's entries; without a
-// palette, black text and a grey shadow. The palette is -p, or the alphabet file's.
+// palette, black text and a grey shadow. The palette is -p, or the alphabet file's. The job holds
+// the options laid over the file; what the options gave (v) decides whose error an entry raises.
 std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conversion::ConversionJob& job)
 {
+    const conversion::PartialJob& options = v.job;
     job.textColor = conversion::kNoPaletteTextColor;
     job.shadowColor = conversion::kNoPaletteShadowColor;
-    if (o.isSet(o.palette))
-        job.paletteFile = o.value(o.palette);
+    const auto fromFile = [&](const TPalette* palette, int entry, const QString& attribute) {
+        return conversion::paletteEntryColor(palette, entry, settings::alphabetEntryName(attribute, o.value(o.alphabet)));
+    };
     if (job.paletteFile.isEmpty()) {
-        if (v.color || v.shadowColor)
+        if (options.colorEntry || options.shadowColorEntry)
             throw UsageError{QStringLiteral("--%1 needs a palette (--palette, or the alphabet file's)")
-                                 .arg(v.color ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
+                                 .arg(options.colorEntry ? QStringLiteral("color") : QStringLiteral("shadow-color"))};
         // The alphabet file's entries with no palette to take them from.
         if (job.colorEntry >= 0)
-            conversion::alphabetEntryColor(nullptr, job.colorEntry, QStringLiteral("color"), o.value(o.alphabet));
+            fromFile(nullptr, job.colorEntry, QStringLiteral("color"));
         if (job.shadowColorEntry >= 0)
-            conversion::alphabetEntryColor(nullptr, job.shadowColorEntry, QStringLiteral("shadowcolor"),
-                                           o.value(o.alphabet));
+            fromFile(nullptr, job.shadowColorEntry, QStringLiteral("shadowcolor"));
         if (o.isSet(o.cgram))
             throw UsageError{QStringLiteral("--cgram needs a palette (--palette, or the alphabet file's)")};
         return nullptr;
     }
     auto palette = conversion::openPaletteFile(job.paletteFile, job.depthCode);
-    const auto fromFile = [&](int entry, const QString& attribute) {
-        return conversion::alphabetEntryColor(palette.get(), entry, attribute, o.value(o.alphabet));
+    const auto fromOption = [&](int entry, const QString& option) {
+        return conversion::paletteEntryColor<UsageError>(palette.get(), entry, optionEntryName(option));
     };
-    if (v.color) {
-        job.colorEntry = *v.color;
-        job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+    if (options.colorEntry) {
+        job.textColor = fromOption(job.colorEntry, QStringLiteral("color"));
     } else if (job.colorEntry >= 0) {
-        job.textColor = fromFile(job.colorEntry, QStringLiteral("color"));
+        job.textColor = fromFile(palette.get(), job.colorEntry, QStringLiteral("color"));
     } else {
         job.colorEntry = kDefaultColorEntry;
-        job.textColor = entryColor(*palette, job.colorEntry, QStringLiteral("color"));
+        job.textColor = fromOption(job.colorEntry, QStringLiteral("color"));
     }
     job.paletteNumber = conversion::paletteNumberOfEntry(job.colorEntry, job.depthCode);
-    if (!v.shadowColor && job.shadowColorEntry >= 0) {
-        const platform::Color shadow = fromFile(job.shadowColorEntry, QStringLiteral("shadowcolor"));
+    if (options.shadowColorEntry) {
+        if (job.shadowOn)
+            job.shadowColor = fromOption(job.shadowColorEntry, QStringLiteral("shadow-color"));
+    } else if (job.shadowColorEntry >= 0) {
+        const platform::Color shadow = fromFile(palette.get(), job.shadowColorEntry, QStringLiteral("shadowcolor"));
         if (job.shadowOn)
             job.shadowColor = shadow;
     } else if (job.shadowOn) {
-        job.shadowColorEntry = v.shadowColor.value_or(kDefaultShadowColorEntry);
-        job.shadowColor = entryColor(*palette, job.shadowColorEntry, QStringLiteral("shadow-color"));
+        job.shadowColorEntry = kDefaultShadowColorEntry;
+        job.shadowColor = fromOption(job.shadowColorEntry, QStringLiteral("shadow-color"));
     }
     return palette;
 }
@@ -171,26 +172,10 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
     std::optional<settings::AlphabetSettings> alphabet;
     if (o.isSet(o.alphabet)) {
         alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
-        conversion::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
+        settings::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
     }
     readTextAndFont(o, job, alphabet);
-    if (v.size)
-        job.fontSize = *v.size;
-    if (v.depthCode)
-        job.depthCode = *v.depthCode;
-    if (v.alignMode)
-        job.alignMode = *v.alignMode;
-    if (v.shadowX) {
-        job.shadowOn = true;
-        job.shadowX = *v.shadowX;
-        job.shadowY = *v.shadowY;
-    }
-    if (o.isSet(o.noShadow))
-        job.shadowOn = false;
-    if (v.byteOrder)
-        job.byteOrder = *v.byteOrder;
-    for (const conversion::WidthOverrides::Entry& w : v.widths)
-        job.widthOverrides.set(w.character, w.width);
+    conversion::applyPartialJob(job, v.job);
     palette = readPalette(o, v, job);
     return job;
 }

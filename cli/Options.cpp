@@ -97,14 +97,17 @@ conversion::WidthOverrides::Entry widthOf(const QString& value)
 Overrides readOverrides(const Options& o)
 {
     Overrides v;
-    v.size = o.intValue(o.size, 1, 255);
-    v.color = o.intValue(o.color, 0, 65535);
-    v.shadowColor = o.intValue(o.shadowColor, 0, 65535);
+    conversion::PartialJob& job = v.job;
+    job.fontSize = o.intValue(o.size, 1, 255);
+    if (o.isSet(o.palette))
+        job.paletteFile = o.value(o.palette);
+    job.colorEntry = o.intValue(o.color, 0, 65535);
+    job.shadowColorEntry = o.intValue(o.shadowColor, 0, 65535);
     if (o.isSet(o.depth)) {
         bool ok = false;
         const int bits = o.value(o.depth).trimmed().toInt(&ok);
-        v.depthCode = ok ? conversion::depthCodeOfBits(bits) : std::nullopt;
-        if (!v.depthCode)
+        job.depthCode = ok ? conversion::depthCodeOfBits(bits) : std::nullopt;
+        if (!job.depthCode)
             throw UsageError{QStringLiteral("--depth takes %1, not \"%2\"")
                                  .arg(depthBitsText(QStringLiteral(", "), QStringLiteral(" or ")), o.value(o.depth))};
     }
@@ -114,8 +117,8 @@ Overrides readOverrides(const Options& o)
         const QStringList items = conversion::alignItems();
         const auto item = std::find_if(items.begin(), items.end(),
                                        [&](const QString& i) { return i.compare(a, Qt::CaseInsensitive) == 0; });
-        v.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
-        if (!v.alignMode)
+        job.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
+        if (!job.alignMode)
             throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
     }
     if (o.isSet(o.shadow)) {
@@ -126,20 +129,25 @@ Overrides readOverrides(const Options& o)
         const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
         if (!okX || !okY || conversion::shadowOffsetInRange(x) != x || conversion::shadowOffsetInRange(y) != y)
             throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
-        v.shadowX = x;
-        v.shadowY = y;
+        job.shadowOn = true;
+        job.shadowX = x;
+        job.shadowY = y;
     }
-    for (const QString& value : o.parser.values(o.width))
-        v.widths.push_back(widthOf(value));
+    if (o.isSet(o.noShadow)) // never with --shadow
+        job.shadowOn = false;
+    for (const QString& value : o.parser.values(o.width)) {
+        const conversion::WidthOverrides::Entry w = widthOf(value);
+        job.widths.set(w.character, w.width);
+    }
     v.sampleSpacing = o.intValue(o.sampleSpacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing)
                           .value_or(preview::kDefaultSampleSpacing);
     if (o.isSet(o.snes4bpp))
-        v.byteOrder = conversion::TileByteOrder::PlanePairs;
+        job.byteOrder = conversion::TileByteOrder::PlanePairs;
     if (o.isSet(o.order)) {
         const QString value = o.value(o.order).trimmed().toLower();
         if (value != u"row" && value != u"snes")
             throw UsageError{QStringLiteral("--order takes row or snes, not \"%1\"").arg(o.value(o.order))};
-        v.byteOrder = value == u"snes" ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
+        job.byteOrder = value == u"snes" ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
     }
     if (o.isSet(o.asmSyntax)) {
         if (!o.isSet(o.widthsAsm))

@@ -6,8 +6,7 @@
 // line, and --palette-to-tpl, before the GUI library is loaded.
 
 #include "SNESImage/SNESImage.h"
-#include "conversion/TileEncoder.h"
-#include "conversion/WidthOverrides.h"
+#include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "platform/OutputCheck.h"
 #include "preview/TileView.h"
@@ -165,14 +164,13 @@ inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitIncomplete = 3;
 
-// What the command line sets by itself, each checked before any file is read; none where an
-// option is not given.
+// What the command line sets by itself, each checked before any file is read.
 struct Overrides {
-    std::optional<int> size, color, shadowColor, shadowX, shadowY;
-    std::optional<std::uint8_t> depthCode, alignMode;
-    std::vector<conversion::WidthOverrides::Entry> widths; // in the order given
+    // The job's settings the options give, laid over the alphabet file's: the size, the palette,
+    // the colour entries, depth, alignment, shadow (on with its offsets, or off), plane order and
+    // the widths set by hand, added to the file's; none where an option is not given.
+    conversion::PartialJob job;
     int sampleSpacing = preview::kDefaultSampleSpacing;
-    std::optional<conversion::TileByteOrder> byteOrder;
     conversion::AsmSyntax asmSyntax = conversion::AsmSyntax::Ca65;
 };
 // Raises a usage error for the first value that is wrong.

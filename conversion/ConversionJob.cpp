@@ -3,7 +3,6 @@
 #include "SNESImage/SNESImage.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
-#include "settings/AlphabetFile.h"
 
 #include <QFileInfo>
 
@@ -112,43 +111,6 @@ int shadowOffsetInRange(int offset)
     return std::clamp(offset, kMinShadowOffset, kMaxShadowOffset);
 }
 
-void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet, const QString& alphabetFile)
-{
-    job.text = alphabet.text;
-    if (const auto code = fontTypeOfItem(alphabet.fontType))
-        job.fontType = *code;
-    if (const auto code = alignModeOfItem(alphabet.align))
-        job.alignMode = *code;
-    if (const auto code = depthCodeOfItem(alphabet.depth))
-        job.depthCode = *code;
-    job.shadowOn = alphabet.shadow;
-    if (alphabet.shadow) {
-        job.shadowX = shadowOffsetInRange(alphabet.xDiff);
-        job.shadowY = shadowOffsetInRange(alphabet.yDiff);
-    }
-    job.widthOverrides = alphabet.widths;
-    if (alphabet.size)
-        job.fontSize = *alphabet.size;
-    if (alphabet.palette)
-        job.paletteFile = settings::palettePathFromFile(*alphabet.palette, alphabetFile);
-    if (alphabet.color)
-        job.colorEntry = *alphabet.color;
-    if (alphabet.shadowColor)
-        job.shadowColorEntry = *alphabet.shadowColor;
-    if (alphabet.order)
-        job.byteOrder = byteOrderOf(*alphabet.order);
-}
-
-TileByteOrder byteOrderOf(settings::PlaneOrder order)
-{
-    return order == settings::PlaneOrder::Snes ? TileByteOrder::PlanePairs : TileByteOrder::RowInterleaved;
-}
-
-settings::PlaneOrder planeOrderOf(TileByteOrder order)
-{
-    return order == TileByteOrder::PlanePairs ? settings::PlaneOrder::Snes : settings::PlaneOrder::Row;
-}
-
 std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth)
 {
     if (!QFileInfo::exists(path))
@@ -156,23 +118,13 @@ std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t dept
     return std::make_unique<TPalette>(path, depth);
 }
 
-platform::Color alphabetEntryColor(const TPalette* palette, int entry, const QString& attribute,
-                                   const QString& alphabetFile)
+std::optional<QString> paletteEntryFault(const TPalette* palette, int entry, const EntryName& name)
 {
-    if (!palette) {
-        throw platform::Error(QStringLiteral("The \"%1\" attribute of the alphabet file \"%2\" names palette entry %3, "
-                                             "but there is no palette to take it from")
-                                  .arg(attribute, alphabetFile)
-                                  .arg(entry));
-    }
-    if (entry < 0 || entry >= palette->Count()) {
-        throw platform::Error(QStringLiteral("The \"%1\" attribute of the alphabet file \"%2\" names palette entry %3, "
-                                             "past the palette, which has %4 entries")
-                                  .arg(attribute, alphabetFile)
-                                  .arg(entry)
-                                  .arg(palette->Count()));
-    }
-    return platform::Color(palette->GetColor(std::uint16_t(entry)));
+    if (!palette)
+        return name(entry) + QStringLiteral(" but there is no palette to take it from");
+    if (entry < 0 || entry >= palette->Count())
+        return name(entry) + QStringLiteral(" past the palette, which has %1 entries").arg(palette->Count());
+    return std::nullopt;
 }
 
 FixedPassInputs passInputsOf(const ConversionJob& job, const TPalette* palette)

@@ -1,26 +1,25 @@
 #pragma once
 
 // One conversion job: every setting a conversion runs with. The window's controls, the alphabet
-// file and the batch converter's options are three ways of describing it; the rules that turn each
-// description into a job live here, so both programs apply them alike.
+// file and the batch converter's options are three ways of describing it; the rules both programs
+// apply to a job alike live here (the alphabet file's own in settings/AlphabetJob.h, the values
+// laid over a job in PartialJob.h).
 
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
 #include "conversion/WidthOverrides.h"
 #include "platform/Color.h"
+#include "platform/Error.h"
 #include "platform/Fonts.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-
-namespace settings {
-struct AlphabetSettings;
-enum class PlaneOrder;
-}
+#include <utility>
 
 namespace conversion {
 
@@ -86,29 +85,31 @@ inline constexpr int kMaxShadowOffset = 5;
 // A shadow offset brought into that range.
 int shadowOffsetInRange(int offset);
 
-// An alphabet file's settings applied to a job as "Open Alphabeth File" applies them to the window:
-// the text, each list's code where its position is an item, the shadow and its offsets in range,
-// the widths set by hand; then, where the file has them, the size, the palette file (a relative
-// path counts from the folder of alphabetFile), the two colour entries and the plane order. The
-// font name is the caller's to look up (platform::findFontFamily), and so are the palette's
-// colours (alphabetEntryColor).
-void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet,
-                           const QString& alphabetFile = QString());
-
-// The tile byte order an alphabet file's "order" names, and the name of a byte order.
-TileByteOrder byteOrderOf(settings::PlaneOrder order);
-settings::PlaneOrder planeOrderOf(TileByteOrder order);
-
 // The palette file a job names, loaded at a depth. A missing file raises "Cannot open file "%s".
 // No such file or directory" (the window's palette of a missing name would be empty); the other
 // failures are TPalette's.
 std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth);
 
-// The colour of palette entry `entry`, as its swatch shows it, for the alphabet file's attribute
-// `attribute` ("color" or "shadowcolor"). No palette, or an entry past its end, raises an error
-// naming the attribute, the entry and the file; an entry that does not convert raises its error.
-platform::Color alphabetEntryColor(const TPalette* palette, int entry, const QString& attribute,
-                                   const QString& alphabetFile);
+// Names the palette entry a colour is taken from in an error, as the words before " past the
+// palette, ..." or " but there is no palette ...": "--color 16 is", or "The "color" attribute of
+// the alphabet file "a.xfc" names palette entry 16,".
+using EntryName = std::function<QString(int entry)>;
+
+// What is wrong with taking palette entry `entry` from palette, none when it has that entry: no
+// palette ("NAME but there is no palette to take it from") or an entry outside it ("NAME past the
+// palette, which has N entries"), NAME given by name(entry).
+std::optional<QString> paletteEntryFault(const TPalette* palette, int entry, const EntryName& name);
+
+// The colour of palette entry `entry`, as its swatch shows it. A fault of paletteEntryFault raises
+// a Refusal made from its text (platform::Error, or the caller's own kind of error); an entry that
+// does not convert raises its error.
+template <class Refusal = platform::Error>
+platform::Color paletteEntryColor(const TPalette* palette, int entry, const EntryName& name)
+{
+    if (std::optional<QString> fault = paletteEntryFault(palette, entry, name))
+        throw Refusal{std::move(*fault)};
+    return platform::Color(palette->GetColor(std::uint16_t(entry)));
+}
 
 // A job's settings answering a pass without a window: the same values at every read. The lines
 // and the palette are the pass's own; the palette is not owned and must outlive the pass.

@@ -4,7 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "platform/Error.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetReader.h"
+#include "settings/AlphabetWriter.h"
 
 #include <QBuffer>
 

@@ -4,7 +4,9 @@
 #include "editor/U_Main.h"
 #include "platform/Fonts.h"
 #include "platform/OutputCheck.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetJob.h"
+#include "settings/AlphabetReader.h"
+#include "settings/AlphabetWriter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,7 +37,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadowColor = FShadowColorEntry;
     if (FPalette && !FPaletteFileName.isEmpty())
         s.palette = settings::palettePathForFile(FPaletteFileName, SaveTextFile.FileName());
-    s.order = conversion::planeOrderOf(job.byteOrder);
+    s.order = settings::planeOrderOf(job.byteOrder);
     // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
     platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
@@ -96,15 +98,16 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
     }
     if (const auto entry = file.color()) {
         // Refuses an entry the palette does not have, which a pick would pass over.
-        conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("color"), FileName);
+        conversion::paletteEntryColor(FPalette.get(), *entry, settings::alphabetEntryName(QStringLiteral("color"), FileName));
         PickTextColor(*entry);
         RefreshPreview();
     }
     if (const auto entry = file.shadowColor()) {
-        conversion::alphabetEntryColor(FPalette.get(), *entry, QStringLiteral("shadowcolor"), FileName);
+        conversion::paletteEntryColor(FPalette.get(), *entry,
+                                      settings::alphabetEntryName(QStringLiteral("shadowcolor"), FileName));
         PickShadowColor(*entry);
         RefreshPreview();
     }
     if (const auto order = file.order())
-        SNES4BppPlaneOrder1->setChecked(*order == settings::PlaneOrder::Snes);
+        SNES4BppPlaneOrder1->setChecked(settings::byteOrderOf(*order) == conversion::TileByteOrder::PlanePairs);
 }

@@ -1,6 +1,11 @@
+#include "SNESImage/SNESImage.h"
+#include "conversion/ConversionJob.h"
+#include "conversion/PartialJob.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetJob.h"
+#include "settings/AlphabetReader.h"
+#include "settings/AlphabetWriter.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -14,6 +19,8 @@ using settings::AlphabetReader;
 using settings::AlphabetSettings;
 
 Q_DECLARE_METATYPE(AlphabetSettings)
+Q_DECLARE_METATYPE(conversion::ConversionJob)
+Q_DECLARE_METATYPE(conversion::PartialJob)
 
 namespace {
 
@@ -99,6 +106,27 @@ AlphabetSettings jobWithWidthsState()
     return s;
 }
 
+// A job where every setting differs from its default and from what the files below give.
+conversion::ConversionJob laidOverJob()
+{
+    conversion::ConversionJob job;
+    job.text = QStringLiteral("old");
+    job.fontSize = 20;
+    job.fontType = 2;
+    job.depthCode = 1;
+    job.alignMode = 1;
+    job.shadowOn = true;
+    job.shadowX = 2;
+    job.shadowY = 3;
+    job.paletteFile = QStringLiteral("/old/old.pal");
+    job.colorEntry = 4;
+    job.shadowColorEntry = 5;
+    job.byteOrder = conversion::TileByteOrder::PlanePairs;
+    job.widthOverrides.set(U'a', 1);
+    job.widthOverrides.set(U'b', 2);
+    return job;
+}
+
 AlphabetSettings plainState()
 {
     AlphabetSettings s;
@@ -141,6 +169,10 @@ private slots:
     void writerRefusesWhatTheReaderWould();
     void palettePaths_data();
     void palettePaths();
+    void valuesLaidOverAJob_data();
+    void valuesLaidOverAJob();
+    void entryColourErrorsNameTheEntry_data();
+    void entryColourErrorsNameTheEntry();
 };
 
 void AlphabetTest::writesExpectedBytes_data()
@@ -707,6 +739,153 @@ void AlphabetTest::palettePaths()
     QCOMPARE(QFileInfo(back).absoluteFilePath(),
              QFileInfo(QDir::cleanPath(palettePath).replace(QStringLiteral("/link/"), QStringLiteral("/a/")))
                  .absoluteFilePath());
+}
+
+void AlphabetTest::valuesLaidOverAJob_data()
+{
+    QTest::addColumn<conversion::PartialJob>("values");
+    QTest::addColumn<conversion::ConversionJob>("expected"); // values laid over laidOverJob()
+    const QString file = QStringLiteral("/work/fonts/a.xfc");
+
+    // A file without the optional attributes: its text, list codes, shadow and widths (none here)
+    // replace the job's; the size, palette, entries and order stay.
+    AlphabetSettings plain;
+    plain.text = QStringLiteral("AB");
+    plain.fontType = 1; // "8x16": code 2
+    plain.align = 1;    // "None": code 2
+    plain.depth = 2;    // "4Bpp": code 2
+    conversion::ConversionJob job = laidOverJob();
+    job.text = QStringLiteral("AB");
+    job.fontType = 2;
+    job.alignMode = 2;
+    job.depthCode = 2;
+    job.shadowOn = false; // the offsets stay
+    job.widthOverrides = conversion::WidthOverrides();
+    QTest::newRow("a file without optional attributes") << settings::partialJobOf(plain, file) << job;
+
+    // List positions that are no item keep the job's codes; a shadow's offsets come into range.
+    AlphabetSettings outside = plain;
+    outside.fontType = 7;
+    outside.align = -1;
+    outside.depth = 3;
+    outside.shadow = true;
+    outside.xDiff = 9;
+    outside.yDiff = 0;
+    outside.widths.set(U'b', 9);
+    job = laidOverJob();
+    job.text = QStringLiteral("AB");
+    job.shadowX = 5;
+    job.shadowY = 1;
+    job.widthOverrides = conversion::WidthOverrides();
+    job.widthOverrides.set(U'b', 9);
+    QTest::newRow("positions that are no item, offsets out of range") << settings::partialJobOf(outside, file) << job;
+
+    // Every optional attribute replaces the job's; a relative palette counts from the file's folder.
+    AlphabetSettings all = plain;
+    all.size = 7;
+    all.color = 0;
+    all.shadowColor = 65535;
+    all.palette = QStringLiteral("../pal/./x.pal");
+    all.order = settings::PlaneOrder::Row;
+    job = laidOverJob();
+    job.text = QStringLiteral("AB");
+    job.fontType = 2;
+    job.alignMode = 2;
+    job.depthCode = 2;
+    job.shadowOn = false;
+    job.widthOverrides = conversion::WidthOverrides();
+    job.fontSize = 7;
+    job.colorEntry = 0;
+    job.shadowColorEntry = 65535;
+    job.paletteFile = QStringLiteral("/work/pal/x.pal");
+    job.byteOrder = conversion::TileByteOrder::RowInterleaved;
+    QTest::newRow("every optional attribute") << settings::partialJobOf(all, file) << job;
+    all.palette = QStringLiteral("/abs/x.pal");
+    job.paletteFile = QStringLiteral("/abs/x.pal");
+    QTest::newRow("an absolute palette path") << settings::partialJobOf(all, file) << job;
+
+    // Values as the converter's options give them: only those given change, the widths are added
+    // to the job's, one for a character it has taking that one's place.
+    conversion::PartialJob options;
+    options.fontSize = 9;
+    options.shadowOn = false;
+    options.widths.set(U'b', 7);
+    options.widths.set(U'c', 3);
+    job = laidOverJob();
+    job.fontSize = 9;
+    job.shadowOn = false;
+    job.widthOverrides.set(U'b', 7);
+    job.widthOverrides.set(U'c', 3);
+    QTest::newRow("some values and widths added") << options << job;
+    QTest::newRow("no values") << conversion::PartialJob() << laidOverJob();
+}
+
+void AlphabetTest::valuesLaidOverAJob()
+{
+    QFETCH(conversion::PartialJob, values);
+    QFETCH(conversion::ConversionJob, expected);
+    conversion::ConversionJob job = laidOverJob();
+    conversion::applyPartialJob(job, values);
+    QCOMPARE(job.text, expected.text);
+    QCOMPARE(job.fontSize, expected.fontSize);
+    QCOMPARE(job.fontType, expected.fontType);
+    QCOMPARE(job.depthCode, expected.depthCode);
+    QCOMPARE(job.alignMode, expected.alignMode);
+    QCOMPARE(job.shadowOn, expected.shadowOn);
+    QCOMPARE(job.shadowX, expected.shadowX);
+    QCOMPARE(job.shadowY, expected.shadowY);
+    QCOMPARE(job.paletteFile, expected.paletteFile);
+    QCOMPARE(job.colorEntry, expected.colorEntry);
+    QCOMPARE(job.shadowColorEntry, expected.shadowColorEntry);
+    QCOMPARE(job.byteOrder, expected.byteOrder);
+    // In their order too: the warning for unused widths names them in it.
+    QCOMPARE(job.widthOverrides.entries(), expected.widthOverrides.entries());
+    QVERIFY(job == expected); // and nothing else changed
+}
+
+void AlphabetTest::entryColourErrorsNameTheEntry_data()
+{
+    QTest::addColumn<bool>("palette"); // the 16 entries of palette/fixed16.pal, or none
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("error"); // empty: the entry's colour
+    const QString named = QStringLiteral("The \"%1\" attribute of the alphabet file \"a.xfc\" names palette entry %2, ");
+    QTest::newRow("no palette") << false << 1 << QStringLiteral("color")
+                                << named.arg(QStringLiteral("color")).arg(1) + QStringLiteral("but there is no palette to take it from");
+    QTest::newRow("past the palette") << true << 16 << QStringLiteral("shadowcolor")
+                                      << named.arg(QStringLiteral("shadowcolor")).arg(16)
+            + QStringLiteral("past the palette, which has 16 entries");
+    QTest::newRow("a negative entry") << true << -1 << QStringLiteral("color")
+                                      << named.arg(QStringLiteral("color")).arg(-1)
+            + QStringLiteral("past the palette, which has 16 entries");
+    QTest::newRow("the first entry") << true << 0 << QStringLiteral("color") << QString();
+    QTest::newRow("the last entry") << true << 15 << QStringLiteral("color") << QString();
+}
+
+void AlphabetTest::entryColourErrorsNameTheEntry()
+{
+    QFETCH(bool, palette);
+    QFETCH(int, entry);
+    QFETCH(QString, attribute);
+    QFETCH(QString, error);
+    const TPalette fixed(testsupport::dataPath(QStringLiteral("palette/fixed16.pal")), 2);
+    const TPalette* from = palette ? &fixed : nullptr;
+    const conversion::EntryName name = settings::alphabetEntryName(attribute, QStringLiteral("a.xfc"));
+    QCOMPARE(errorOf([&] { conversion::paletteEntryColor(from, entry, name); }), error);
+    if (error.isEmpty())
+        QCOMPARE(conversion::paletteEntryColor(from, entry, name), platform::Color(fixed.GetColor(std::uint16_t(entry))));
+
+    // The caller's own kind of error carries the same text, made from the caller's own name.
+    struct OwnError {
+        QString text;
+    };
+    QString own;
+    try {
+        conversion::paletteEntryColor<OwnError>(from, entry, [](int n) { return QStringLiteral("entry %1 is").arg(n); });
+    } catch (const OwnError& e) {
+        own = e.text;
+    }
+    QCOMPARE(own, error.isEmpty() ? QString() : QStringLiteral("entry %1 is ").arg(entry) + error.mid(error.indexOf(u',') + 2));
 }
 
 QTEST_GUILESS_MAIN(AlphabetTest)

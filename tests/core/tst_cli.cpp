@@ -1,7 +1,7 @@
 // vellomar-convert run as a program: its options, its errors and exit codes, its summary, the
 // SNES plane order, the tile sheet and the alphabet file.
 
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetWriter.h"
 #include "support/CliSupport.h"
 #include "support/TestSupport.h"
 

@@ -88,6 +88,14 @@ void CliJobTest::errorsWriteNothing_data()
             .arg(job("shadowcolor-past-end.xfc")));
     row("the alphabet's colour without a palette", {a, job("color-without-palette.xfc"), o, out}, 1,
         QStringLiteral("names palette entry 1, but there is no palette to take it from"));
+    // An option's entry over the alphabet's is the option's to refuse: a usage error naming it.
+    row("an option's colour past the palette over the alphabet's",
+        {a, job("color-past-end.xfc"), QStringLiteral("-c"), QStringLiteral("20"), o, out}, 2,
+        QStringLiteral("--color 20 is past the palette, which has 16 entries"));
+    row("an option's shadow colour past the palette over the alphabet's",
+        {a, job("shadowcolor-past-end.xfc"), QStringLiteral("--shadow"), QStringLiteral("1,1"),
+         QStringLiteral("--shadow-color"), QStringLiteral("20"), o, out},
+        2, QStringLiteral("--shadow-color 20 is past the palette, which has 16 entries"));
     row("an unknown order", {a, job("unknown-order.xfc"), o, out}, 1,
         QStringLiteral("The \"order\" attribute of \"alphabet\" is \"planar\": it takes \"row\" or \"snes\""));
     row("size 0", {a, job("size-0.xfc"), o, out}, 1,
@@ -231,6 +239,15 @@ void CliJobTest::optionsOverrideTheJob()
                                         QStringLiteral("-o"), QStringLiteral("c.bin")},
                                        dir.path());
     QVERIFY2(colourOnly.exitCode == 0 || colourOnly.exitCode == 3, colourOnly.err.constData());
+    // An option's entry takes the place of an alphabet file's entry the palette does not have, which
+    // is then not looked up.
+    for (const auto& [file, option] : {std::pair{"color-past-end.xfc", QStringLiteral("-c")},
+                                       std::pair{"shadowcolor-past-end.xfc", QStringLiteral("--shadow-color")}}) {
+        const auto replaced = runConvert({QStringLiteral("-a"), job(file), option, QStringLiteral("3"),
+                                          QStringLiteral("-o"), QStringLiteral("d.bin")},
+                                         dir.path());
+        QVERIFY2(replaced.exitCode == 0, replaced.err.constData());
+    }
 }
 
 // full-widths.xfc: full.xfc with widths set by hand for the space and the quotation mark, after

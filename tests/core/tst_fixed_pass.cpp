@@ -6,7 +6,8 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/ConversionPass.h"
 #include "platform/Error.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetJob.h"
+#include "settings/AlphabetReader.h"
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>

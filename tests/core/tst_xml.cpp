@@ -2,7 +2,8 @@
 // and attributes, and what the writer puts in its bytes.
 
 #include "platform/Error.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetReader.h"
+#include "settings/AlphabetWriter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the desktop (and Qt's own file dialogs) see it: by its name, and by its content as the program
 // writes it.
 
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetWriter.h"
 #include "support/TestSupport.h"
 
 #include <QMimeDatabase>

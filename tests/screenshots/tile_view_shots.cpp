@@ -10,7 +10,7 @@
 
 #include "editor/U_Main.h"
 #include "platform/AtomicFile.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetWriter.h"
 
 #include <QAction>
 #include <QApplication>

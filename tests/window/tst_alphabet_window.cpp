@@ -1,5 +1,5 @@
 #include "platform/TextFile.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetFormat.h"
 #include "support/WindowSupport.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "conversion/ConversionPass.h"
 #include "preview/TileSheetImage.h"
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetWriter.h"
 #include "preview/TileView.h"
 #include "support/CliSupport.h"
 #include "support/WindowSupport.h"

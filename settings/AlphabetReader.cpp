@@ -1,14 +1,11 @@
-#include "settings/AlphabetFile.h"
+#include "settings/AlphabetReader.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QXmlStreamReader>
 
@@ -17,132 +14,9 @@
 
 namespace settings {
 
+using namespace format;
+
 namespace {
-
-const QString kAlphabet = QStringLiteral("alphabet");
-const QString kShadow = QStringLiteral("shadow");
-const QString kWidths = QStringLiteral("widths");
-const QString kWidth = QStringLiteral("w");
-const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
-
-// ---- Characters ----
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-struct Found {
-    char32_t c;
-    int line;
-    qsizetype column; // counted in characters from 1
-};
-
-// The first character of text that allowed refuses, with its place: lines are counted from
-// firstLine, as the lines of a text file are. A surrogate pair is one character, a lone surrogate
-// too.
-template <class Allowed>
-std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowed)
-{
-    std::optional<Found> found;
-    int line = firstLine;
-    platform::forEachLine(text, [&](qsizetype start, qsizetype length) {
-        const QStringView chars = text.mid(start, length);
-        qsizetype column = 1;
-        for (qsizetype i = 0; i < chars.size(); ++i, ++column) {
-            const char16_t u = chars[i].unicode();
-            char32_t c = u;
-            if (QChar::isHighSurrogate(u) && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(u, chars[++i].unicode());
-            if (!allowed(c)) {
-                found = Found{c, line, column};
-                return false;
-            }
-        }
-        ++line;
-        return true;
-    });
-    return found;
-}
-
-// Refuses a control character other than tab and the line breaks in the characters to convert, as a
-// text file refuses one; where names the text in the message, whose lines are the text's own.
-void refuseControlCharacters(QStringView text, const QString& where)
-{
-    if (const auto found = platform::findControlCharacter(text)) {
-        throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 is a control character: the "
-                                             "characters of an alphabet file may hold tabs and line breaks, but "
-                                             "no other control character")
-                                  .arg(platform::codePointText(found->character))
-                                  .arg(found->line)
-                                  .arg(where));
-    }
-}
-
-// Refuses text that XML 1.0 cannot hold; what names the text in the message.
-void checkStorable(QStringView text, const QString& what)
-{
-    if (const auto found = findRefused(text, 1, isXmlChar)) {
-        throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 cannot be stored in an XML file")
-                                  .arg(platform::codePointText(found->c))
-                                  .arg(found->line)
-                                  .arg(what));
-    }
-}
-
-// ---- Writing ----
-
-// Appends text with each character that escape() gives a reference for replaced by it.
-template <class Escape>
-void appendEscaped(QString& out, QStringView text, Escape escape)
-{
-    qsizetype plain = 0; // where the run of characters to copy as they are begins
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (const QStringView reference = escape(text[i].unicode()); !reference.isEmpty()) {
-            out += text.mid(plain, i - plain);
-            out += reference;
-            plain = i + 1;
-        }
-    }
-    out += text.mid(plain);
-}
-
-// Element content: & < > as references, everything else as it is.
-void appendText(QString& out, QStringView text)
-{
-    appendEscaped(out, text, [](char16_t c) -> QStringView {
-        switch (c) {
-        case u'&': return u"&amp;";
-        case u'<': return u"&lt;";
-        case u'>': return u"&gt;";
-        default: return {};
-        }
-    });
-}
-
-// Appends ` name="value"`, the value with & < " and the white space XML would turn into blanks as
-// references; > and ' stay as they are.
-void appendAttribute(QString& out, QStringView name, QStringView value)
-{
-    out += u' ';
-    out += name;
-    out += u"=\"";
-    appendEscaped(out, value, [](char16_t c) -> QStringView {
-        switch (c) {
-        case u'&': return u"&amp;";
-        case u'<': return u"&lt;";
-        case u'"': return u"&quot;";
-        case u'\t': return u"&#09;";
-        case u'\n': return u"&#10;";
-        case u'\r': return u"&#13;";
-        default: return {};
-        }
-    });
-    out += u'"';
-}
-
-// ---- Reading ----
 
 [[noreturn]] void notWellFormed(const QString& sourceName, const QString& reason, qint64 line, qint64 column)
 {
@@ -390,130 +264,11 @@ std::int32_t intAttribute(const QXmlStreamAttributes& attributes, const QString&
     return platform::strToInt(attributes.value(name));
 }
 
-// ---- The optional attributes ----
-
-const QString kSize = QStringLiteral("size");
-const QString kColor = QStringLiteral("color");
-const QString kShadowColor = QStringLiteral("shadowcolor");
-const QString kPalette = QStringLiteral("palette");
-const QString kOrder = QStringLiteral("order");
-const QString kRow = QStringLiteral("row");
-const QString kSnes = QStringLiteral("snes");
-
-QString sizeRange()
-{
-    return QStringLiteral("a size takes %1 to %2 points").arg(kMinFontSize).arg(kMaxFontSize);
-}
-
-QString entryRange()
-{
-    return QStringLiteral("a palette entry takes 0 to %1").arg(kMaxColorEntry);
-}
-
-QString orderRange()
-{
-    return QStringLiteral("it takes \"%1\" or \"%2\"").arg(kRow, kSnes);
-}
-
-QString wrongValueText(const QString& name, const QString& value, const QString& range)
-{
-    return QStringLiteral("The \"%1\" attribute of \"alphabet\" is %2: %3").arg(name, value, range);
-}
-
-// Refuses an optional value the reader would refuse, so that what is saved reads back.
-void checkSaved(const std::optional<std::int32_t>& value, const QString& name, std::int32_t low, std::int32_t high,
-                const QString& range)
-{
-    if (value && (*value < low || *value > high))
-        throw platform::Error(wrongValueText(name, QString::number(*value), range) + QStringLiteral(", so it cannot be saved"));
-}
-
-// The path with "/" between its parts, "." and ".." resolved, made absolute from the working folder.
-QString absoluteClean(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// The part of path below folder, or none when path does not lie below it.
-std::optional<QString> below(const QString& path, const QString& folder)
-{
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-    if (path.size() > prefix.size() && path.startsWith(prefix))
-        return path.mid(prefix.size());
-    return std::nullopt;
-}
-
 } // namespace
 
-QByteArray alphabetFileBytes(const AlphabetSettings& s)
+void checkAlphabetDocument(const QByteArray& bytes, const QString& sourceName)
 {
-    checkStorable(s.text, kTextOfAlphabet);
-    refuseControlCharacters(s.text, kTextOfAlphabet);
-    checkStorable(s.fontName, QStringLiteral("the attribute \"name\""));
-
-    QString xml = QStringLiteral("<vellomarconfig>\n  <alphabet");
-    appendAttribute(xml, u"fonttype", QString::number(s.fontType));
-    appendAttribute(xml, u"align", QString::number(s.align));
-    appendAttribute(xml, u"bitd", QString::number(s.depth));
-    appendAttribute(xml, u"name", s.fontName);
-    checkSaved(s.size, kSize, kMinFontSize, kMaxFontSize, sizeRange());
-    checkSaved(s.color, kColor, 0, kMaxColorEntry, entryRange());
-    checkSaved(s.shadowColor, kShadowColor, 0, kMaxColorEntry, entryRange());
-    if (s.size)
-        appendAttribute(xml, kSize, QString::number(*s.size));
-    if (s.color)
-        appendAttribute(xml, kColor, QString::number(*s.color));
-    if (s.shadowColor)
-        appendAttribute(xml, kShadowColor, QString::number(*s.shadowColor));
-    if (s.palette) {
-        if (s.palette->isEmpty())
-            throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), QStringLiteral("it names the palette file"))
-                                  + QStringLiteral(", so it cannot be saved"));
-        checkStorable(*s.palette, QStringLiteral("the attribute \"palette\""));
-        appendAttribute(xml, kPalette, *s.palette);
-    }
-    if (s.order)
-        appendAttribute(xml, kOrder, *s.order == PlaneOrder::Snes ? kSnes : kRow);
-    xml += u'>';
-    appendText(xml, s.text);
-    xml += u"</alphabet>\n";
-    if (s.shadow) {
-        xml += u"  <shadow";
-        appendAttribute(xml, u"XDiff", QString::number(s.xDiff));
-        appendAttribute(xml, u"YDiff", QString::number(s.yDiff));
-        xml += u" />\n";
-    }
-    if (!s.widths.isEmpty()) {
-        xml += u"  <widths>\n";
-        for (const conversion::WidthOverrides::Entry& e : conversion::inTextOrder(s.widths, s.text)) {
-            const QString character = QString::fromUcs4(&e.character, 1);
-            checkStorable(character, QStringLiteral("the widths"));
-            xml += u"    <w";
-            appendAttribute(xml, u"c", character);
-            appendAttribute(xml, u"v", QString::number(e.width));
-            xml += u" />\n";
-        }
-        xml += u"  </widths>\n";
-    }
-    xml += u"</vellomarconfig>\n";
-    QByteArray bytes = xml.toUtf8();
-    if (bytes.size() > kMaxAlphabetFileBytes) // the reader would refuse it
-        throw platform::Error(QStringLiteral("The alphabet file would be larger than 16 MiB, the most it may have"));
-    return bytes;
-}
-
-void writeAlphabetFile(const QString& path, const AlphabetSettings& settings)
-{
-    if (QFileInfo::exists(path))
-        readDocument(platform::readInputFile(path), path);
-    platform::writeFileAtomically(path, alphabetFileBytes(settings));
-}
-
-void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings)
-{
-    const QByteArray bytes = alphabetFileBytes(settings);
-    if (device.write(bytes) != bytes.size())
-        throw platform::Error(device.errorString());
+    readDocument(bytes, sourceName);
 }
 
 AlphabetReader::AlphabetReader(const QString& path)
@@ -616,7 +371,7 @@ std::optional<QString> AlphabetReader::palette() const
         return std::nullopt;
     const QString path = m_alphabet.value(kPalette).toString();
     if (path.isEmpty())
-        throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), QStringLiteral("it names the palette file")));
+        throw platform::Error(wrongValueText(kPalette, QStringLiteral("empty"), paletteRange()));
     return path;
 }
 
@@ -684,33 +439,6 @@ AlphabetSettings AlphabetReader::settings() const
     s.order = order();
     s.widths = widths();
     return s;
-}
-
-QString palettePathForFile(const QString& palettePath, const QString& alphabetFile)
-{
-    const QString palette = absoluteClean(palettePath);
-    const QFileInfo alphabet(absoluteClean(alphabetFile));
-    if (const auto part = below(palette, alphabet.absolutePath()))
-        return *part;
-    // The same folders reached through other names (a linked folder): compared as the system
-    // resolves them, the palette's own name kept.
-    const QString folder = alphabet.dir().canonicalPath();
-    const QFileInfo paletteInfo(palette);
-    const QString paletteFolder = paletteInfo.dir().canonicalPath();
-    if (!folder.isEmpty() && !paletteFolder.isEmpty()) {
-        if (paletteFolder == folder)
-            return paletteInfo.fileName();
-        if (const auto part = below(paletteFolder, folder))
-            return *part + u'/' + paletteInfo.fileName();
-    }
-    return palette;
-}
-
-QString palettePathFromFile(const QString& written, const QString& alphabetFile)
-{
-    if (QDir::isAbsolutePath(written))
-        return written;
-    return QDir::cleanPath(QFileInfo(alphabetFile).absoluteDir().filePath(written));
 }
 
 } // namespace settings

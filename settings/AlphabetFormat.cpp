@@ -1,0 +1,50 @@
+#include "settings/AlphabetFormat.h"
+
+#include "platform/Error.h"
+
+namespace settings::format {
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void refuseControlCharacters(QStringView text, const QString& where)
+{
+    if (const auto found = platform::findControlCharacter(text)) {
+        throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 is a control character: the "
+                                             "characters of an alphabet file may hold tabs and line breaks, but "
+                                             "no other control character")
+                                  .arg(platform::codePointText(found->character))
+                                  .arg(found->line)
+                                  .arg(where));
+    }
+}
+
+QString sizeRange()
+{
+    return QStringLiteral("a size takes %1 to %2 points").arg(kMinFontSize).arg(kMaxFontSize);
+}
+
+QString entryRange()
+{
+    return QStringLiteral("a palette entry takes 0 to %1").arg(kMaxColorEntry);
+}
+
+QString orderRange()
+{
+    return QStringLiteral("it takes \"%1\" or \"%2\"").arg(kRow, kSnes);
+}
+
+QString paletteRange()
+{
+    return QStringLiteral("it names the palette file");
+}
+
+QString wrongValueText(const QString& name, const QString& value, const QString& range)
+{
+    return QStringLiteral("The \"%1\" attribute of \"alphabet\" is %2: %3").arg(name, value, range);
+}
+
+} // namespace settings::format
