@@ -58,7 +58,7 @@ QString Options::helpText() const
                "files written are replaced together, all new or all as they were.\n");
 }
 
-std::optional<int> Options::intValue(const QCommandLineOption& option, int low, int high) const
+std::optional<int> Options::intValue(const QCommandLineOption& option, platform::IntRange allowed) const
 {
     if (!parser.isSet(option))
         return std::nullopt;
@@ -66,8 +66,8 @@ std::optional<int> Options::intValue(const QCommandLineOption& option, int low, 
     const QString text = parser.value(option);
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    if (!ok || n < low || n > high)
-        throw UsageError{QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\"").arg(name).arg(low).arg(high).arg(text)};
+    if (!ok || !allowed.contains(n))
+        throw UsageError{QStringLiteral("--%1 takes a number from %2, not \"%3\"").arg(name, allowed.text(), text)};
     return n;
 }
 
@@ -86,9 +86,10 @@ conversion::WidthOverrides::Entry widthOf(const QString& value)
     const QList<uint> character = equals < 0 ? QList<uint>() : value.left(equals).toUcs4();
     bool ok = false;
     const int width = equals < 0 ? 0 : value.mid(equals + 1).trimmed().toInt(&ok);
-    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok || width < 0 || width > 255)
-        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
-                             .arg(value)};
+    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok ||
+        !platform::kWidthBytes.contains(width))
+        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from %1, not \"%2\"")
+                             .arg(platform::kWidthBytes.text(), value)};
     return {char32_t(character.first()), std::uint8_t(width)};
 }
 
@@ -97,9 +98,9 @@ conversion::WidthOverrides::Entry widthOf(const QString& value)
 Overrides readOverrides(const Options& o)
 {
     Overrides v;
-    v.size = o.intValue(o.size, 1, 255);
-    v.color = o.intValue(o.color, 0, 65535);
-    v.shadowColor = o.intValue(o.shadowColor, 0, 65535);
+    v.size = o.intValue(o.size, platform::kFontSizes);
+    v.color = o.intValue(o.color, platform::kPaletteEntries);
+    v.shadowColor = o.intValue(o.shadowColor, platform::kPaletteEntries);
     if (o.isSet(o.depth)) {
         bool ok = false;
         const int bits = o.value(o.depth).trimmed().toInt(&ok);
@@ -111,12 +112,15 @@ Overrides readOverrides(const Options& o)
     if (o.isSet(o.align)) {
         const QString a = o.value(o.align).trimmed();
         // The alignment list's items, ignoring case.
-        const QStringList items = conversion::alignItems();
+        const QStringList items = conversion::alignNames();
         const auto item = std::find_if(items.begin(), items.end(),
                                        [&](const QString& i) { return i.compare(a, Qt::CaseInsensitive) == 0; });
         v.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
         if (!v.alignMode)
-            throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
+            throw UsageError{QStringLiteral("--align takes %1, not \"%2\"")
+                                 .arg(platform::choiceText(conversion::alignNames(), QStringLiteral(", "),
+                                                           QStringLiteral(" or ")),
+                                      o.value(o.align))};
     }
     if (o.isSet(o.shadow)) {
         const QString value = o.value(o.shadow);
@@ -124,22 +128,25 @@ Overrides readOverrides(const Options& o)
         bool okX = false, okY = false;
         const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
         const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
-        if (!okX || !okY || conversion::shadowOffsetInRange(x) != x || conversion::shadowOffsetInRange(y) != y)
-            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
+        if (!okX || !okY || !platform::kShadowOffsets.contains(x) || !platform::kShadowOffsets.contains(y))
+            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from %1, not \"%2\"")
+                                 .arg(platform::kShadowOffsets.text(), value)};
         v.shadowX = x;
         v.shadowY = y;
     }
     for (const QString& value : o.parser.values(o.width))
         v.widths.push_back(widthOf(value));
-    v.sampleSpacing = o.intValue(o.sampleSpacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing)
+    v.sampleSpacing = o.intValue(o.sampleSpacing, {preview::kMinSampleSpacing, preview::kMaxSampleSpacing})
                           .value_or(preview::kDefaultSampleSpacing);
     if (o.isSet(o.snes4bpp))
         v.byteOrder = conversion::TileByteOrder::PlanePairs;
     if (o.isSet(o.order)) {
-        const QString value = o.value(o.order).trimmed().toLower();
-        if (value != u"row" && value != u"snes")
-            throw UsageError{QStringLiteral("--order takes row or snes, not \"%1\"").arg(o.value(o.order))};
-        v.byteOrder = value == u"snes" ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
+        v.byteOrder = conversion::planeOrderOfName(o.value(o.order).trimmed().toLower());
+        if (!v.byteOrder)
+            throw UsageError{QStringLiteral("--order takes %1, not \"%2\"")
+                                 .arg(platform::choiceText(conversion::planeOrderNames(), QStringLiteral(", "),
+                                                           QStringLiteral(" or ")),
+                                      o.value(o.order))};
     }
     if (o.isSet(o.asmSyntax)) {
         if (!o.isSet(o.widthsAsm))

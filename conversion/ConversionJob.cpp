@@ -3,6 +3,7 @@
 #include "SNESImage/SNESImage.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 #include "settings/AlphabetFile.h"
 
 #include <QFileInfo>
@@ -20,6 +21,14 @@ QStringList fontTypeItems()
 QStringList alignItems()
 {
     return {QStringLiteral("Top"), QStringLiteral("None")};
+}
+
+QStringList alignNames()
+{
+    QStringList names;
+    for (const QString& item : alignItems())
+        names << item.toLower();
+    return names;
 }
 
 QStringList depthItems()
@@ -109,7 +118,7 @@ std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode)
 
 int shadowOffsetInRange(int offset)
 {
-    return std::clamp(offset, kMinShadowOffset, kMaxShadowOffset);
+    return std::clamp(offset, platform::kShadowOffsets.low, platform::kShadowOffsets.high);
 }
 
 void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings& alphabet, const QString& alphabetFile)
@@ -136,17 +145,7 @@ void applyAlphabetSettings(ConversionJob& job, const settings::AlphabetSettings&
     if (alphabet.shadowColor)
         job.shadowColorEntry = *alphabet.shadowColor;
     if (alphabet.order)
-        job.byteOrder = byteOrderOf(*alphabet.order);
-}
-
-TileByteOrder byteOrderOf(settings::PlaneOrder order)
-{
-    return order == settings::PlaneOrder::Snes ? TileByteOrder::PlanePairs : TileByteOrder::RowInterleaved;
-}
-
-settings::PlaneOrder planeOrderOf(TileByteOrder order)
-{
-    return order == TileByteOrder::PlanePairs ? settings::PlaneOrder::Snes : settings::PlaneOrder::Row;
+        job.byteOrder = *alphabet.order;
 }
 
 std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth)

@@ -35,7 +35,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadowColor = FShadowColorEntry;
     if (FPalette && !FPaletteFileName.isEmpty())
         s.palette = settings::palettePathForFile(FPaletteFileName, SaveTextFile.FileName());
-    s.order = conversion::planeOrderOf(job.byteOrder);
+    s.order = job.byteOrder;
     // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
     platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
@@ -106,5 +106,5 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
         RefreshPreview();
     }
     if (const auto order = file.order())
-        SNES4BppPlaneOrder1->setChecked(*order == settings::PlaneOrder::Snes);
+        SNES4BppPlaneOrder1->setChecked(*order == conversion::TileByteOrder::PlanePairs);
 }

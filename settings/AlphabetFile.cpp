@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -397,22 +398,21 @@ const QString kColor = QStringLiteral("color");
 const QString kShadowColor = QStringLiteral("shadowcolor");
 const QString kPalette = QStringLiteral("palette");
 const QString kOrder = QStringLiteral("order");
-const QString kRow = QStringLiteral("row");
-const QString kSnes = QStringLiteral("snes");
 
 QString sizeRange()
 {
-    return QStringLiteral("a size takes %1 to %2 points").arg(kMinFontSize).arg(kMaxFontSize);
+    return QStringLiteral("a size takes %1 points").arg(platform::kFontSizes.text());
 }
 
 QString entryRange()
 {
-    return QStringLiteral("a palette entry takes 0 to %1").arg(kMaxColorEntry);
+    return QStringLiteral("a palette entry takes %1").arg(platform::kPaletteEntries.text());
 }
 
 QString orderRange()
 {
-    return QStringLiteral("it takes \"%1\" or \"%2\"").arg(kRow, kSnes);
+    return QStringLiteral("it takes ") + platform::choiceText(conversion::planeOrderNames(QStringLiteral("\"")),
+                                                              QStringLiteral(", "), QStringLiteral(" or "));
 }
 
 QString wrongValueText(const QString& name, const QString& value, const QString& range)
@@ -421,10 +421,10 @@ QString wrongValueText(const QString& name, const QString& value, const QString&
 }
 
 // Refuses an optional value the reader would refuse, so that what is saved reads back.
-void checkSaved(const std::optional<std::int32_t>& value, const QString& name, std::int32_t low, std::int32_t high,
+void checkSaved(const std::optional<std::int32_t>& value, const QString& name, platform::IntRange allowed,
                 const QString& range)
 {
-    if (value && (*value < low || *value > high))
+    if (value && !allowed.contains(*value))
         throw platform::Error(wrongValueText(name, QString::number(*value), range) + QStringLiteral(", so it cannot be saved"));
 }
 
@@ -456,9 +456,9 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
     appendAttribute(xml, u"align", QString::number(s.align));
     appendAttribute(xml, u"bitd", QString::number(s.depth));
     appendAttribute(xml, u"name", s.fontName);
-    checkSaved(s.size, kSize, kMinFontSize, kMaxFontSize, sizeRange());
-    checkSaved(s.color, kColor, 0, kMaxColorEntry, entryRange());
-    checkSaved(s.shadowColor, kShadowColor, 0, kMaxColorEntry, entryRange());
+    checkSaved(s.size, kSize, platform::kFontSizes, sizeRange());
+    checkSaved(s.color, kColor, platform::kPaletteEntries, entryRange());
+    checkSaved(s.shadowColor, kShadowColor, platform::kPaletteEntries, entryRange());
     if (s.size)
         appendAttribute(xml, kSize, QString::number(*s.size));
     if (s.color)
@@ -473,7 +473,7 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
         appendAttribute(xml, kPalette, *s.palette);
     }
     if (s.order)
-        appendAttribute(xml, kOrder, *s.order == PlaneOrder::Snes ? kSnes : kRow);
+        appendAttribute(xml, kOrder, conversion::planeOrderName(*s.order));
     xml += u'>';
     appendText(xml, s.text);
     xml += u"</alphabet>\n";
@@ -584,30 +584,30 @@ std::int32_t AlphabetReader::yDiff() const
     return intAttribute(m_shadow, kShadow, QStringLiteral("YDiff"));
 }
 
-std::optional<std::int32_t> AlphabetReader::optionalInt(const QString& name, std::int32_t low, std::int32_t high,
+std::optional<std::int32_t> AlphabetReader::optionalInt(const QString& name, platform::IntRange allowed,
                                                         const QString& range) const
 {
     if (!m_alphabet.hasAttribute(name))
         return std::nullopt;
     const std::int32_t value = platform::strToInt(m_alphabet.value(name));
-    if (value < low || value > high)
+    if (!allowed.contains(value))
         throw platform::Error(wrongValueText(name, m_alphabet.value(name).toString(), range));
     return value;
 }
 
 std::optional<std::int32_t> AlphabetReader::size() const
 {
-    return optionalInt(kSize, kMinFontSize, kMaxFontSize, sizeRange());
+    return optionalInt(kSize, platform::kFontSizes, sizeRange());
 }
 
 std::optional<std::int32_t> AlphabetReader::color() const
 {
-    return optionalInt(kColor, 0, kMaxColorEntry, entryRange());
+    return optionalInt(kColor, platform::kPaletteEntries, entryRange());
 }
 
 std::optional<std::int32_t> AlphabetReader::shadowColor() const
 {
-    return optionalInt(kShadowColor, 0, kMaxColorEntry, entryRange());
+    return optionalInt(kShadowColor, platform::kPaletteEntries, entryRange());
 }
 
 std::optional<QString> AlphabetReader::palette() const
@@ -620,15 +620,13 @@ std::optional<QString> AlphabetReader::palette() const
     return path;
 }
 
-std::optional<PlaneOrder> AlphabetReader::order() const
+std::optional<conversion::TileByteOrder> AlphabetReader::order() const
 {
     if (!m_alphabet.hasAttribute(kOrder))
         return std::nullopt;
     const QStringView value = m_alphabet.value(kOrder);
-    if (value == kRow)
-        return PlaneOrder::Row;
-    if (value == kSnes)
-        return PlaneOrder::Snes;
+    if (const auto order = conversion::planeOrderOfName(value))
+        return order;
     throw platform::Error(wrongValueText(kOrder, u'"' + value.toString() + u'"', orderRange()));
 }
 
@@ -646,18 +644,17 @@ conversion::WidthOverrides AlphabetReader::widths() const
         if (!w.attributes.hasAttribute(QStringLiteral("v")))
             throw missing(u"v");
         const QList<uint> c = w.attributes.value(QStringLiteral("c")).toUcs4();
-        if (c.size() != 1 || c.first() == u'\n' || c.first() == u'\r' || platform::isRefusedControlCharacter(c.first())) {
+        if (c.size() != 1 || platform::isRefusedControlCharacter(c.first())) {
             throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
                                                  "character")
                                       .arg(w.line)
                                       .arg(w.attributes.value(QStringLiteral("c")).toString()));
         }
         const std::int32_t v = platform::strToInt(w.attributes.value(QStringLiteral("v")));
-        if (v < 0 || v > 255) {
-            throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within 0 to 255")
-                                      .arg(v)
-                                      .arg(platform::characterText(c.first()))
-                                      .arg(w.line));
+        if (!platform::kWidthBytes.contains(v)) {
+            throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within %4")
+                                      .arg(QString::number(v), platform::characterText(c.first()), QString::number(w.line),
+                                           platform::kWidthBytes.text()));
         }
         widths.set(c.first(), std::uint8_t(v));
     }

@@ -7,8 +7,10 @@
 // shadowcolor, palette and order. Widths set by hand follow in a "widths" element, one
 // <w c="a" v="3"/> each.
 
+#include "conversion/PlaneOrder.h"
 #include "conversion/WidthOverrides.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,16 +24,6 @@ class QIODevice;
 
 namespace settings {
 
-// The byte order of 4 bpp tiles an alphabet file names: "row" (row-interleaved, planes 0 to 3 of
-// each row together) or "snes" (planes 0 and 1 of the eight rows, then planes 2 and 3).
-enum class PlaneOrder { Row, Snes };
-
-// The sizes the "size" attribute takes, in points.
-inline constexpr std::int32_t kMinFontSize = 1;
-inline constexpr std::int32_t kMaxFontSize = 255;
-// The palette entry numbers "color" and "shadowcolor" take.
-inline constexpr std::int32_t kMaxColorEntry = 65535;
-
 // What an alphabet file holds.
 struct AlphabetSettings {
     QString text;                 // the characters; lines separated by LF
@@ -44,11 +36,11 @@ struct AlphabetSettings {
     std::int32_t yDiff = 1;
     // The optional attributes, each written only when set. A file without them means what it
     // meant before they existed: the reader leaves the size, colours, palette and order alone.
-    std::optional<std::int32_t> size;          // points, kMinFontSize to kMaxFontSize
+    std::optional<std::int32_t> size;          // points, within platform::kFontSizes
     std::optional<std::int32_t> color;         // palette entry of the text colour (a left click on it)
     std::optional<std::int32_t> shadowColor;   // palette entry of the shadow colour (a right click on it)
     std::optional<QString> palette;            // as written: see palettePathForFile
-    std::optional<PlaneOrder> order;
+    std::optional<conversion::TileByteOrder> order; // by its name in conversion::kPlaneOrders
     // Written only when there are any: after "alphabet" and "shadow", in the order of the text.
     conversion::WidthOverrides widths;
 
@@ -108,7 +100,7 @@ public:
     std::optional<std::int32_t> color() const;
     std::optional<std::int32_t> shadowColor() const;
     std::optional<QString> palette() const;
-    std::optional<PlaneOrder> order() const;
+    std::optional<conversion::TileByteOrder> order() const;
     // Whether the root has a "widths" child, and the widths of its "w" children, a later one for a
     // character replacing an earlier one. A "w" without "c" or "v", a "c" that is not exactly one
     // character (or a control character), and a "v" that is not an integer from 0 to 255 raise an
@@ -122,8 +114,7 @@ public:
 
 private:
     void read(QIODevice& device, const QString& sourceName);
-    std::optional<std::int32_t> optionalInt(const QString& name, std::int32_t low, std::int32_t high,
-                                            const QString& range) const;
+    std::optional<std::int32_t> optionalInt(const QString& name, platform::IntRange allowed, const QString& range) const;
     QString m_text;
     QXmlStreamAttributes m_alphabet;
     QXmlStreamAttributes m_shadow;
