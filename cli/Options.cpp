@@ -83,14 +83,14 @@ namespace {
 conversion::WidthOverrides::Entry widthOf(const QString& value)
 {
     const qsizetype equals = value.lastIndexOf(u'=');
-    const QList<uint> character = equals < 0 ? QList<uint>() : value.left(equals).toUcs4();
+    const std::optional<char32_t> character =
+        equals < 0 ? std::nullopt : conversion::widthCharacterOf(QStringView(value).left(equals));
     bool ok = false;
     const int width = equals < 0 ? 0 : value.mid(equals + 1).trimmed().toInt(&ok);
-    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok ||
-        !platform::kWidthBytes.contains(width))
+    if (!character || !ok || !platform::kWidthBytes.contains(width))
         throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from %1, not \"%2\"")
                              .arg(platform::kWidthBytes.text(), value)};
-    return {char32_t(character.first()), std::uint8_t(width)};
+    return {*character, std::uint8_t(width)};
 }
 
 } // namespace

@@ -28,43 +28,11 @@ const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 
 // ---- Characters ----
 
-bool isXmlChar(char32_t c)
+// Whether XML 1.0 cannot hold the character.
+bool isNoXmlChar(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-struct Found {
-    char32_t c;
-    int line;
-    qsizetype column; // counted in characters from 1
-};
-
-// The first character of text that allowed refuses, with its place: lines are counted from
-// firstLine, as the lines of a text file are. A surrogate pair is one character, a lone surrogate
-// too.
-template <class Allowed>
-std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowed)
-{
-    std::optional<Found> found;
-    int line = firstLine;
-    platform::forEachLine(text, [&](qsizetype start, qsizetype length) {
-        const QStringView chars = text.mid(start, length);
-        qsizetype column = 1;
-        for (qsizetype i = 0; i < chars.size(); ++i, ++column) {
-            const char16_t u = chars[i].unicode();
-            char32_t c = u;
-            if (QChar::isHighSurrogate(u) && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(u, chars[++i].unicode());
-            if (!allowed(c)) {
-                found = Found{c, line, column};
-                return false;
-            }
-        }
-        ++line;
-        return true;
-    });
-    return found;
+    return !(c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+             || (c >= 0x10000 && c <= 0x10FFFF));
 }
 
 // Refuses a control character other than tab and the line breaks in the characters to convert, as a
@@ -84,9 +52,9 @@ void refuseControlCharacters(QStringView text, const QString& where)
 // Refuses text that XML 1.0 cannot hold; what names the text in the message.
 void checkStorable(QStringView text, const QString& what)
 {
-    if (const auto found = findRefused(text, 1, isXmlChar)) {
+    if (const auto found = platform::findCharacter(text, 1, isNoXmlChar)) {
         throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 cannot be stored in an XML file")
-                                  .arg(platform::codePointText(found->c))
+                                  .arg(platform::codePointText(found->character))
                                   .arg(found->line)
                                   .arg(what));
     }
@@ -205,12 +173,13 @@ bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
         };
         if (const qsizetype bad = firstNonUtf8Byte(bytes); bad >= 0) {
             // A lone surrogate, which decoded UTF-8 never holds, marks the place of the bad byte.
-            const Found at = *findRefused(decoded(bad) + QChar(0xD800), 1, [](char32_t c) { return c != 0xD800; });
+            const platform::FoundCharacter at =
+                *platform::findCharacter(decoded(bad) + QChar(0xD800), 1, [](char32_t c) { return c == 0xD800; });
             const QString byte = QStringLiteral("%1").arg(uint(uchar(bytes[bad])), 2, 16, QLatin1Char('0')).toUpper();
             notWellFormed(sourceName, QStringLiteral("the byte 0x%1 is not UTF-8").arg(byte), at.line, at.column);
         }
-        if (const auto found = findRefused(decoded(bytes.size()), 1, isXmlChar)) {
-            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(platform::codePointText(found->c)),
+        if (const auto found = platform::findCharacter(decoded(bytes.size()), 1, isNoXmlChar)) {
+            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(platform::codePointText(found->character)),
                           found->line, found->column);
         }
     }
@@ -375,13 +344,6 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
     return doc;
 }
 
-QString toLineFeeds(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 std::int32_t intAttribute(const QXmlStreamAttributes& attributes, const QString& element, const QString& name)
 {
     if (!attributes.hasAttribute(name)) {
@@ -542,7 +504,7 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
     refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
-    m_text = toLineFeeds(text);
+    m_text = platform::lineFeedText(text);
     m_alphabet = doc.alphabetAttributes;
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
@@ -643,8 +605,8 @@ conversion::WidthOverrides AlphabetReader::widths() const
             throw missing(u"c");
         if (!w.attributes.hasAttribute(QStringLiteral("v")))
             throw missing(u"v");
-        const QList<uint> c = w.attributes.value(QStringLiteral("c")).toUcs4();
-        if (c.size() != 1 || platform::isRefusedControlCharacter(c.first())) {
+        const std::optional<char32_t> c = conversion::widthCharacterOf(w.attributes.value(QStringLiteral("c")));
+        if (!c) {
             throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
                                                  "character")
                                       .arg(w.line)
@@ -653,10 +615,10 @@ conversion::WidthOverrides AlphabetReader::widths() const
         const std::int32_t v = platform::strToInt(w.attributes.value(QStringLiteral("v")));
         if (!platform::kWidthBytes.contains(v)) {
             throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within %4")
-                                      .arg(QString::number(v), platform::characterText(c.first()), QString::number(w.line),
+                                      .arg(QString::number(v), platform::characterText(*c), QString::number(w.line),
                                            platform::kWidthBytes.text()));
         }
-        widths.set(c.first(), std::uint8_t(v));
+        widths.set(*c, std::uint8_t(v));
     }
     return widths;
 }
