@@ -3,6 +3,7 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
 #include "palette/TplPalette.h"
+#include "platform/CommandLine.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
 
@@ -16,6 +17,11 @@
 #include <tuple>
 
 namespace cli {
+
+namespace {
+const QString kProgram = QStringLiteral("vellomar-convert");
+const QString kUsage = QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n");
+} // namespace
 
 Options::Options()
 {
@@ -33,9 +39,7 @@ Options::Options()
 
 QString Options::helpText() const
 {
-    QString text = parser.helpText();
-    text.remove(0, text.indexOf(u'\n') + 1); // the toolkit's own usage line
-    return QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n") + text +
+    return platform::commandLineHelp(parser, kUsage) +
            QStringLiteral(
                "\n"
                "Options override the alphabet file's values, before or after -a alike. A palette path in the\n"
@@ -245,24 +249,12 @@ std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)
 
 void printErr(const QString& text)
 {
-    // Every byte, so a NUL quoted from a file read does not cut the message short.
-    const QByteArray bytes = (QStringLiteral("vellomar-convert: ") + text + u'\n').toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    platform::printProgramError(kProgram, text);
 }
 
 int usageError(const QString& text)
 {
-    printErr(text);
-    std::fputs("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n"
-               "Run \"vellomar-convert --help\" for every option.\n",
-               stderr);
-    return kExitUsage;
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fputs(qPrintable(message + u'\n'), stderr);
+    return platform::printUsageError(kProgram, kUsage, text);
 }
 
 QStringList commandLineOf(int argc, char** argv)

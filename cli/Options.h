@@ -10,6 +10,7 @@
 #include "conversion/TileEncoder.h"
 #include "conversion/WidthOverrides.h"
 #include "conversion/WidthTable.h"
+#include "platform/CommandLine.h"
 #include "platform/OutputCheck.h"
 #include "platform/Vocabulary.h"
 #include "preview/TileView.h"
@@ -173,7 +174,6 @@ struct Options {
 
 
 inline constexpr int kExitError = 1;
-inline constexpr int kExitUsage = 2;
 inline constexpr int kExitIncomplete = 3;
 
 // What the command line sets by itself, each checked before any file is read; none where an
@@ -219,9 +219,6 @@ std::optional<int> runGuarded(const std::function<std::optional<int>()>& step);
 // usage and gives its exit code.
 void printErr(const QString& text);
 int usageError(const QString& text);
-// Qt's notes about the platform (a missing runtime folder and the like) are not the program's
-// output; only its critical messages reach stderr.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message);
 // The arguments as the toolkit reads them: each in the local 8-bit encoding.
 QStringList commandLineOf(int argc, char** argv);
 // Whether an argument may be one of the options the GUI application and its platform take for
