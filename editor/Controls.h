@@ -75,15 +75,13 @@ private:
     Painter m_painter;
 };
 
-// A static text whose background shows a colour value; its hint is the tool tip.
+// A static text whose background shows a colour value; its tool tip names the colour.
 class TColorSwatch : public QLabel {
     Q_OBJECT
 public:
     explicit TColorSwatch(QWidget* parent = nullptr);
     platform::Color Color() const { return m_color; }
     void SetColor(platform::Color color);
-    QString Hint() const { return toolTip(); }
-    void SetHint(const QString& hint) { setToolTip(hint); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
