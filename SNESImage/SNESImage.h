@@ -52,10 +52,6 @@ public:
             std::memcpy(FTiles.data() + index, bytes, std::min<std::size_t>(count, kTileAreaSize + 1u - index));
     }
 
-    // Writes the 32768 bytes of the tile area (nothing when the name is empty).
-    void SaveTiles(const QString& fileName) const;
-    // Writes width entries 0 to WidthCount() - 1 (nothing when the name is empty).
-    void SaveWidths(const QString& fileName) const;
     // Writes the tile file and its width file (named by widthFileName) as one set with the other
     // files given: each is written whole to a temporary first, then the width file is put in place
     // first, the others next and the tile file last. A set cut short between two renames (a power

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,13 +133,10 @@ std::uint8_t bitsPerPixelForDepth(int depthCode)
 
 QString depthBitsText(const QString& separator, const QString& last)
 {
-    QString text;
-    for (std::size_t i = 0; i < kDepths.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == kDepths.size() ? last : separator;
-        text += QString::number(kDepths[i].bitsPerPixel);
-    }
-    return text;
+    QStringList bits;
+    for (const DepthKind& depth : kDepths)
+        bits << QString::number(depth.bitsPerPixel);
+    return platform::choiceText(bits, separator, last);
 }
 
 int colorsPerSubPalette(int depthCode)

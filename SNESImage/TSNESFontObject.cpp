@@ -39,20 +39,6 @@ QByteArray TSNESFontObject::WidthBytes() const
     return bytes;
 }
 
-void TSNESFontObject::SaveTiles(const QString& fileName) const
-{
-    if (fileName.isEmpty())
-        return;
-    platform::writeFileAtomically(fileName, TileBytes());
-}
-
-void TSNESFontObject::SaveWidths(const QString& fileName) const
-{
-    if (fileName.isEmpty())
-        return;
-    platform::writeFileAtomically(fileName, WidthBytes());
-}
-
 void TSNESFontObject::SaveConversion(const QString& tileFileName,
                                      const std::vector<std::pair<QString, QByteArray>>& others) const
 {

@@ -1,4 +1,5 @@
 #include "editor/U_Main.h"
+#include "platform/CommandLine.h"
 #include "platform/WindowPlatform.h"
 
 #include <QApplication>
@@ -10,9 +11,8 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
-const char kUsage[] = "Usage: vellomar [OPTIONS] [FILE.xfc]\n";
+const QString kProgram = QStringLiteral("vellomar");
+const QString kUsage = QStringLiteral("Usage: vellomar [OPTIONS] [FILE.xfc]\n");
 
 // --help and --version answer on the terminal and need no display.
 bool asksForTextOnly(int argc, char* argv[])
@@ -28,28 +28,12 @@ bool asksForTextOnly(int argc, char* argv[])
     return false;
 }
 
-// On the terminal, Qt's notes about the platform (a missing runtime folder and the like) are not
-// the program's output; only its critical messages reach stderr.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fputs(qPrintable(message + u'\n'), stderr);
-}
-
-int usageError(const QString& text)
-{
-    std::fputs(qPrintable(QStringLiteral("vellomar: ") + text + u'\n'), stderr);
-    std::fputs(kUsage, stderr);
-    std::fputs("Run \"vellomar --help\" for every option.\n", stderr);
-    return kExitUsage;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     if (asksForTextOnly(argc, argv)) {
-        qInstallMessageHandler(quietMessages);
+        qInstallMessageHandler(platform::quietMessages);
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -70,12 +54,9 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("FILE.xfc"), QStringLiteral("An alphabet file to open at start."),
                                  QStringLiteral("[FILE.xfc]"));
     if (!parser.parse(QApplication::arguments()))
-        return usageError(parser.errorText());
+        return platform::printUsageError(kProgram, kUsage, parser.errorText());
     if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.remove(0, text.indexOf(u'\n') + 1); // the toolkit's own usage line
-        std::fputs(kUsage, stdout);
-        std::fputs(qPrintable(text), stdout);
+        std::fputs(qPrintable(platform::commandLineHelp(parser, kUsage)), stdout);
         std::fputs("\nThe options of the Qt toolkit, such as -platform NAME and -style NAME, work as well.\n"
                    "Exit codes: 0 the window was closed; 2 bad usage.\n",
                    stdout);
@@ -87,7 +68,8 @@ int main(int argc, char* argv[])
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return usageError(QStringLiteral("Only one alphabet file can be opened, not %1").arg(files.size()));
+        return platform::printUsageError(kProgram, kUsage,
+                                         QStringLiteral("Only one alphabet file can be opened, not %1").arg(files.size()));
 
     TfomrMain window;
     fomrMain = &window;

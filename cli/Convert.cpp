@@ -323,7 +323,7 @@ void startGui(std::optional<QGuiApplication>& app, int& argc, char** argv)
 // A run of the converter: its exit code. The GUI application it starts is the caller's.
 int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
 {
-    qInstallMessageHandler(cli::quietMessages);
+    qInstallMessageHandler(platform::quietMessages);
     Options options;
     return *cli::runGuarded([&]() -> std::optional<int> {
         // The GUI (platform, fonts) starts only for a conversion, unless the command line names one

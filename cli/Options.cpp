@@ -3,6 +3,7 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
 #include "palette/TplPalette.h"
+#include "platform/CommandLine.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
 
@@ -16,6 +17,11 @@
 #include <tuple>
 
 namespace cli {
+
+namespace {
+const QString kProgram = QStringLiteral("vellomar-convert");
+const QString kUsage = QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n");
+} // namespace
 
 Options::Options()
 {
@@ -33,9 +39,7 @@ Options::Options()
 
 QString Options::helpText() const
 {
-    QString text = parser.helpText();
-    text.remove(0, text.indexOf(u'\n') + 1); // the toolkit's own usage line
-    return QStringLiteral("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n") + text +
+    return platform::commandLineHelp(parser, kUsage) +
            QStringLiteral(
                "\n"
                "Options override the alphabet file's values, before or after -a alike. A palette path in the\n"
@@ -58,7 +62,7 @@ QString Options::helpText() const
                "files written are replaced together, all new or all as they were.\n");
 }
 
-std::optional<int> Options::intValue(const QCommandLineOption& option, int low, int high) const
+std::optional<int> Options::intValue(const QCommandLineOption& option, platform::IntRange allowed) const
 {
     if (!parser.isSet(option))
         return std::nullopt;
@@ -66,8 +70,8 @@ std::optional<int> Options::intValue(const QCommandLineOption& option, int low, 
     const QString text = parser.value(option);
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    if (!ok || n < low || n > high)
-        throw UsageError{QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\"").arg(name).arg(low).arg(high).arg(text)};
+    if (!ok || !allowed.contains(n))
+        throw UsageError{QStringLiteral("--%1 takes a number from %2, not \"%3\"").arg(name, allowed.text(), text)};
     return n;
 }
 
@@ -83,13 +87,14 @@ namespace {
 conversion::WidthOverrides::Entry widthOf(const QString& value)
 {
     const qsizetype equals = value.lastIndexOf(u'=');
-    const QList<uint> character = equals < 0 ? QList<uint>() : value.left(equals).toUcs4();
+    const std::optional<char32_t> character =
+        equals < 0 ? std::nullopt : conversion::widthCharacterOf(QStringView(value).left(equals));
     bool ok = false;
     const int width = equals < 0 ? 0 : value.mid(equals + 1).trimmed().toInt(&ok);
-    if (character.size() != 1 || platform::isRefusedControlCharacter(character.first()) || !ok || width < 0 || width > 255)
-        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
-                             .arg(value)};
-    return {char32_t(character.first()), std::uint8_t(width)};
+    if (!character || !ok || !platform::kWidthBytes.contains(width))
+        throw UsageError{QStringLiteral("--width takes C=N, one character C and a width N from %1, not \"%2\"")
+                             .arg(platform::kWidthBytes.text(), value)};
+    return {*character, std::uint8_t(width)};
 }
 
 } // namespace
@@ -98,11 +103,11 @@ Overrides readOverrides(const Options& o)
 {
     Overrides v;
     conversion::PartialJob& job = v.job;
-    job.fontSize = o.intValue(o.size, 1, 255);
+    job.fontSize = o.intValue(o.size, platform::kFontSizes);
     if (o.isSet(o.palette))
         job.paletteFile = o.value(o.palette);
-    job.colorEntry = o.intValue(o.color, 0, 65535);
-    job.shadowColorEntry = o.intValue(o.shadowColor, 0, 65535);
+    job.colorEntry = o.intValue(o.color, platform::kPaletteEntries);
+    job.shadowColorEntry = o.intValue(o.shadowColor, platform::kPaletteEntries);
     if (o.isSet(o.depth)) {
         bool ok = false;
         const int bits = o.value(o.depth).trimmed().toInt(&ok);
@@ -114,12 +119,15 @@ Overrides readOverrides(const Options& o)
     if (o.isSet(o.align)) {
         const QString a = o.value(o.align).trimmed();
         // The alignment list's items, ignoring case.
-        const QStringList items = conversion::alignItems();
+        const QStringList items = conversion::alignNames();
         const auto item = std::find_if(items.begin(), items.end(),
                                        [&](const QString& i) { return i.compare(a, Qt::CaseInsensitive) == 0; });
         job.alignMode = conversion::alignModeOfItem(item == items.end() ? -1 : int(item - items.begin()));
         if (!job.alignMode)
-            throw UsageError{QStringLiteral("--align takes top or none, not \"%1\"").arg(o.value(o.align))};
+            throw UsageError{QStringLiteral("--align takes %1, not \"%2\"")
+                                 .arg(platform::choiceText(conversion::alignNames(), QStringLiteral(", "),
+                                                           QStringLiteral(" or ")),
+                                      o.value(o.align))};
     }
     if (o.isSet(o.shadow)) {
         const QString value = o.value(o.shadow);
@@ -127,8 +135,9 @@ Overrides readOverrides(const Options& o)
         bool okX = false, okY = false;
         const int x = parts.size() == 2 ? parts[0].trimmed().toInt(&okX) : 0;
         const int y = parts.size() == 2 ? parts[1].trimmed().toInt(&okY) : 0;
-        if (!okX || !okY || conversion::shadowOffsetInRange(x) != x || conversion::shadowOffsetInRange(y) != y)
-            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from 1 to 5, not \"%1\"").arg(value)};
+        if (!okX || !okY || !platform::kShadowOffsets.contains(x) || !platform::kShadowOffsets.contains(y))
+            throw UsageError{QStringLiteral("--shadow takes X,Y with offsets from %1, not \"%2\"")
+                                 .arg(platform::kShadowOffsets.text(), value)};
         job.shadowOn = true;
         job.shadowX = x;
         job.shadowY = y;
@@ -139,15 +148,17 @@ Overrides readOverrides(const Options& o)
         const conversion::WidthOverrides::Entry w = widthOf(value);
         job.widths.set(w.character, w.width);
     }
-    v.sampleSpacing = o.intValue(o.sampleSpacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing)
+    v.sampleSpacing = o.intValue(o.sampleSpacing, {preview::kMinSampleSpacing, preview::kMaxSampleSpacing})
                           .value_or(preview::kDefaultSampleSpacing);
     if (o.isSet(o.snes4bpp))
         job.byteOrder = conversion::TileByteOrder::PlanePairs;
     if (o.isSet(o.order)) {
-        const QString value = o.value(o.order).trimmed().toLower();
-        if (value != u"row" && value != u"snes")
-            throw UsageError{QStringLiteral("--order takes row or snes, not \"%1\"").arg(o.value(o.order))};
-        job.byteOrder = value == u"snes" ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
+        job.byteOrder = conversion::planeOrderOfName(o.value(o.order).trimmed().toLower());
+        if (!job.byteOrder)
+            throw UsageError{QStringLiteral("--order takes %1, not \"%2\"")
+                                 .arg(platform::choiceText(conversion::planeOrderNames(), QStringLiteral(", "),
+                                                           QStringLiteral(" or ")),
+                                      o.value(o.order))};
     }
     if (o.isSet(o.asmSyntax)) {
         if (!o.isSet(o.widthsAsm))
@@ -246,24 +257,12 @@ std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)
 
 void printErr(const QString& text)
 {
-    // Every byte, so a NUL quoted from a file read does not cut the message short.
-    const QByteArray bytes = (QStringLiteral("vellomar-convert: ") + text + u'\n').toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    platform::printProgramError(kProgram, text);
 }
 
 int usageError(const QString& text)
 {
-    printErr(text);
-    std::fputs("Usage: vellomar-convert [OPTIONS] -o TILES.bin\n"
-               "Run \"vellomar-convert --help\" for every option.\n",
-               stderr);
-    return kExitUsage;
-}
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fputs(qPrintable(message + u'\n'), stderr);
+    return platform::printUsageError(kProgram, kUsage, text);
 }
 
 QStringList commandLineOf(int argc, char** argv)

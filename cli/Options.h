@@ -6,9 +6,12 @@
 // line, and --palette-to-tpl, before the GUI library is loaded.
 
 #include "SNESImage/SNESImage.h"
+#include "conversion/ConversionJob.h"
 #include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
+#include "platform/CommandLine.h"
 #include "platform/OutputCheck.h"
+#include "platform/Vocabulary.h"
 #include "preview/TileView.h"
 
 #include <QCommandLineParser>
@@ -48,12 +51,13 @@ struct Options {
                                            "alphabet's)."),
                             QStringLiteral("FAMILY")};
     QCommandLineOption fontFile{QStringLiteral("font-file"),
-                                QStringLiteral("Load a font file (TTF, OTF, PCF, BDF) for this run and use its first "
-                                               "family."),
+                                QStringLiteral("Load a font file (%1) for this run and use its first family.")
+                                    .arg(platform::fontFileKinds().join(QStringLiteral(", "))),
                                 QStringLiteral("PATH")};
     QCommandLineOption size{{QStringLiteral("s"), QStringLiteral("size")},
-                            QStringLiteral("1 to 255, default 13 (pixels at 96 dpi, as in the window; overrides the "
-                                           "alphabet's)."),
+                            QStringLiteral("%1, default 13 (pixels at 96 dpi, as in the window; overrides the "
+                                           "alphabet's).")
+                                .arg(platform::kFontSizes.text()),
                             QStringLiteral("POINTS")};
     QCommandLineOption palette{{QStringLiteral("p"), QStringLiteral("palette")},
                                QStringLiteral("JASC-PAL palette, read as the window reads it (overrides the "
@@ -65,7 +69,8 @@ struct Options {
                                             "alphabet's, else 1."),
                              QStringLiteral("N")};
     QCommandLineOption shadow{QStringLiteral("shadow"),
-                              QStringLiteral("Shadow on, offsets 1 to 5 (overrides the alphabet's)."),
+                              QStringLiteral("Shadow on, offsets %1 (overrides the alphabet's).")
+                                  .arg(platform::kShadowOffsets.text()),
                               QStringLiteral("X,Y")};
     QCommandLineOption shadowColor{QStringLiteral("shadow-color"),
                                    QStringLiteral("Shadow colour = palette entry N; default the alphabet's, else 2."),
@@ -76,15 +81,21 @@ struct Options {
                                  .arg(depthBitsText(QStringLiteral(", "), QStringLiteral(" or "))),
                              depthBitsText(QStringLiteral("|"), QStringLiteral("|"))};
     QCommandLineOption align{QStringLiteral("align"),
-                             QStringLiteral("Vertical alignment: top or none (overrides the alphabet's); default none."),
-                             QStringLiteral("top|none")};
+                             QStringLiteral("Vertical alignment: %1 (overrides the alphabet's); default %2.")
+                                 .arg(platform::choiceText(conversion::alignNames(), QStringLiteral(", "),
+                                                           QStringLiteral(" or ")),
+                                      conversion::alignNames().value(conversion::itemOfAlignMode(
+                                          conversion::ConversionJob().alignMode))),
+                             platform::choiceText(conversion::alignNames(), QStringLiteral("|"), QStringLiteral("|"))};
     QCommandLineOption snes4bpp{QStringLiteral("snes-4bpp"),
                                 QStringLiteral("4 bpp tiles in the SNES plane order: planes 0 and 1 of the eight rows, "
                                                "then planes 2 and 3 (--order snes).")};
     QCommandLineOption order{QStringLiteral("order"),
-                             QStringLiteral("The plane order of 4 bpp tiles: row (planes 0 to 3 of each row together) or "
-                                            "snes (overrides the alphabet's); default row."),
-                             QStringLiteral("row|snes")};
+                             QStringLiteral("The plane order of 4 bpp tiles: %1 (planes 0 to 3 of each row together) or "
+                                            "%2 (overrides the alphabet's); default %1.")
+                                 .arg(conversion::planeOrderName(conversion::TileByteOrder::RowInterleaved),
+                                      conversion::planeOrderName(conversion::TileByteOrder::PlanePairs)),
+                             platform::choiceText(conversion::planeOrderNames(), QStringLiteral("|"), QStringLiteral("|"))};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
                                              "(font.bin -> fontw.bin)."),
@@ -100,9 +111,10 @@ struct Options {
                                               "a line wider than itself)."),
                                QStringLiteral("FILE.png")};
     QCommandLineOption width{QStringLiteral("width"),
-                             QStringLiteral("Set the width byte of every glyph of character C to N (0 to 255), in place of "
+                             QStringLiteral("Set the width byte of every glyph of character C to N (%1), in place of "
                                             "the one its trim gives; adds to or replaces the alphabet's widths. "
-                                            "Repeatable."),
+                                            "Repeatable.")
+                                 .arg(platform::kWidthBytes.text()),
                              QStringLiteral("C=N")};
     QCommandLineOption sample{QStringLiteral("sample"),
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
@@ -153,15 +165,14 @@ struct Options {
     // Whether an option was given, and its value.
     bool isSet(const QCommandLineOption& option) const { return parser.isSet(option); }
     QString value(const QCommandLineOption& option) const { return parser.value(option); }
-    // The value of an integer option within [low, high], none when the option is not given.
-    std::optional<int> intValue(const QCommandLineOption& option, int low, int high) const;
+    // The value of an integer option within a range, none when the option is not given.
+    std::optional<int> intValue(const QCommandLineOption& option, platform::IntRange allowed) const;
     // Raises a usage error when both options are given.
     void exclusive(const QCommandLineOption& a, const QCommandLineOption& b) const;
 };
 
 
 inline constexpr int kExitError = 1;
-inline constexpr int kExitUsage = 2;
 inline constexpr int kExitIncomplete = 3;
 
 // What the command line sets by itself, each checked before any file is read.
@@ -206,9 +217,6 @@ std::optional<int> runGuarded(const std::function<std::optional<int>()>& step);
 // usage and gives its exit code.
 void printErr(const QString& text);
 int usageError(const QString& text);
-// Qt's notes about the platform (a missing runtime folder and the like) are not the program's
-// output; only its critical messages reach stderr.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message);
 // The arguments as the toolkit reads them: each in the local 8-bit encoding.
 QStringList commandLineOf(int argc, char** argv);
 // Whether an argument may be one of the options the GUI application and its platform take for

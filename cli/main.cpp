@@ -59,7 +59,7 @@ int runConversion(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(cli::quietMessages);
+    qInstallMessageHandler(platform::quietMessages);
     const std::optional<int> answered = cli::runGuarded([&]() -> std::optional<int> {
         // The toolkit takes its own options out of the command line before it is read, so a
         // command line that may name one goes to the conversion whole.

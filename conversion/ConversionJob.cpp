@@ -3,6 +3,7 @@
 #include "SNESImage/SNESImage.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,14 @@ QStringList fontTypeItems()
 QStringList alignItems()
 {
     return {QStringLiteral("Top"), QStringLiteral("None")};
+}
+
+QStringList alignNames()
+{
+    QStringList names;
+    for (const QString& item : alignItems())
+        names << item.toLower();
+    return names;
 }
 
 QStringList depthItems()
@@ -108,7 +117,7 @@ std::uint16_t paletteNumberOfEntry(int entry, std::uint8_t depthCode)
 
 int shadowOffsetInRange(int offset)
 {
-    return std::clamp(offset, kMinShadowOffset, kMaxShadowOffset);
+    return std::clamp(offset, platform::kShadowOffsets.low, platform::kShadowOffsets.high);
 }
 
 std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth)

@@ -50,6 +50,8 @@ struct ConversionJob {
 QStringList fontTypeItems(); // "8x8", "8x16", "16x16"
 QStringList alignItems();    // "Top", "None"
 QStringList depthItems();    // "1Bpp", "2Bpp", "4Bpp"
+// The alignment items as the converter's --align names them: "top", "none".
+QStringList alignNames();
 
 // The codes the settings lists' items stand for; none for a position that is no item.
 // Font type: "8x8" 0, "8x16" 2, "16x16" 1. Alignment: "Top" 1, "None" 2. Depth: "1Bpp" 0,
@@ -79,10 +81,7 @@ inline constexpr int kDefaultShadowColorEntry = 2;
 inline constexpr platform::Color kNoPaletteTextColor = platform::kBlack;
 inline constexpr platform::Color kNoPaletteShadowColor = 0x808080u;
 
-// The range of a shadow offset, as the offset fields hold it.
-inline constexpr int kMinShadowOffset = 1;
-inline constexpr int kMaxShadowOffset = 5;
-// A shadow offset brought into that range.
+// A shadow offset brought into platform::kShadowOffsets.
 int shadowOffsetInRange(int offset);
 
 // The palette file a job names, loaded at a depth. A missing file raises "Cannot open file "%s".

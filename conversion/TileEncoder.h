@@ -5,6 +5,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/EncoderInputs.h"
+#include "conversion/PlaneOrder.h"
 #include "conversion/SurfacePixels.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
@@ -13,21 +14,6 @@
 #include <cstdint>
 
 namespace conversion {
-
-// The order of a 4 bpp tile's 32 bytes. RowInterleaved: each row's planes 0 to 3, row after row.
-// PlanePairs: planes 0 and 1 of all eight rows, then planes 2 and 3 of all eight rows (the order
-// the console's video memory uses). Tiles at 1 and 2 bpp are the same in both.
-enum class TileByteOrder { RowInterleaved, PlanePairs };
-
-// Where the byte of plane p of row r lies in a tile: at r x bits-per-pixel + p, except at 4 bpp in
-// the plane-pair order, where planes 0 and 1 of row r are bytes 2r and 2r + 1 and planes 2 and 3
-// are bytes 16 + 2r and 17 + 2r.
-constexpr int tileByteOffset(std::uint8_t bitsPerPixel, TileByteOrder order, int row, int plane)
-{
-    if (order == TileByteOrder::PlanePairs && bitsPerPixel == 4)
-        return (plane / 2) * 16 + 2 * row + plane % 2;
-    return row * bitsPerPixel + plane;
-}
 
 // The bytes of one encoded tile: at most 32, of which size count.
 struct EncodedTile {

@@ -10,6 +10,14 @@
 
 namespace conversion {
 
+std::optional<char32_t> widthCharacterOf(QStringView text)
+{
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() != 1 || platform::isRefusedControlCharacter(characters.first()))
+        return std::nullopt;
+    return char32_t(characters.first());
+}
+
 std::optional<std::uint8_t> WidthOverrides::find(char32_t character) const
 {
     for (const Entry& e : m_entries) {

@@ -4,6 +4,7 @@
 // glyph of that character, in the width table, the width file, the sample line and every pass.
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,10 @@ class TSNESFontObject;
 namespace conversion {
 
 struct TileMap;
+
+// The character a width can be set for, as --width and an alphabet file's "c" name it: a text of
+// exactly one character that is no control character a text file refuses; none for any other.
+std::optional<char32_t> widthCharacterOf(QStringView text);
 
 class WidthOverrides {
 public:

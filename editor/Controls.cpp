@@ -16,9 +16,29 @@
 #include <algorithm>
 #include <utility>
 
+// ---- TMouseView ----
+
+void TMouseView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TMouseView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit MouseMove(event->modifiers(), pos.x(), pos.y());
+}
+
+void TMouseView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit MouseLeave();
+}
+
 // ---- TImage ----
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+TImage::TImage(QWidget* parent) : TMouseView(parent) {}
 
 platform::Canvas& TImage::CreateCanvas(int width, int height)
 {
@@ -35,27 +55,9 @@ void TImage::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, m_canvas->image());
 }
 
-void TImage::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
-}
-
-void TImage::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    emit MouseMove(event->modifiers(), pos.x(), pos.y());
-}
-
-void TImage::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    emit MouseLeave();
-}
-
 // ---- TPictureView ----
 
-TPictureView::TPictureView(QWidget* parent) : QWidget(parent)
+TPictureView::TPictureView(QWidget* parent) : TMouseView(parent)
 {
     setMouseTracking(true);
 }
@@ -77,24 +79,6 @@ void TPictureView::paintEvent(QPaintEvent* event)
         return;
     QPainter p(this);
     p.drawImage(area.topLeft(), m_painter(area));
-}
-
-void TPictureView::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    emit MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
-}
-
-void TPictureView::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    emit MouseMove(event->modifiers(), pos.x(), pos.y());
-}
-
-void TPictureView::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    emit MouseLeave();
 }
 
 // ---- TColorSwatch ----

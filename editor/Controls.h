@@ -19,16 +19,12 @@
 
 class QPlainTextEdit;
 
-// Shows a drawing surface at its top-left corner; the rest shows the parent's background. Mouse
-// presses and moves are forwarded with their pixel coordinates.
-class TImage : public QWidget {
+// A widget that forwards mouse presses and moves with their pixel coordinates, and the mouse
+// leaving it.
+class TMouseView : public QWidget {
     Q_OBJECT
 public:
-    explicit TImage(QWidget* parent = nullptr);
-
-    // The surface, or null before one is created.
-    platform::Canvas* Canvas() const { return m_canvas.get(); }
-    platform::Canvas& CreateCanvas(int width, int height);
+    explicit TMouseView(QWidget* parent = nullptr) : QWidget(parent) {}
 
 signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -37,17 +33,30 @@ signals:
 
 protected:
     void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// Shows a drawing surface at its top-left corner; the rest shows the parent's background.
+class TImage : public TMouseView {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The surface, or null before one is created.
+    platform::Canvas* Canvas() const { return m_canvas.get(); }
+    platform::Canvas& CreateCanvas(int width, int height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<platform::Canvas> m_canvas;
 };
 
 // Shows a picture of a fixed size that is made afresh for each area it paints, so a large picture
-// never needs to be held whole. Mouse presses and moves are forwarded with their pixel coordinates.
-class TPictureView : public QWidget {
+// never needs to be held whole.
+class TPictureView : public TMouseView {
     Q_OBJECT
 public:
     // Makes the part of the picture that an area (in picture pixels) covers.
@@ -58,31 +67,21 @@ public:
     void SetPicture(QSize size, Painter painter);
     QSize sizeHint() const override { return m_size; }
 
-signals:
-    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void MouseLeave();
-
 protected:
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QSize m_size;
     Painter m_painter;
 };
 
-// A static text whose background shows a colour value; its hint is the tool tip.
+// A static text whose background shows a colour value; its tool tip names the colour.
 class TColorSwatch : public QLabel {
     Q_OBJECT
 public:
     explicit TColorSwatch(QWidget* parent = nullptr);
     platform::Color Color() const { return m_color; }
     void SetColor(platform::Color color);
-    QString Hint() const { return toolTip(); }
-    void SetHint(const QString& hint) { setToolTip(hint); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,9 @@
 
 #include "editor/U_Main.h"
 
+#include "platform/Vocabulary.h"
+#include "preview/TileView.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -227,7 +230,7 @@ void TfomrMain::CreateControls()
     SPEY = named(new TSpinEdit(GroupBox1), "SPEY");
     SPEY->setGeometry(72, 44, 60, 22);
     for (TSpinEdit* spin : {SPEX, SPEY}) {
-        spin->SetRange(conversion::kMinShadowOffset, conversion::kMaxShadowOffset);
+        spin->SetRange(platform::kShadowOffsets.low, platform::kShadowOffsets.high);
         spin->SetValue(1);
     }
     Label8 = label(GroupBox1, "Label8", QStringLiteral("Color"), 11, 74);
@@ -295,7 +298,7 @@ void TfomrMain::CreateTileView()
     LblGlyph->setTextFormat(Qt::PlainText);
     LblGlyphWidth = named(new QLabel(QStringLiteral("Width"), panel), "LblGlyphWidth");
     SEGlyphWidth = named(new QSpinBox(panel), "SEGlyphWidth");
-    SEGlyphWidth->setRange(0, 255);
+    SEGlyphWidth->setRange(platform::kWidthBytes.low, platform::kWidthBytes.high);
     SEGlyphWidth->setEnabled(false);
     LblGlyphWidth->setBuddy(SEGlyphWidth);
     BtnResetWidth = named(new QToolButton(panel), "BtnResetWidth");
@@ -338,7 +341,7 @@ void TfomrMain::CreateTileView()
     EditSample->setPlaceholderText(QStringLiteral("Sample line"));
     LblSampleSpacing = named(new QLabel(QStringLiteral("Spacing"), panel), "LblSampleSpacing");
     SESampleSpacing = named(new QSpinBox(panel), "SESampleSpacing");
-    SESampleSpacing->setRange(0, 4);
+    SESampleSpacing->setRange(preview::kMinSampleSpacing, preview::kMaxSampleSpacing);
     SESampleSpacing->setValue(1);
     LblSampleSpacing->setBuddy(SESampleSpacing);
     sample->addWidget(EditSample, 1);

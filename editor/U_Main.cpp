@@ -6,6 +6,7 @@
 #include "platform/FontSizeQuestion.h"
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
+#include "platform/Vocabulary.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -31,6 +32,12 @@ namespace {
 
 const QString kOtherSizeCaption = QStringLiteral("Other Size\u2026");
 
+// "Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*".
+QString fontFileFilter()
+{
+    return QStringLiteral("Font Files (%1)|%1|Any File|*.*").arg(platform::fontFilePatterns().join(u';'));
+}
+
 } // namespace
 
 TfomrMain::TfomrMain(QWidget* parent)
@@ -46,9 +53,7 @@ TfomrMain::TfomrMain(QWidget* parent)
       SavePreview(Kind::SavePicture, QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
                   QString(), false),
       OPDImage(Kind::OpenPicture, QString(), &pictureOpenFilter, QString(), false),
-      ODFontFile(Kind::Open, QStringLiteral("Open Font File"),
-                 QStringLiteral("Font Files (*.ttf;*.otf;*.pcf;*.bdf)|*.ttf;*.otf;*.pcf;*.bdf|Any File|*.*"), QString(),
-                 true),
+      ODFontFile(Kind::Open, QStringLiteral("Open Font File"), fontFileFilter(), QString(), true),
       SaveTiles(Kind::SavePicture, QStringLiteral("Save Tiles as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"),
                 QStringLiteral("png"), false),
       SaveWidthTable(Kind::Save, QStringLiteral("Export Widths"), widthTableFilter(), QStringLiteral("s"), false),

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The control-character rule names the first line, as the lines count, that holds one.
     const QStringList textLines = platform::splitLines(utf8);
-    const std::optional<platform::ControlCharacter> found = platform::findControlCharacter(utf8);
+    const std::optional<platform::FoundCharacter> found = platform::findControlCharacter(utf8);
     int expectedLine = 0;
     char32_t expected = 0;
     for (qsizetype i = 0; i < textLines.size() && !expectedLine; ++i) {

@@ -29,7 +29,6 @@ public:
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
-    QRect clientRect() const { return m_image.rect(); }
 
     // Replaces the picture by a white one of the new size; the drawing state stays.
     void resize(int width, int height);

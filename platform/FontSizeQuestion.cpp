@@ -1,5 +1,7 @@
 #include "platform/FontSizeQuestion.h"
 
+#include "platform/Vocabulary.h"
+
 namespace platform {
 
 namespace {
@@ -22,10 +24,10 @@ FontSizeAsker* fontSizeAsker()
 
 QString fontSizeRefusal(int size)
 {
-    if (size < kMinAskedFontSize)
-        return QStringLiteral("%1 pt is too small: the smallest size is %2 pt").arg(size).arg(kMinAskedFontSize);
-    if (size > kMaxAskedFontSize)
-        return QStringLiteral("%1 pt is too large: the largest size is %2 pt").arg(size).arg(kMaxAskedFontSize);
+    if (size < kFontSizes.low)
+        return QStringLiteral("%1 pt is too small: the smallest size is %2 pt").arg(size).arg(kFontSizes.low);
+    if (size > kFontSizes.high)
+        return QStringLiteral("%1 pt is too large: the largest size is %2 pt").arg(size).arg(kFontSizes.high);
     return QString();
 }
 
@@ -35,7 +37,7 @@ std::optional<int> askFontSize(int current)
     if (!asker)
         return std::nullopt;
     const std::optional<int> size = asker->askFontSize(current);
-    if (!size || *size < kMinAskedFontSize || *size > kMaxAskedFontSize)
+    if (!size || !kFontSizes.contains(*size))
         return std::nullopt;
     return size;
 }

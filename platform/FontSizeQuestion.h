@@ -9,10 +9,6 @@
 
 namespace platform {
 
-// The sizes the question takes, in points.
-inline constexpr int kMinAskedFontSize = 1;
-inline constexpr int kMaxAskedFontSize = 255;
-
 class FontSizeAsker {
 public:
     virtual ~FontSizeAsker() = default;
@@ -24,11 +20,11 @@ public:
 void setFontSizeAsker(FontSizeAsker* asker);
 FontSizeAsker* fontSizeAsker();
 
-// Why a typed size is not taken, empty for a size of 1 to 255: "300 pt is too large: the largest
+// Why a typed size is not taken, empty for a size within platform::kFontSizes (1 to 255): "300 pt is too large: the largest
 // size is 255 pt", "0 pt is too small: the smallest size is 1 pt".
 QString fontSizeRefusal(int size);
 
-// Asks the installed asker. An answer outside 1 to 255 counts as a cancel.
+// Asks the installed asker. An answer outside platform::kFontSizes counts as a cancel.
 std::optional<int> askFontSize(int current);
 
 } // namespace platform

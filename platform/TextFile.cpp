@@ -32,6 +32,23 @@ QStringList splitLatin1Lines(QByteArrayView bytes)
     return lines;
 }
 
+QString lineFeedText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype end = 0; // where the last line seen ends
+    forEachLine(text, [&](qsizetype start, qsizetype length) {
+        if (start > 0)
+            out += u'\n';
+        out += text.mid(start, length);
+        end = start + length;
+        return true;
+    });
+    if (end < text.size()) // a break after the last line
+        out += u'\n';
+    return out;
+}
+
 namespace {
 
 // Opens a file for reading; name stands for it in the message. A folder, or a file the system
@@ -131,24 +148,12 @@ bool isRefusedControlCharacter(char32_t c)
     return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F);
 }
 
-std::optional<ControlCharacter> findControlCharacter(QStringView text, int firstLine)
+std::optional<FoundCharacter> findControlCharacter(QStringView text, int firstLine)
 {
-    std::optional<ControlCharacter> found;
-    int line = firstLine;
-    forEachLine(text, [&](qsizetype start, qsizetype length) {
-        for (const QChar c : text.mid(start, length)) {
-            if (isRefusedControlCharacter(c.unicode())) { // every refused character is a single UTF-16 unit
-                found = ControlCharacter{line, c.unicode()};
-                return false;
-            }
-        }
-        ++line;
-        return true;
-    });
-    return found;
+    return findCharacter(text, firstLine, isRefusedControlCharacter);
 }
 
-QString controlCharacterText(const QString& name, const ControlCharacter& found)
+QString controlCharacterText(const QString& name, const FoundCharacter& found)
 {
     return QStringLiteral("Line %1 of \"%2\" holds the control character %3, which no glyph stands for")
         .arg(QString::number(found.line), name, codePointText(found.character));
@@ -156,7 +161,7 @@ QString controlCharacterText(const QString& name, const ControlCharacter& found)
 
 void refuseControlCharacters(QStringView text, const QString& name, int firstLine)
 {
-    if (const std::optional<ControlCharacter> found = findControlCharacter(text, firstLine))
+    if (const std::optional<FoundCharacter> found = findControlCharacter(text, firstLine))
         throw Error(controlCharacterText(name, *found));
 }
 

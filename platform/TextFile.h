@@ -49,6 +49,8 @@ void forEachLine(const Text& text, F&& f)
 QStringList splitLines(QStringView text);
 // The lines of a text held as bytes, each byte one character (Latin-1), split by that rule.
 QStringList splitLatin1Lines(QByteArrayView bytes);
+// A text with each line break of that rule (CR LF, LF or CR) written as LF, a final one kept.
+QString lineFeedText(QStringView text);
 
 // Refuses an existing file, links followed, that is neither a regular file nor a folder: a FIFO,
 // a device or a socket, which a command would wait for ever to open or read. Raises
@@ -74,16 +76,45 @@ QString inputTooLargeText(const QString& name);
 // breaks end lines before this is asked), DEL (U+007F) and U+0080 to U+009F.
 bool isRefusedControlCharacter(char32_t c);
 
-// The first refused control character of a text and the line it stands on, lines counted from
-// firstLine and ended by CR LF, LF or CR.
-struct ControlCharacter {
+// A character found in a text, with its place: its line, counted as the caller counts them, and its
+// column, counted in characters from 1.
+struct FoundCharacter {
     int line = 0;
     char32_t character = 0;
+    qsizetype column = 0;
 };
-std::optional<ControlCharacter> findControlCharacter(QStringView text, int firstLine = 1);
+
+// The first character of a text that refused(c) holds for, with its place: lines counted from
+// firstLine and split by the rule for lines. A surrogate pair is one character, a lone surrogate too.
+template <class Refused>
+std::optional<FoundCharacter> findCharacter(QStringView text, int firstLine, Refused refused)
+{
+    std::optional<FoundCharacter> found;
+    int line = firstLine;
+    forEachLine(text, [&](qsizetype start, qsizetype length) {
+        const QStringView chars = text.mid(start, length);
+        qsizetype column = 1;
+        for (qsizetype i = 0; i < chars.size(); ++i, ++column) {
+            const char16_t u = chars[i].unicode();
+            char32_t c = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(u, chars[++i].unicode());
+            if (refused(c)) {
+                found = FoundCharacter{line, c, column};
+                return false;
+            }
+        }
+        ++line;
+        return true;
+    });
+    return found;
+}
+
+// The first refused control character of a text, lines counted from firstLine.
+std::optional<FoundCharacter> findControlCharacter(QStringView text, int firstLine = 1);
 // The text of the error for it: "Line %d of "%s" holds the control character U+%04X, which no
 // glyph stands for".
-QString controlCharacterText(const QString& name, const ControlCharacter& found);
+QString controlCharacterText(const QString& name, const FoundCharacter& found);
 // Raises that error for the first refused control character of text, named name.
 void refuseControlCharacters(QStringView text, const QString& name, int firstLine = 1);
 

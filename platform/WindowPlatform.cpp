@@ -3,6 +3,7 @@
 #include "platform/Guard.h"
 
 #include "platform/Fonts.h"
+#include "platform/Vocabulary.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -233,13 +234,13 @@ std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
     dialog->setObjectName(QStringLiteral("OtherSizeDialog"));
     dialog->setWindowTitle(QStringLiteral("Other Size"));
     auto* layout = new QVBoxLayout(dialog.get());
-    auto* prompt = new QLabel(QStringLiteral("Size in points (%1 to %2):").arg(kMinAskedFontSize).arg(kMaxAskedFontSize),
+    auto* prompt = new QLabel(QStringLiteral("Size in points (%1):").arg(kFontSizes.text()),
                               dialog.get());
     auto* points = new SizeSpinBox(dialog.get());
     points->setObjectName(QStringLiteral("points"));
-    points->setRange(kMinAskedFontSize, kMaxAskedFontSize);
+    points->setRange(kFontSizes.low, kFontSizes.high);
     points->setSuffix(QStringLiteral(" pt"));
-    points->setValue(std::clamp(current, kMinAskedFontSize, kMaxAskedFontSize));
+    points->setValue(std::clamp(current, kFontSizes.low, kFontSizes.high));
     prompt->setBuddy(points);
     auto* pixels = new QLabel(dialog.get());
     pixels->setObjectName(QStringLiteral("pixels"));
@@ -255,7 +256,7 @@ std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
     const auto showTyped = [points, pixels, buttons, showPixels] {
         const std::optional<int> typed = points->typed();
         const QString refusal = typed ? fontSizeRefusal(*typed)
-                                      : QStringLiteral("Type a size from %1 to %2 pt").arg(kMinAskedFontSize).arg(kMaxAskedFontSize);
+                                      : QStringLiteral("Type a size from %1 pt").arg(kFontSizes.text());
         if (refusal.isEmpty())
             showPixels(*typed);
         else
@@ -264,7 +265,7 @@ std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent)
     };
     // As wide as its longest text, so the dialog keeps its size while the value changes.
     int widest = 0;
-    for (const QString& text : {QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi").arg(kMaxAskedFontSize).arg(pointsToPixels(kMaxAskedFontSize)),
+    for (const QString& text : {QStringLiteral("%1 pt: a font %2 pixels high at 96 dpi").arg(kFontSizes.high).arg(pointsToPixels(kFontSizes.high)),
                                 fontSizeRefusal(999999), fontSizeRefusal(0)}) {
         pixels->setText(text);
         widest = std::max(widest, pixels->sizeHint().width());

@@ -120,12 +120,12 @@ void TfomrMain::FollowPickedEntries()
         LblPalNr->setText(QStringLiteral("Palette Number : ") + QString::number(FPaletteNumber));
         LblPalNr->adjustSize();
         LblColor->SetColor(color);
-        LblColor->SetHint(platform::colorText(color));
+        LblColor->setToolTip(platform::colorText(color));
     }
     if (hasEntry(palette, shadow)) {
         const auto color = platform::Color(palette->GetColor(std::uint16_t(shadow)));
         LblShdawColor->SetColor(color);
-        LblShdawColor->SetHint(platform::colorText(color));
+        LblShdawColor->setToolTip(platform::colorText(color));
     }
 }
 

@@ -37,7 +37,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
     s.shadowColor = FShadowColorEntry;
     if (FPalette && !FPaletteFileName.isEmpty())
         s.palette = settings::palettePathForFile(FPaletteFileName, SaveTextFile.FileName());
-    s.order = settings::planeOrderOf(job.byteOrder);
+    s.order = job.byteOrder;
     // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
     platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
     settings::writeAlphabetFile(SaveTextFile.FileName(), s);
@@ -109,5 +109,5 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
         RefreshPreview();
     }
     if (const auto order = file.order())
-        SNES4BppPlaneOrder1->setChecked(settings::byteOrderOf(*order) == conversion::TileByteOrder::PlanePairs);
+        SNES4BppPlaneOrder1->setChecked(*order == conversion::TileByteOrder::PlanePairs);
 }

@@ -4,10 +4,10 @@
 
 namespace settings::format {
 
-bool isXmlChar(char32_t c)
+bool isNoXmlChar(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
+    return !(c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+             || (c >= 0x10000 && c <= 0x10FFFF));
 }
 
 void refuseControlCharacters(QStringView text, const QString& where)
@@ -24,17 +24,18 @@ void refuseControlCharacters(QStringView text, const QString& where)
 
 QString sizeRange()
 {
-    return QStringLiteral("a size takes %1 to %2 points").arg(kMinFontSize).arg(kMaxFontSize);
+    return QStringLiteral("a size takes %1 points").arg(platform::kFontSizes.text());
 }
 
 QString entryRange()
 {
-    return QStringLiteral("a palette entry takes 0 to %1").arg(kMaxColorEntry);
+    return QStringLiteral("a palette entry takes %1").arg(platform::kPaletteEntries.text());
 }
 
 QString orderRange()
 {
-    return QStringLiteral("it takes \"%1\" or \"%2\"").arg(kRow, kSnes);
+    return QStringLiteral("it takes ") + platform::choiceText(conversion::planeOrderNames(QStringLiteral("\"")),
+                                                              QStringLiteral(", "), QStringLiteral(" or "));
 }
 
 QString paletteRange()

@@ -11,8 +11,10 @@
 // it holds and their limits, and, for the two of them alone, the names of its elements and
 // attributes, the rules for the characters it may hold and the texts of a wrong value.
 
+#include "conversion/PlaneOrder.h"
 #include "conversion/WidthOverrides.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 
 #include <QString>
 #include <QStringView>
@@ -21,16 +23,6 @@
 #include <optional>
 
 namespace settings {
-
-// The byte order of 4 bpp tiles an alphabet file names: "row" (row-interleaved, planes 0 to 3 of
-// each row together) or "snes" (planes 0 and 1 of the eight rows, then planes 2 and 3).
-enum class PlaneOrder { Row, Snes };
-
-// The sizes the "size" attribute takes, in points.
-inline constexpr std::int32_t kMinFontSize = 1;
-inline constexpr std::int32_t kMaxFontSize = 255;
-// The palette entry numbers "color" and "shadowcolor" take.
-inline constexpr std::int32_t kMaxColorEntry = 65535;
 
 // What an alphabet file holds.
 struct AlphabetSettings {
@@ -44,11 +36,11 @@ struct AlphabetSettings {
     std::int32_t yDiff = 1;
     // The optional attributes, each written only when set. A file without them means what it
     // meant before they existed: the reader leaves the size, colours, palette and order alone.
-    std::optional<std::int32_t> size;          // points, kMinFontSize to kMaxFontSize
+    std::optional<std::int32_t> size;          // points, within platform::kFontSizes
     std::optional<std::int32_t> color;         // palette entry of the text colour (a left click on it)
     std::optional<std::int32_t> shadowColor;   // palette entry of the shadow colour (a right click on it)
     std::optional<QString> palette;            // as written: see palettePathForFile (AlphabetJob.h)
-    std::optional<PlaneOrder> order;
+    std::optional<conversion::TileByteOrder> order; // by its name in conversion::kPlaneOrders
     // Written only when there are any: after "alphabet" and "shadow", in the order of the text.
     conversion::WidthOverrides widths;
 
@@ -72,48 +64,11 @@ inline const QString kColor = QStringLiteral("color");
 inline const QString kShadowColor = QStringLiteral("shadowcolor");
 inline const QString kPalette = QStringLiteral("palette");
 inline const QString kOrder = QStringLiteral("order");
-// The values of "order".
-inline const QString kRow = QStringLiteral("row");
-inline const QString kSnes = QStringLiteral("snes");
 // The text of "alphabet", as error texts name it.
 inline const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 
-// Whether XML 1.0 can hold the character.
-bool isXmlChar(char32_t c);
-
-// A character found in a text, with its place.
-struct Found {
-    char32_t c;
-    int line;
-    qsizetype column; // counted in characters from 1
-};
-
-// The first character of text that allowed refuses, with its place: lines are counted from
-// firstLine, as the lines of a text file are. A surrogate pair is one character, a lone surrogate
-// too.
-template <class Allowed>
-std::optional<Found> findRefused(QStringView text, int firstLine, Allowed allowed)
-{
-    std::optional<Found> found;
-    int line = firstLine;
-    platform::forEachLine(text, [&](qsizetype start, qsizetype length) {
-        const QStringView chars = text.mid(start, length);
-        qsizetype column = 1;
-        for (qsizetype i = 0; i < chars.size(); ++i, ++column) {
-            const char16_t u = chars[i].unicode();
-            char32_t c = u;
-            if (QChar::isHighSurrogate(u) && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(u, chars[++i].unicode());
-            if (!allowed(c)) {
-                found = Found{c, line, column};
-                return false;
-            }
-        }
-        ++line;
-        return true;
-    });
-    return found;
-}
+// Whether XML 1.0 cannot hold the character.
+bool isNoXmlChar(char32_t c);
 
 // Refuses a control character other than tab and the line breaks in the characters to convert, as a
 // text file refuses one; where names the text in the message, whose lines are the text's own.
@@ -122,7 +77,7 @@ void refuseControlCharacters(QStringView text, const QString& where);
 // What the optional attributes take, as the error for a wrong value ends.
 QString sizeRange();    // a size takes 1 to 255 points
 QString entryRange();   // a palette entry takes 0 to 65535
-QString orderRange();   // it takes "row" or "snes"
+QString orderRange();   // it takes "row" or "snes", from conversion::kPlaneOrders
 QString paletteRange(); // it names the palette file
 // The error for a wrong value of an optional attribute: The "name" attribute of "alphabet" is
 // value: range.

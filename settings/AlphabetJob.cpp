@@ -45,24 +45,13 @@ conversion::PartialJob partialJobOf(const AlphabetSettings& alphabet, const QStr
         job.paletteFile = palettePathFromFile(*alphabet.palette, alphabetFile);
     job.colorEntry = alphabet.color;
     job.shadowColorEntry = alphabet.shadowColor;
-    if (alphabet.order)
-        job.byteOrder = byteOrderOf(*alphabet.order);
+    job.byteOrder = alphabet.order;
     return job;
 }
 
 void applyAlphabetSettings(conversion::ConversionJob& job, const AlphabetSettings& alphabet, const QString& alphabetFile)
 {
     conversion::applyPartialJob(job, partialJobOf(alphabet, alphabetFile));
-}
-
-conversion::TileByteOrder byteOrderOf(PlaneOrder order)
-{
-    return order == PlaneOrder::Snes ? conversion::TileByteOrder::PlanePairs : conversion::TileByteOrder::RowInterleaved;
-}
-
-PlaneOrder planeOrderOf(conversion::TileByteOrder order)
-{
-    return order == conversion::TileByteOrder::PlanePairs ? PlaneOrder::Snes : PlaneOrder::Row;
 }
 
 conversion::EntryName alphabetEntryName(const QString& attribute, const QString& alphabetFile)

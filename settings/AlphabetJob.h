@@ -24,10 +24,6 @@ conversion::PartialJob partialJobOf(const AlphabetSettings& alphabet, const QStr
 void applyAlphabetSettings(conversion::ConversionJob& job, const AlphabetSettings& alphabet,
                            const QString& alphabetFile = QString());
 
-// The tile byte order an alphabet file's "order" names, and the name of a byte order.
-conversion::TileByteOrder byteOrderOf(PlaneOrder order);
-PlaneOrder planeOrderOf(conversion::TileByteOrder order);
-
 // How an error names the palette entry the alphabet file at alphabetFile gives in its attribute
 // ("color" or "shadowcolor"): "The "color" attribute of the alphabet file "a.xfc" names palette
 // entry 16,".

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
+#include "platform/Vocabulary.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -78,12 +79,13 @@ bool readAsUtf8(const QByteArray& bytes, QStringView declaredEncoding)
         };
         if (const qsizetype bad = firstNonUtf8Byte(bytes); bad >= 0) {
             // A lone surrogate, which decoded UTF-8 never holds, marks the place of the bad byte.
-            const Found at = *findRefused(decoded(bad) + QChar(0xD800), 1, [](char32_t c) { return c != 0xD800; });
+            const platform::FoundCharacter at =
+                *platform::findCharacter(decoded(bad) + QChar(0xD800), 1, [](char32_t c) { return c == 0xD800; });
             const QString byte = QStringLiteral("%1").arg(uint(uchar(bytes[bad])), 2, 16, QLatin1Char('0')).toUpper();
             notWellFormed(sourceName, QStringLiteral("the byte 0x%1 is not UTF-8").arg(byte), at.line, at.column);
         }
-        if (const auto found = findRefused(decoded(bytes.size()), 1, isXmlChar)) {
-            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(platform::codePointText(found->c)),
+        if (const auto found = platform::findCharacter(decoded(bytes.size()), 1, isNoXmlChar)) {
+            notWellFormed(sourceName, QStringLiteral("the character %1 is not allowed in XML").arg(platform::codePointText(found->character)),
                           found->line, found->column);
         }
     }
@@ -248,13 +250,6 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
     return doc;
 }
 
-QString toLineFeeds(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 std::int32_t intAttribute(const QXmlStreamAttributes& attributes, const QString& element, const QString& name)
 {
     if (!attributes.hasAttribute(name)) {
@@ -297,7 +292,7 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
     refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
-    m_text = toLineFeeds(text);
+    m_text = platform::lineFeedText(text);
     m_alphabet = doc.alphabetAttributes;
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
@@ -339,30 +334,30 @@ std::int32_t AlphabetReader::yDiff() const
     return intAttribute(m_shadow, kShadow, QStringLiteral("YDiff"));
 }
 
-std::optional<std::int32_t> AlphabetReader::optionalInt(const QString& name, std::int32_t low, std::int32_t high,
+std::optional<std::int32_t> AlphabetReader::optionalInt(const QString& name, platform::IntRange allowed,
                                                         const QString& range) const
 {
     if (!m_alphabet.hasAttribute(name))
         return std::nullopt;
     const std::int32_t value = platform::strToInt(m_alphabet.value(name));
-    if (value < low || value > high)
+    if (!allowed.contains(value))
         throw platform::Error(wrongValueText(name, m_alphabet.value(name).toString(), range));
     return value;
 }
 
 std::optional<std::int32_t> AlphabetReader::size() const
 {
-    return optionalInt(kSize, kMinFontSize, kMaxFontSize, sizeRange());
+    return optionalInt(kSize, platform::kFontSizes, sizeRange());
 }
 
 std::optional<std::int32_t> AlphabetReader::color() const
 {
-    return optionalInt(kColor, 0, kMaxColorEntry, entryRange());
+    return optionalInt(kColor, platform::kPaletteEntries, entryRange());
 }
 
 std::optional<std::int32_t> AlphabetReader::shadowColor() const
 {
-    return optionalInt(kShadowColor, 0, kMaxColorEntry, entryRange());
+    return optionalInt(kShadowColor, platform::kPaletteEntries, entryRange());
 }
 
 std::optional<QString> AlphabetReader::palette() const
@@ -375,15 +370,13 @@ std::optional<QString> AlphabetReader::palette() const
     return path;
 }
 
-std::optional<PlaneOrder> AlphabetReader::order() const
+std::optional<conversion::TileByteOrder> AlphabetReader::order() const
 {
     if (!m_alphabet.hasAttribute(kOrder))
         return std::nullopt;
     const QStringView value = m_alphabet.value(kOrder);
-    if (value == kRow)
-        return PlaneOrder::Row;
-    if (value == kSnes)
-        return PlaneOrder::Snes;
+    if (const auto order = conversion::planeOrderOfName(value))
+        return order;
     throw platform::Error(wrongValueText(kOrder, u'"' + value.toString() + u'"', orderRange()));
 }
 
@@ -400,21 +393,20 @@ conversion::WidthOverrides AlphabetReader::widths() const
             throw missing(u"c");
         if (!w.attributes.hasAttribute(QStringLiteral("v")))
             throw missing(u"v");
-        const QList<uint> c = w.attributes.value(QStringLiteral("c")).toUcs4();
-        if (c.size() != 1 || c.first() == u'\n' || c.first() == u'\r' || platform::isRefusedControlCharacter(c.first())) {
+        const std::optional<char32_t> c = conversion::widthCharacterOf(w.attributes.value(QStringLiteral("c")));
+        if (!c) {
             throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
                                                  "character")
                                       .arg(w.line)
                                       .arg(w.attributes.value(QStringLiteral("c")).toString()));
         }
         const std::int32_t v = platform::strToInt(w.attributes.value(QStringLiteral("v")));
-        if (v < 0 || v > 255) {
-            throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within 0 to 255")
-                                      .arg(v)
-                                      .arg(platform::characterText(c.first()))
-                                      .arg(w.line));
+        if (!platform::kWidthBytes.contains(v)) {
+            throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within %4")
+                                      .arg(QString::number(v), platform::characterText(*c), QString::number(w.line),
+                                           platform::kWidthBytes.text()));
         }
-        widths.set(c.first(), std::uint8_t(v));
+        widths.set(*c, std::uint8_t(v));
     }
     return widths;
 }

@@ -53,7 +53,7 @@ public:
     std::optional<std::int32_t> color() const;
     std::optional<std::int32_t> shadowColor() const;
     std::optional<QString> palette() const;
-    std::optional<PlaneOrder> order() const;
+    std::optional<conversion::TileByteOrder> order() const;
     // Whether the root has a "widths" child, and the widths of its "w" children, a later one for a
     // character replacing an earlier one. A "w" without "c" or "v", a "c" that is not exactly one
     // character (or a control character), and a "v" that is not an integer from 0 to 255 raise an
@@ -67,8 +67,7 @@ public:
 
 private:
     void read(QIODevice& device, const QString& sourceName);
-    std::optional<std::int32_t> optionalInt(const QString& name, std::int32_t low, std::int32_t high,
-                                            const QString& range) const;
+    std::optional<std::int32_t> optionalInt(const QString& name, platform::IntRange allowed, const QString& range) const;
     QString m_text;
     QXmlStreamAttributes m_alphabet;
     QXmlStreamAttributes m_shadow;

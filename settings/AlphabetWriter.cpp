@@ -19,9 +19,9 @@ namespace {
 // Refuses text that XML 1.0 cannot hold; what names the text in the message.
 void checkStorable(QStringView text, const QString& what)
 {
-    if (const auto found = findRefused(text, 1, isXmlChar)) {
+    if (const auto found = platform::findCharacter(text, 1, isNoXmlChar)) {
         throw platform::Error(QStringLiteral("The character %1 on line %2 of %3 cannot be stored in an XML file")
-                                  .arg(platform::codePointText(found->c))
+                                  .arg(platform::codePointText(found->character))
                                   .arg(found->line)
                                   .arg(what));
     }
@@ -77,10 +77,10 @@ void appendAttribute(QString& out, QStringView name, QStringView value)
 }
 
 // Refuses an optional value the reader would refuse, so that what is saved reads back.
-void checkSaved(const std::optional<std::int32_t>& value, const QString& name, std::int32_t low, std::int32_t high,
+void checkSaved(const std::optional<std::int32_t>& value, const QString& name, platform::IntRange allowed,
                 const QString& range)
 {
-    if (value && (*value < low || *value > high))
+    if (value && !allowed.contains(*value))
         throw platform::Error(wrongValueText(name, QString::number(*value), range) + QStringLiteral(", so it cannot be saved"));
 }
 
@@ -97,9 +97,9 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
     appendAttribute(xml, u"align", QString::number(s.align));
     appendAttribute(xml, u"bitd", QString::number(s.depth));
     appendAttribute(xml, u"name", s.fontName);
-    checkSaved(s.size, kSize, kMinFontSize, kMaxFontSize, sizeRange());
-    checkSaved(s.color, kColor, 0, kMaxColorEntry, entryRange());
-    checkSaved(s.shadowColor, kShadowColor, 0, kMaxColorEntry, entryRange());
+    checkSaved(s.size, kSize, platform::kFontSizes, sizeRange());
+    checkSaved(s.color, kColor, platform::kPaletteEntries, entryRange());
+    checkSaved(s.shadowColor, kShadowColor, platform::kPaletteEntries, entryRange());
     if (s.size)
         appendAttribute(xml, kSize, QString::number(*s.size));
     if (s.color)
@@ -114,7 +114,7 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
         appendAttribute(xml, kPalette, *s.palette);
     }
     if (s.order)
-        appendAttribute(xml, kOrder, *s.order == PlaneOrder::Snes ? kSnes : kRow);
+        appendAttribute(xml, kOrder, conversion::planeOrderName(*s.order));
     xml += u'>';
     appendText(xml, s.text);
     xml += u"</alphabet>\n";

@@ -91,7 +91,7 @@ AlphabetSettings jobState()
     s.color = 11;
     s.shadowColor = 8;
     s.palette = QStringLiteral("pal/font & \"more\".pal");
-    s.order = settings::PlaneOrder::Snes;
+    s.order = conversion::TileByteOrder::PlanePairs;
     return s;
 }
 
@@ -239,7 +239,7 @@ void AlphabetTest::roundTrip_data()
     s.size = 255;
     s.shadowColor = 0;
     s.palette = QStringLiteral("/abs/\ttab\nline <\u00e9>.pal");
-    s.order = settings::PlaneOrder::Row;
+    s.order = conversion::TileByteOrder::RowInterleaved;
     QTest::newRow("some of the job, at the ends of their ranges") << s;
     s = plainState();
     s.size = 1;
@@ -617,11 +617,11 @@ void AlphabetTest::optionalAttributes_data()
     all.color = 1;
     all.shadowColor = 2;
     all.palette = QStringLiteral("font.pal");
-    all.order = settings::PlaneOrder::Row;
+    all.order = conversion::TileByteOrder::RowInterleaved;
     row("all", R"(size="13" color="1" shadowcolor="2" palette="font.pal" order="row")", all, "");
     AlphabetSettings some;
     some.shadowColor = 16;
-    some.order = settings::PlaneOrder::Snes;
+    some.order = conversion::TileByteOrder::PlanePairs;
     row("any order in the file, hexadecimal as the other numbers", R"(order="snes" shadowcolor="$10")", some, "");
     AlphabetSettings ends;
     ends.size = 255;
@@ -786,7 +786,7 @@ void AlphabetTest::valuesLaidOverAJob_data()
     all.color = 0;
     all.shadowColor = 65535;
     all.palette = QStringLiteral("../pal/./x.pal");
-    all.order = settings::PlaneOrder::Row;
+    all.order = conversion::TileByteOrder::RowInterleaved;
     job = laidOverJob();
     job.text = QStringLiteral("AB");
     job.fontType = 2;

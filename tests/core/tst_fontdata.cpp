@@ -14,7 +14,6 @@ private slots:
     void widthsOnlyWithinTheCount();
     void widthTableGrowsPastItsFirstSize();
     void savedFilesHaveTheirExactSizes();
-    void emptyNamesWriteNothing();
     void widthFileName_data();
     void widthFileName();
 };
@@ -106,8 +105,8 @@ void FontDataTest::savedFilesHaveTheirExactSizes()
     const QString tiles = dir.filePath(QStringLiteral("font.bin"));
     const QString widths = dir.filePath(QStringLiteral("fontw.bin"));
     testsupport::writeAll(tiles, QByteArray(40000, 'x')); // replaced whole, not overwritten in part
-    store.SaveTiles(tiles);
-    store.SaveWidths(widths);
+    testsupport::writeAll(widths, QByteArray(40000, 'x'));
+    store.SaveConversion(tiles);
     const QByteArray tileBytes = testsupport::readAll(tiles);
     QCOMPARE(tileBytes.size(), 32768);
     QCOMPARE(quint8(tileBytes[5]), 0xAB);
@@ -115,19 +114,13 @@ void FontDataTest::savedFilesHaveTheirExactSizes()
 
     // A failed write raises the error and leaves the files as they were.
     try {
-        store.SaveTiles(dir.filePath(QStringLiteral("missing/font.bin")));
+        store.SaveConversion(dir.filePath(QStringLiteral("missing/font.bin")));
         QFAIL("no error");
     } catch (const platform::Error& e) {
         QCOMPARE(e.text(), QStringLiteral("Path not found"));
     }
     QCOMPARE(testsupport::readAll(tiles), tileBytes);
-}
-
-void FontDataTest::emptyNamesWriteNothing()
-{
-    TSNESFontObject store(QStringLiteral("test"), 16, 1);
-    store.SaveTiles(QString());
-    store.SaveWidths(QString());
+    QCOMPARE(testsupport::readAll(widths), QByteArray("\0\0\x07", 3));
 }
 
 void FontDataTest::widthFileName_data()

@@ -197,7 +197,7 @@ void InputTest::controlCharacters()
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(uint, character);
-    const std::optional<platform::ControlCharacter> found = platform::findControlCharacter(text);
+    const std::optional<platform::FoundCharacter> found = platform::findControlCharacter(text);
     QCOMPARE(bool(found), line > 0);
     if (found) {
         QCOMPARE(found->line, line);

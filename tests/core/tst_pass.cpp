@@ -574,7 +574,7 @@ void PassTest::drawsLikeTheCanvas()
     canvas.setFontName(in.fontName);
     canvas.setFontSize(in.fontSize);
     canvas.setBrushColor(platform::kWhite);
-    canvas.fillRect(canvas.clientRect());
+    canvas.fillRect(canvas.image().rect());
     canvas.setBrushClear();
     canvas.setFontColor(in.shadowColor);
     canvas.textOut(3, 2, QStringLiteral("&"));

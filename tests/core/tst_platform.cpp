@@ -147,23 +147,28 @@ void PlatformTest::lines_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("empty") << QByteArray() << QStringList{};
-    QTest::newRow("one line") << QByteArray("a") << QStringList{"a"};
-    QTest::newRow("final LF adds nothing") << QByteArray("a\n") << QStringList{"a"};
-    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringList{"a", "b"};
-    QTest::newRow("CR alone") << QByteArray("a\rb\n") << QStringList{"a", "b"};
-    QTest::newRow("empty line kept") << QByteArray("a\n\nb") << QStringList{"a", "", "b"};
-    QTest::newRow("a lone break") << QByteArray("\n") << QStringList{""};
-    QTest::newRow("two CR LF") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
-    QTest::newRow("mixed") << QByteArray("h\r\n1\n2\r3") << QStringList{"h", "1", "2", "3"};
+    QTest::addColumn<QByteArray>("lineFeeds"); // the text with its breaks written as LF
+    QTest::newRow("empty") << QByteArray() << QStringList{} << QByteArray();
+    QTest::newRow("one line") << QByteArray("a") << QStringList{"a"} << QByteArray("a");
+    QTest::newRow("final LF adds nothing") << QByteArray("a\n") << QStringList{"a"} << QByteArray("a\n");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QStringList{"a", "b"} << QByteArray("a\nb");
+    QTest::newRow("CR alone") << QByteArray("a\rb\n") << QStringList{"a", "b"} << QByteArray("a\nb\n");
+    QTest::newRow("empty line kept") << QByteArray("a\n\nb") << QStringList{"a", "", "b"} << QByteArray("a\n\nb");
+    QTest::newRow("a lone break") << QByteArray("\n") << QStringList{""} << QByteArray("\n");
+    QTest::newRow("a lone CR") << QByteArray("\r") << QStringList{""} << QByteArray("\n");
+    QTest::newRow("a break first") << QByteArray("\r\na") << QStringList{"", "a"} << QByteArray("\na");
+    QTest::newRow("two CR LF") << QByteArray("a\r\n\r\n") << QStringList{"a", ""} << QByteArray("a\n\n");
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << QByteArray("a\n\nb");
+    QTest::newRow("mixed") << QByteArray("h\r\n1\n2\r3") << QStringList{"h", "1", "2", "3"} << QByteArray("h\n1\n2\n3");
 }
 
 void PlatformTest::lines()
 {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, lines);
+    QFETCH(QByteArray, lineFeeds);
     QCOMPARE(splitLines(QString::fromLatin1(text)), lines);
+    QCOMPARE(lineFeedText(QString::fromLatin1(text)), QString::fromLatin1(lineFeeds));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lines.txt"));

@@ -45,7 +45,7 @@ void fillPreview(TfomrMain& w, platform::Color c)
 {
     platform::Canvas& canvas = w.PreviewCanvas();
     canvas.setBrushColor(c);
-    canvas.fillRect(canvas.clientRect());
+    canvas.fillRect(canvas.image().rect());
 }
 
 // A picture whose pixels all differ, so a shift or a scale shows.

@@ -116,8 +116,8 @@ void EditorTest::startUpState()
     const platform::Color buttonFace = platform::fromQColor(QApplication::palette().color(QPalette::Button));
     QCOMPARE(w.LblColor->Color(), buttonFace);
     QCOMPARE(w.LblShdawColor->Color(), buttonFace);
-    QVERIFY(w.LblColor->Hint().isEmpty());
-    QVERIFY(w.LblShdawColor->Hint().isEmpty());
+    QVERIFY(w.LblColor->toolTip().isEmpty());
+    QVERIFY(w.LblShdawColor->toolTip().isEmpty());
 
     // Nothing drawn yet: a white preview of its designed size.
     QCOMPARE(w.RefreshCount(), 0);

@@ -22,19 +22,26 @@ QString golden(const char* name)
     return testsupport::dataPath(QStringLiteral("golden/") + QLatin1String(name));
 }
 
-// The swatches the fixture's conversion clicks: entry 27 with the left button (text colour,
-// sub-palette 27 div 16 = 1), entry 5 with the right button (shadow colour).
-constexpr int kTextEntry = 27;
-constexpr int kShadowEntry = 5;
-
+// The conversions of the fixture, each with the swatches it clicks (make_golden.py's
+// DEPTH_SWATCHES): the text colour's with the left button, which also picks the sub-palette (27 div
+// 16 = 1 at 4 bpp, 27 div 4 = 6 at 2 bpp, 27 div 2 = 13 at 1 bpp), and the shadow colour's with the
+// right button.
 void goldenCases()
 {
     QTest::addColumn<QString>("alphabet");
     QTest::addColumn<bool>("snes");
     QTest::addColumn<QString>("tiles");
-    QTest::newRow("4 bpp, None") << golden("golden.xfc") << false << golden("golden.bin");
-    QTest::newRow("4 bpp, None, SNES plane order") << golden("golden.xfc") << true << golden("golden-snes.bin");
-    QTest::newRow("4 bpp, Top") << golden("golden-top.xfc") << false << golden("golden-top.bin");
+    QTest::addColumn<int>("depthItem");
+    QTest::addColumn<int>("textEntry");
+    QTest::addColumn<int>("shadowEntry");
+    QTest::addColumn<int>("paletteNumber");
+    QTest::newRow("4 bpp, None") << golden("golden.xfc") << false << golden("golden.bin") << 2 << 27 << 5 << 1;
+    QTest::newRow("4 bpp, None, SNES plane order")
+        << golden("golden.xfc") << true << golden("golden-snes.bin") << 2 << 27 << 5 << 1;
+    QTest::newRow("4 bpp, Top") << golden("golden-top.xfc") << false << golden("golden-top.bin") << 2 << 27 << 5 << 1;
+    QTest::newRow("2 bpp, None") << golden("golden-2bpp.xfc") << false << golden("golden-2bpp.bin") << 1 << 27 << 25 << 6;
+    QTest::newRow("1 bpp, None") << golden("golden-1bpp.xfc") << false << golden("golden-1bpp.bin") << 0 << 27 << 26
+                                 << 13;
 }
 
 // Empty when the file holds the expected bytes; else the first byte that differs (layout.txt beside
@@ -77,13 +84,15 @@ void GoldenWindowTest::program()
     QFETCH(QString, alphabet);
     QFETCH(bool, snes);
     QFETCH(QString, tiles);
+    QFETCH(int, textEntry);
+    QFETCH(int, shadowEntry);
     QCOMPARE(testsupport::readAll(tiles).size(), 32768);
     QTemporaryDir dir;
     QStringList args{QStringLiteral("-a"), alphabet,
                      QStringLiteral("--font-file"), golden("golden.bdf"),
                      QStringLiteral("-p"), golden("golden.pal"),
-                     QStringLiteral("-c"), QString::number(kTextEntry),
-                     QStringLiteral("--shadow-color"), QString::number(kShadowEntry),
+                     QStringLiteral("-c"), QString::number(textEntry),
+                     QStringLiteral("--shadow-color"), QString::number(shadowEntry),
                      QStringLiteral("-o"), QStringLiteral("out.bin"), QStringLiteral("-q")};
     if (snes)
         args << QStringLiteral("--snes-4bpp");
@@ -104,6 +113,10 @@ void GoldenWindowTest::window()
     QFETCH(QString, alphabet);
     QFETCH(bool, snes);
     QFETCH(QString, tiles);
+    QFETCH(int, depthItem);
+    QFETCH(int, textEntry);
+    QFETCH(int, shadowEntry);
+    QFETCH(int, paletteNumber);
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
@@ -117,14 +130,14 @@ void GoldenWindowTest::window()
     w.Open1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("Golden Bits"));
-    QCOMPARE(w.CBDepth->ItemIndex(), 2);
+    QCOMPARE(w.CBDepth->ItemIndex(), depthItem);
     QVERIFY(w.CBShadow->isChecked());
     QCOMPARE(w.SPEX->Value(), 1);
     QCOMPARE(w.SPEY->Value(), 2);
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("AiM g\u00a6"), QString(), QStringLiteral("#\u00e9o Mi#A")}));
 
-    f.pickColours(kTextEntry, kShadowEntry);
-    QCOMPARE(w.FPaletteNumber, 1);
+    f.pickColours(textEntry, shadowEntry);
+    QCOMPARE(w.FPaletteNumber, paletteNumber);
     if (snes)
         w.SNES4BppPlaneOrder1->trigger();
     QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);

@@ -217,7 +217,7 @@ void JobWindowTest::madeByHandOpenedInTheWindow()
     QCOMPARE(w.FPaletteFileName, QFileInfo(palette16()).absoluteFilePath());
     QVERIFY(w.ImageColorPalette->isEnabled());
     QCOMPARE(w.LblColor->Color(), platform::Color(w.FPalette->GetColor(12)));
-    QCOMPARE(w.LblColor->Hint(), platform::colorText(platform::Color(w.FPalette->GetColor(12))));
+    QCOMPARE(w.LblColor->toolTip(), platform::colorText(platform::Color(w.FPalette->GetColor(12))));
     QCOMPARE(w.PreviewCanvas().fontColor(), w.LblColor->Color());
     QCOMPARE(w.FSelectedColorIndex, 12);
     QCOMPARE(w.FPaletteNumber, 0);

@@ -282,7 +282,7 @@ void PaletteWindowTest::coloursFollowThePickedEntries()
         const auto textColour = platform::Color(w.FPalette->GetColor(std::uint16_t(text)));
         const auto shadowColour = platform::Color(w.FPalette->GetColor(std::uint16_t(shadow)));
         QCOMPARE(w.LblColor->Color(), textColour);
-        QCOMPARE(w.LblColor->Hint(), platform::colorText(textColour));
+        QCOMPARE(w.LblColor->toolTip(), platform::colorText(textColour));
         QCOMPARE(w.PreviewCanvas().fontColor(), textColour);
         QCOMPARE(w.LblShdawColor->Color(), shadowColour);
         QCOMPARE(int(w.FSelectedColorIndex), text);

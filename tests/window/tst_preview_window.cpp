@@ -245,7 +245,7 @@ void PreviewWindowTest::leftClick()
     QCOMPARE(int(w.FPaletteNumber), paletteNumber);
     QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Number : %1").arg(paletteNumber));
     QCOMPARE(w.LblColor->Color(), color);
-    QCOMPARE(w.LblColor->Hint(), platform::colorText(color));
+    QCOMPARE(w.LblColor->toolTip(), platform::colorText(color));
     QCOMPARE(w.PreviewCanvas().fontColor(), color);
     QCOMPARE(w.RefreshCount(), before + 1);
 
@@ -310,7 +310,7 @@ void PreviewWindowTest::rightClickSetsOnlyTheShadowColour()
 
     QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, QPoint(65, 75));
     QCOMPARE(w.LblShdawColor->Color(), entryColor(7 * 16 + 6));
-    QCOMPARE(w.LblShdawColor->Hint(), platform::colorText(entryColor(7 * 16 + 6)));
+    QCOMPARE(w.LblShdawColor->toolTip(), platform::colorText(entryColor(7 * 16 + 6)));
     QCOMPARE(int(w.FSelectedColorIndex), 50);
     QCOMPARE(int(w.FPaletteNumber), 12);
     QCOMPARE(w.LblPalNr->text(), palNr);
@@ -338,8 +338,8 @@ void PreviewWindowTest::middleClickOnlyRedraws()
     QCOMPARE(w.LblPalNr->text(), palNr);
     QCOMPARE(int(w.FSelectedColorIndex), 0);
     QCOMPARE(int(w.FPaletteNumber), 0);
-    QVERIFY(w.LblColor->Hint().isEmpty());
-    QVERIFY(w.LblShdawColor->Hint().isEmpty());
+    QVERIFY(w.LblColor->toolTip().isEmpty());
+    QVERIFY(w.LblShdawColor->toolTip().isEmpty());
 }
 
 void PreviewWindowTest::disabledSwatchesTakeNoClick()

@@ -11,7 +11,11 @@ This script made every file of this folder:
     golden.bin       the tile area (32768 bytes) for golden.xfc, 4 bpp tiles row by row
     golden-snes.bin  the same in the SNES plane order (planes 0 and 1 of all rows, then 2 and 3)
     golden-top.bin   the tile area for golden-top.xfc
-    goldenw.bin      the width file (one byte per glyph), the same for all three
+    golden-1bpp.xfc, golden-2bpp.xfc
+                     the same characters and settings at 1 and 2 bpp
+    golden-1bpp.bin, golden-2bpp.bin
+                     their tile areas, with the swatches of DEPTH_SWATCHES clicked
+    goldenw.bin      the width file (one byte per glyph), the same for all of them
     layout.txt       the worked numbers of every glyph: measures, trim, width byte, tiles
 
 The conversion it assumes: palette golden.pal opened, swatch 27 clicked with the left button (text
@@ -213,11 +217,12 @@ SHADOW_X, SHADOW_Y = 1, 2
 ALIGN_TOP, ALIGN_NONE = 1, 2  # the codes of the list positions 0 ("Top") and 1 ("None")
 
 
-def xfc_text(align_item):
+def xfc_text(align_item, depth_item=2):
+    """depth_item: the depth list's position, 0, 1 or 2 for 1, 2 or 4 bpp."""
     return ("<vellomarconfig>\n"
-            '  <alphabet fonttype="1" align="%d" bitd="2" name="%s">%s</alphabet>\n'
+            '  <alphabet fonttype="1" align="%d" bitd="%d" name="%s">%s</alphabet>\n'
             '  <shadow XDiff="%d" YDiff="%d"/>\n'
-            "</vellomarconfig>\n") % (align_item, FAMILY, CHARACTERS, SHADOW_X, SHADOW_Y)
+            "</vellomarconfig>\n") % (align_item, depth_item, FAMILY, CHARACTERS, SHADOW_X, SHADOW_Y)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -226,9 +231,15 @@ def xfc_text(align_item):
 WHITE = 0xFFFFFF  # the conversion surface's background; any other pixel is inked
 NO_COLOUR = 0xFFFFFFFF  # a pixel read outside the surface
 SURFACE_W, SURFACE_H = 558, 25
-BPP = 4  # "bitd" 2: 4 bits per pixel, a tile of 8 rows of 4 plane bytes, 16 colours a sub-palette
-TILE_SIZE = 8 * BPP
-COLOURS = 1 << BPP
+# The depth: bits per pixel bpp, a tile of 8 rows of bpp plane bytes, 2 ** bpp colours a sub-palette.
+# golden.xfc is 4 bpp ("bitd" 2); golden-1bpp.xfc and golden-2bpp.xfc are 1 and 2 bpp.
+DEPTH_ITEMS = {1: 0, 2: 1, 4: 2}  # the depth list's position of each
+# The swatches clicked at 1 and 2 bpp (text with the left button, shadow with the right), chosen so
+# that both colours lie in the text's sub-palette, at other places than at 4 bpp: at 1 bpp
+# sub-palette 27 div 2 = 13 (entries 26 and 27), the shadow at index 0, so that it is drawn and
+# measured but writes no bit; at 2 bpp sub-palette 27 div 4 = 6 (entries 24 to 27), the text at
+# index 3 and the shadow at 1.
+DEPTH_SWATCHES = {1: (27, 26), 2: (27, 25), 4: (TEXT_SWATCH, SHADOW_SWATCH)}
 
 
 def colour_value(rgb):
@@ -260,8 +271,9 @@ class Surface:
 
 
 class Palette:
-    def __init__(self, entries):
+    def __init__(self, entries, bpp):
         self.entries = entries
+        self.colours = 1 << bpp
 
     def get_color(self, index):
         return self.entries[index] if index < len(self.entries) else -1
@@ -270,8 +282,8 @@ class Palette:
         """The first position within the sub-palette whose entry equals the colour AND $F8F8F8;
         255 when none does."""
         reduced = colour & 0xF8F8F8
-        for i in range(COLOURS):
-            if self.get_color(sub_palette * COLOURS + i) == reduced:
+        for i in range(self.colours):
+            if self.get_color(sub_palette * self.colours + i) == reduced:
                 return i
         return 255
 
@@ -288,9 +300,9 @@ class Store:
             self.tiles[index] = value
 
 
-def encode_row(surface, palette, sub_palette, x0, y, left, right):
+def encode_row(surface, palette, sub_palette, bpp, x0, y, left, right):
     """Bit p of an inked pixel's colour index goes to bit 7 - column of plane byte p."""
-    planes = [0] * BPP
+    planes = [0] * bpp
     if right < left:
         return planes
     for c in range(left, right + 1):
@@ -298,24 +310,24 @@ def encode_row(surface, palette, sub_palette, x0, y, left, right):
         if colour == WHITE:
             continue
         n = palette.find_color_index(colour, sub_palette)
-        for p in range(BPP):
+        for p in range(bpp):
             if (n >> p) & 1:
                 planes[p] |= 0x80 >> c
     return planes
 
 
-def encode_tile(surface, palette, sub_palette, align, x0, y0, left, right, top, bottom):
-    """The tile's bytes: each row four plane bytes, planes 0 to 3. "None" writes every row, rows
+def encode_tile(surface, palette, sub_palette, bpp, align, x0, y0, left, right, top, bottom):
+    """The tile's bytes: each row bpp plane bytes, planes 0 up. "None" writes every row, rows
     outside top..bottom as zero bytes; "Top" writes the rows top..bottom from the tile's first row,
     then zero bytes up to the tile size."""
     rows = []
     for i in range(8):
         if top <= i <= bottom:
-            rows.append(encode_row(surface, palette, sub_palette, x0, y0 + i, left, right))
+            rows.append(encode_row(surface, palette, sub_palette, bpp, x0, y0 + i, left, right))
         elif align == ALIGN_NONE:
-            rows.append([0] * BPP)
+            rows.append([0] * bpp)
     while len(rows) < 8:
-        rows.append([0] * BPP)
+        rows.append([0] * bpp)
     return [b for row in rows for b in row]
 
 
@@ -325,29 +337,31 @@ def snes_order(tile):
             [tile[4 * r + p] for r in range(8) for p in (2, 3)])
 
 
-def convert(text, align, snes, notes):
+def convert(text, align, snes, notes, bpp=4):
     """The conversion pass over every character of every line, with the tile sheet's slot rules.
 
     The sheet is 16 tiles wide in bands of two tile rows: slot (band D, sub-row V, column C) is tile
-    32 D + 16 V + C, at byte TILE_SIZE times that. Each tile goes to the current slot; after a tile
+    32 D + 16 V + C, at byte 8 bpp times that. Each tile goes to the current slot; after a tile
     that is not its glyph column's last, the slot moves down a sub-row; after a column's last tile,
     to sub-row 0 of the next column, and after column 15 to column 0 of the next band. Either step
     is taken only when the write position has reached the slot's end, which every full tile does.
     Characters and lines run on in the same slots; an empty line gives no glyph."""
-    palette = Palette(palette_entries(pal_text()))
-    text_colour = palette.get_color(TEXT_SWATCH)
-    shadow_colour = palette.get_color(SHADOW_SWATCH)
-    sub_palette = TEXT_SWATCH // COLOURS
+    palette = Palette(palette_entries(pal_text()), bpp)
+    text_swatch, shadow_swatch = DEPTH_SWATCHES[bpp]
+    text_colour = palette.get_color(text_swatch)
+    shadow_colour = palette.get_color(shadow_swatch)
+    sub_palette = text_swatch // palette.colours
+    tile_size = 8 * bpp
     store = Store()
     write = 0  # the 16-bit write position
     band = sub_row = column = 0  # the slot (D, V, C)
     glyph_number = 0
 
     def slot_position():
-        return TILE_SIZE * (32 * band + 16 * sub_row + column)
+        return tile_size * (32 * band + 16 * sub_row + column)
 
     def slot_end_reached():
-        return TILE_SIZE * (32 * band + 16 * sub_row + column + 1) == write
+        return tile_size * (32 * band + 16 * sub_row + column + 1) == write
 
     for line in text.split("\n"):
         if not line:
@@ -392,12 +406,12 @@ def convert(text, align, snes, notes):
                     tile_right = right if j == width // 8 else 7
                     tile_top = top if k == 0 else 0
                     tile_bottom = bottom if k == height // 8 else 7
-                    tile = encode_tile(surface, palette, sub_palette, align, 8 * j, 8 * k,
+                    tile = encode_tile(surface, palette, sub_palette, bpp, align, 8 * j, 8 * k,
                                        tile_left, tile_right, tile_top, tile_bottom)
                     if snes:
                         tile = snes_order(tile)
                     placed.append("(%d,%d) tile %d at %d, columns %d-%d rows %d-%d" % (
-                        j, k, write // TILE_SIZE, write, tile_left, tile_right, tile_top, tile_bottom))
+                        j, k, write // tile_size, write, tile_left, tile_right, tile_top, tile_bottom))
                     for b in tile:
                         store.set_tile_byte(write, b)
                         write = (write + 1) & 0xFFFF
@@ -428,12 +442,17 @@ def outputs():
     snes_tiles, snes_widths = convert(CHARACTERS, ALIGN_NONE, True, [])
     top_tiles, top_widths = convert(CHARACTERS, ALIGN_TOP, False, [])
     assert widths == snes_widths == top_widths
+    for bpp in (1, 2):
+        files["golden-%dbpp.xfc" % bpp] = xfc_text(1, DEPTH_ITEMS[bpp]).encode("utf-8")
+        depth_tiles, depth_widths = convert(CHARACTERS, ALIGN_NONE, False, [], bpp)
+        assert depth_widths == widths  # the trim does not depend on the depth
+        files["golden-%dbpp.bin" % bpp] = depth_tiles
     files["golden.bin"] = tiles
     files["golden-snes.bin"] = snes_tiles
     files["golden-top.bin"] = top_tiles
     files["goldenw.bin"] = widths
-    palette = Palette(palette_entries(pal_text()))
-    sub_palette = TEXT_SWATCH // COLOURS
+    palette = Palette(palette_entries(pal_text()), 4)
+    sub_palette = TEXT_SWATCH // palette.colours
     files["layout.txt"] = (
         "Made by make_golden.py. For each glyph of golden.xfc: its measures W and H (shadow offsets\n"
         "included), its trim limits, its width byte, and its tiles: (tile column, tile row) of the\n"
