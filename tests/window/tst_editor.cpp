@@ -529,7 +529,8 @@ void EditorTest::saveConversionFailureKeepsFiles()
     // The tile file cannot be written: nothing is written, the error is shown, the window goes on.
     f.chooser.answer(dir.filePath(QStringLiteral("missing/font.bin")));
     f.w().SaveConversiontoFile1->trigger();
-    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Path not found")});
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                                               .arg(dir.filePath(QStringLiteral("missing/font.bin")))});
 
     // The width file's name is a folder: the two files are replaced together, so neither is.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fontw.bin")));
@@ -537,7 +538,8 @@ void EditorTest::saveConversionFailureKeepsFiles()
     f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
     f.w().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
-    QCOMPARE(f.errors.last(), QStringLiteral("I/O error 21"));
+    QCOMPARE(f.errors.last(),
+             QStringLiteral("Cannot create file \"%1\". Is a directory").arg(dir.filePath(QStringLiteral("fontw.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray("old"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -557,7 +559,7 @@ void EditorTest::saveConversionOnAFullDiskKeepsTheOldFile()
     disk.fill();
     f.chooser.answer(tiles);
     f.w().SaveConversiontoFile1->trigger();
-    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Disk full")});
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". No space left on device").arg(tiles)});
     QCOMPARE(testsupport::readAll(tiles), old);
     QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/fontw.bin")));
 }
