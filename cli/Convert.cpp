@@ -16,7 +16,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
-#include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"

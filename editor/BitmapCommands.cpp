@@ -2,7 +2,6 @@
 
 #include "editor/BitmapFiles.h"
 #include "editor/U_Main.h"
-#include "platform/ImageFile.h"
 
 #include "platform/Error.h"
 

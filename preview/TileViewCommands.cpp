@@ -3,9 +3,6 @@
 
 #include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
-#include "platform/AtomicFile.h"
-#include "platform/ImageFile.h"
-#include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/TileSheetImage.h"
 #include "preview/TileView.h"
