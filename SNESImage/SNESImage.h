@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "platform/OutputCheck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,13 +51,6 @@ public:
             std::memcpy(FTiles.data() + index, bytes, std::min<std::size_t>(count, kTileAreaSize + 1u - index));
     }
 
-    // Writes the tile file and its width file (named by widthFileName) as one set with the other
-    // files given: each is written whole to a temporary first, then the width file is put in place
-    // first, the others next and the tile file last. A set cut short between two renames (a power
-    // loss) thus has a tile file older than its inputs, which make sees as out of date.
-    void SaveConversion(const QString& tileFileName,
-                        const std::vector<std::pair<QString, QByteArray>>& others = {}) const;
-
     // The bytes the two files hold.
     QByteArray TileBytes() const;
     QByteArray WidthBytes() const;
@@ -82,10 +74,6 @@ private:
 // The width file's name for a tile file name: its folder, the file name up to its first ".", "w",
 // and the extension from its last "." (font.bin -> fontw.bin, a.b.bin -> aw.bin, font -> w).
 QString widthFileName(const QString& tileFileName);
-
-// The two files "Save Conversion" writes, named for the output rules: the tile file and its width
-// file.
-std::vector<platform::NamedFile> conversionOutputs(const QString& tileFileName);
 
 // A JASC-PAL palette file as read: its header, the first three lines (signature, version, colour
 // count) or as many as it has, and the entry lines after them. Each byte is one character; lines

@@ -39,22 +39,6 @@ QByteArray TSNESFontObject::WidthBytes() const
     return bytes;
 }
 
-void TSNESFontObject::SaveConversion(const QString& tileFileName,
-                                     const std::vector<std::pair<QString, QByteArray>>& others) const
-{
-    // Written in this order, replaced in the reverse one.
-    std::vector<std::pair<QString, QByteArray>> files;
-    files.emplace_back(tileFileName, TileBytes());
-    files.insert(files.end(), others.begin(), others.end());
-    files.emplace_back(widthFileName(tileFileName), WidthBytes());
-    platform::writeFilesAtomically(files);
-}
-
-std::vector<platform::NamedFile> conversionOutputs(const QString& tileFileName)
-{
-    return {{QStringLiteral("tile file"), tileFileName}, {QStringLiteral("width file"), widthFileName(tileFileName)}};
-}
-
 QString widthFileName(const QString& tileFileName)
 {
     const qsizetype slash = tileFileName.lastIndexOf(u'/');

@@ -10,12 +10,13 @@
 #include "conversion/ConversionJob.h"
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
+#include "conversion/ExportFiles.h"
 #include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
-#include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
@@ -210,50 +211,6 @@ void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion
 
 // ---- Converting, writing and reporting ----
 
-// The pictures asked for, as the bytes of their files.
-std::vector<std::pair<QString, QByteArray>> pictures(const Options& o, const Overrides& v, const Outputs& out,
-                                                     const conversion::ConversionJob& job, const TPalette* palette,
-                                                     const TSNESFontObject& store, const conversion::TileMap& map)
-{
-    std::vector<std::pair<QString, QByteArray>> files;
-    if (!out.sheet.isEmpty()) {
-        const QImage sheet = preview::tileSheetImage(store, map, palette);
-        files.emplace_back(out.sheet, platform::encodeImage(sheet, "PNG", out.sheet));
-    }
-    if (!out.sample.isEmpty()) {
-        const QImage sample = preview::sampleLine(o.value(o.sample), store, map, palette, v.sampleSpacing).image;
-        files.emplace_back(out.sample, platform::encodeImage(sample, "PNG", out.sample));
-    }
-    if (!out.preview.isEmpty()) {
-        const preview::PreviewSettings s = preview::previewSettingsOf(job);
-        platform::Canvas canvas(s.clientWidth, s.clientHeight);
-        preview::drawPreview(canvas, s);
-        files.emplace_back(out.preview, platform::encodeImage(canvas.image(), "PNG", out.preview));
-    }
-    return files;
-}
-
-// The tables asked for, as the bytes of their files, and the character table's warning.
-std::vector<std::pair<QString, QByteArray>> tables(const Outputs& out, const Overrides& v, const TPalette* palette,
-                                                   const TSNESFontObject& store,
-                                                   const std::vector<char32_t>& characters, QString& warning)
-{
-    std::vector<std::pair<QString, QByteArray>> files;
-    const QString name = conversion::tableIdentifier(out.tiles);
-    if (!out.widthsAsm.isEmpty())
-        files.emplace_back(out.widthsAsm, conversion::widthTableAsm(store.WidthBytes(), characters, name, v.asmSyntax));
-    if (!out.widthsC.isEmpty())
-        files.emplace_back(out.widthsC, conversion::widthTableC(store.WidthBytes(), characters, name));
-    if (!out.tbl.isEmpty()) {
-        const conversion::CharacterTable table = conversion::characterTable(characters);
-        files.emplace_back(out.tbl, table.bytes);
-        warning = conversion::repeatedCharactersReport(table.repeated);
-    }
-    if (!out.cgram.isEmpty())
-        files.emplace_back(out.cgram, cgram::cgramBytes(*palette));
-    return files;
-}
-
 // The summary on stdout (unless -q), the pass's warnings on stderr, and the exit code.
 int report(const Options& o, const conversion::ConversionJob& job, const conversion::PassResult& result,
            const TSNESFontObject& store)
@@ -283,13 +240,15 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
 
 int convert(const Options& o)
 {
-    const Outputs out = decideOutputs(o);
+    Outputs out = decideOutputs(o);
     const Overrides overrides = readOverrides(o);
+    for (conversion::ExportRequest& request : out.requests)
+        request.asmSyntax = overrides.asmSyntax;
     std::unique_ptr<TPalette> palette;
     const conversion::ConversionJob job = readJob(o, overrides, palette);
     checkAlphabetPalette(o, out, job);
     // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
-    if (!out.cgram.isEmpty())
+    if (out.asks(conversion::ExportKind::Cgram))
         cgram::cgramBytes(*palette);
 
     conversion::FixedPassInputs inputs = conversion::passInputsOf(job, palette.get());
@@ -299,13 +258,29 @@ int convert(const Options& o)
     const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on this thread: font lookups share one lock
 
     // Every file's bytes are made before the first is written; all are replaced together.
-    auto files = pictures(o, overrides, out, job, palette.get(), store, pass.LastTileMap());
-    QString tableWarning;
-    for (auto& file : tables(out, overrides, palette.get(), store, pass.GlyphCharacters(), tableWarning))
-        files.push_back(std::move(file));
-    platform::reportingCannotCreate([&] { store.SaveConversion(out.tiles, files); });
-    if (!tableWarning.isEmpty())
-        printErr(QStringLiteral("warning: ") + tableWarning);
+    const conversion::FinishedConversion finished{
+        .store = store,
+        .map = pass.LastTileMap(),
+        .palette = palette.get(),
+        .characters = pass.GlyphCharacters(),
+        .tableName = conversion::tableIdentifier(out.tiles),
+        .preview =
+            [&] {
+                const preview::PreviewSettings s = preview::previewSettingsOf(job);
+                platform::Canvas canvas(s.clientWidth, s.clientHeight);
+                preview::drawPreview(canvas, s);
+                return canvas.image();
+            },
+        .sampleText = o.value(o.sample),
+        .sampleSpacing = overrides.sampleSpacing,
+    };
+    const conversion::FileBytes files = conversion::exportSet(out.requests, finished);
+    platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files); });
+    if (out.asks(conversion::ExportKind::CharacterTable)) {
+        if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);
+            !repeated.isEmpty())
+            printErr(QStringLiteral("warning: ") + repeated);
+    }
     return report(o, job, result, store);
 }
 

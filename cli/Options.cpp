@@ -165,12 +165,20 @@ Overrides readOverrides(const Options& o)
             throw UsageError{QStringLiteral("--asm-syntax needs --widths-asm")};
         const auto syntax = conversion::asmSyntaxOfName(o.value(o.asmSyntax).trimmed().toLower());
         if (!syntax)
-            throw UsageError{QStringLiteral("--asm-syntax takes ca65, asar or wla, not \"%1\"").arg(o.value(o.asmSyntax))};
+            throw UsageError{QStringLiteral("--asm-syntax takes %1, not \"%2\"")
+                                 .arg(conversion::asmSyntaxNamesText(QStringLiteral(", "), QStringLiteral(" or ")),
+                                      o.value(o.asmSyntax))};
         v.asmSyntax = *syntax;
     }
     return v;
 }
 
+
+bool Outputs::asks(conversion::ExportKind kind) const
+{
+    return std::any_of(requests.begin(), requests.end(),
+                       [kind](const conversion::ExportRequest& r) { return r.kind == kind; });
+}
 
 Outputs outputsOf(const Options& o)
 {
@@ -182,21 +190,16 @@ Outputs outputsOf(const Options& o)
         throw UsageError{QStringLiteral("The tile file name is empty")};
     if (out.tiles == u"-")
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
-    out.all = conversionOutputs(out.tiles);
-    for (const auto& [option, file, role] :
-         {std::tuple{&o.sheet, &out.sheet, QStringLiteral("tile sheet")},
-          std::tuple{&o.preview, &out.preview, QStringLiteral("preview")},
-          std::tuple{&o.samplePng, &out.sample, QStringLiteral("sample line")},
-          std::tuple{&o.widthsAsm, &out.widthsAsm, QStringLiteral("assembler width table")},
-          std::tuple{&o.widthsC, &out.widthsC, QStringLiteral("C width table")},
-          std::tuple{&o.tbl, &out.tbl, QStringLiteral("character table")},
-          std::tuple{&o.cgram, &out.cgram, QStringLiteral("CGRAM file")}}) {
-        if (!o.isSet(*option))
+    for (const conversion::ExportFormat& format : conversion::exportFormats()) {
+        const QString& option = format.options.constLast();
+        if (!o.parser.isSet(option))
             continue;
-        *file = o.value(*option);
-        if (file->isEmpty())
-            throw UsageError{QStringLiteral("The %1 name is empty").arg(role)};
-        out.all.push_back({role, *file});
+        const QString path = o.parser.value(option);
+        if (path.isEmpty())
+            throw UsageError{QStringLiteral("The %1 name is empty").arg(format.role)};
+        out.requests.push_back({format.kind, path, format.imageFormat});
+        for (platform::NamedFile& file : conversion::exportOutputs(format, path, false))
+            out.all.push_back(std::move(file));
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/ExportFormats.h"
 #include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "platform/CommandLine.h"
@@ -30,6 +31,12 @@ namespace cli {
 struct UsageError {
     QString text;
 };
+
+// The names of the option that names a kind of output file ({"o", "output"}).
+inline QStringList optionNames(conversion::ExportKind kind)
+{
+    return conversion::exportFormat(kind).options;
+}
 
 struct Options {
     QCommandLineParser parser;
@@ -96,16 +103,16 @@ struct Options {
                                  .arg(conversion::planeOrderName(conversion::TileByteOrder::RowInterleaved),
                                       conversion::planeOrderName(conversion::TileByteOrder::PlanePairs)),
                              platform::choiceText(conversion::planeOrderNames(), QStringLiteral("|"), QStringLiteral("|"))};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+    QCommandLineOption output{optionNames(conversion::ExportKind::Tiles),
                               QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
                                              "(font.bin -> fontw.bin)."),
                               QStringLiteral("FILE")};
-    QCommandLineOption sheet{QStringLiteral("sheet"),
+    QCommandLineOption sheet{optionNames(conversion::ExportKind::Sheet),
                              QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the "
                                             "palette's colours (a grey ramp without a palette, or for an entry it "
                                             "does not have), as the window's \"Save Tiles as PNG\" writes it."),
                              QStringLiteral("FILE.png")};
-    QCommandLineOption preview{QStringLiteral("preview"),
+    QCommandLineOption preview{optionNames(conversion::ExportKind::Preview),
                                QStringLiteral("Also write the preview exactly as the window would draw it for these "
                                               "settings, with the text's lines as given (the window's memo also breaks "
                                               "a line wider than itself)."),
@@ -120,7 +127,7 @@ struct Options {
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
                                              "routine does (with --sample-png)."),
                               QStringLiteral("TEXT")};
-    QCommandLineOption samplePng{QStringLiteral("sample-png"),
+    QCommandLineOption samplePng{optionNames(conversion::ExportKind::Sample),
                                  QStringLiteral("Write the --sample line as the window's sample line shows it at 1x: each "
                                                 "glyph's tiles at the pen, the pen moving on by its width byte plus the "
                                                 "spacing, a red box for a character without a glyph."),
@@ -129,25 +136,26 @@ struct Options {
                                      QStringLiteral("Pixels the pen moves on after each glyph beside its width byte, "
                                                     "0 to 4; default 1."),
                                      QStringLiteral("N")};
-    QCommandLineOption widthsAsm{QStringLiteral("widths-asm"),
+    QCommandLineOption widthsAsm{optionNames(conversion::ExportKind::WidthsAsm),
                                  QStringLiteral("Also write the width table as assembler source: the label NAME_widths: "
                                                 "(NAME from the tile file's name), then a line of 16 bytes per 16 glyphs "
                                                 "with their characters in a comment."),
                                  QStringLiteral("FILE")};
     QCommandLineOption asmSyntax{QStringLiteral("asm-syntax"),
-                                 QStringLiteral("The assembler of --widths-asm: ca65 (.byte), asar (db) or wla (.db); "
-                                                "default ca65."),
-                                 QStringLiteral("ca65|asar|wla")};
-    QCommandLineOption widthsC{QStringLiteral("widths-c"),
+                                 QStringLiteral("The assembler of --widths-asm: %1; default %2.")
+                                     .arg(conversion::asmSyntaxNamesText(QStringLiteral(", "), QStringLiteral(" or "), true),
+                                          conversion::asmSyntaxes().front().name),
+                                 conversion::asmSyntaxNamesText(QStringLiteral("|"), QStringLiteral("|"))};
+    QCommandLineOption widthsC{optionNames(conversion::ExportKind::WidthsC),
                                QStringLiteral("Also write the width table as a C header: const unsigned char "
                                               "NAME_widths[NAME_GLYPH_COUNT], with an include guard."),
                                QStringLiteral("FILE.h")};
-    QCommandLineOption tbl{QStringLiteral("tbl"),
+    QCommandLineOption tbl{optionNames(conversion::ExportKind::CharacterTable),
                            QStringLiteral("Also write a character table for translation tools: a line XX=c per glyph "
                                           "(hexadecimal glyph number, UTF-8 character); a character met again keeps "
                                           "its first glyph, with a warning."),
                            QStringLiteral("FILE.tbl")};
-    QCommandLineOption cgram{QStringLiteral("cgram"),
+    QCommandLineOption cgram{optionNames(conversion::ExportKind::Cgram),
                              QStringLiteral("Also write the palette as the console's colour memory holds it: two bytes "
                                             "per entry, 0bbbbbgggggrrrrr, low byte first."),
                              QStringLiteral("FILE")};
@@ -189,15 +197,12 @@ Overrides readOverrides(const Options& o);
 
 // The files to write, as the command line names them.
 struct Outputs {
-    QString tiles;   // the tile file; the width file's name follows from it
-    QString sheet;   // empty when not asked for
-    QString preview;
-    QString sample;
-    QString widthsAsm;
-    QString widthsC;
-    QString tbl;
-    QString cgram;
+    QString tiles; // the tile file; the width file's name follows from it
+    // Each file asked for, in the order of conversion::exportFormats(): the tile file first.
+    std::vector<conversion::ExportRequest> requests;
     std::vector<platform::NamedFile> all; // every file the run writes
+    // Whether a file of the kind is asked for.
+    bool asks(conversion::ExportKind kind) const;
 };
 // The outputs the options name, with a usage error for a missing or empty name; not yet checked
 // against each other or the files read (platform::checkOutputs does that).

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -62,19 +63,6 @@ QString rangeComment(const std::vector<char32_t>& characters, qsizetype first, q
     return text;
 }
 
-QString directive(AsmSyntax syntax)
-{
-    switch (syntax) {
-    case AsmSyntax::Asar:
-        return QStringLiteral("db");
-    case AsmSyntax::Wla:
-        return QStringLiteral(".db");
-    case AsmSyntax::Ca65:
-        break;
-    }
-    return QStringLiteral(".byte");
-}
-
 QString countText(qsizetype glyphs)
 {
     return glyphs == 1 ? QStringLiteral("1 glyph") : QStringLiteral("%1 glyphs").arg(glyphs);
@@ -82,15 +70,66 @@ QString countText(qsizetype glyphs)
 
 } // namespace
 
+const std::vector<AsmSyntaxDescription>& asmSyntaxes()
+{
+    static const std::vector<AsmSyntaxDescription> syntaxes{
+        {AsmSyntax::Ca65, QStringLiteral("ca65"), QStringLiteral(".byte"), QStringLiteral("ca65 Assembler (*.s *.inc)"),
+         QStringLiteral("*.s;*.inc")},
+        {AsmSyntax::Asar, QStringLiteral("asar"), QStringLiteral("db"), QStringLiteral("asar Assembler (*.asm)"),
+         QStringLiteral("*.asm")},
+        {AsmSyntax::Wla, QStringLiteral("wla"), QStringLiteral(".db"), QStringLiteral("WLA-DX Assembler (*.s *.i)"),
+         QStringLiteral("*.s;*.i")},
+    };
+    return syntaxes;
+}
+
+const AsmSyntaxDescription& asmSyntaxDescription(AsmSyntax syntax)
+{
+    const auto& syntaxes = asmSyntaxes();
+    return *std::find_if(syntaxes.begin(), syntaxes.end(),
+                         [syntax](const AsmSyntaxDescription& d) { return d.syntax == syntax; });
+}
+
 std::optional<AsmSyntax> asmSyntaxOfName(QStringView name)
 {
-    if (name == u"ca65")
-        return AsmSyntax::Ca65;
-    if (name == u"asar")
-        return AsmSyntax::Asar;
-    if (name == u"wla")
-        return AsmSyntax::Wla;
+    for (const AsmSyntaxDescription& d : asmSyntaxes()) {
+        if (name == d.name)
+            return d.syntax;
+    }
     return std::nullopt;
+}
+
+QString asmSyntaxNamesText(const QString& separator, const QString& last, bool withDirectives)
+{
+    const auto& syntaxes = asmSyntaxes();
+    QString text;
+    for (std::size_t i = 0; i < syntaxes.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == syntaxes.size() ? last : separator;
+        text += syntaxes[i].name;
+        if (withDirectives)
+            text += QStringLiteral(" (%1)").arg(syntaxes[i].directive);
+    }
+    return text;
+}
+
+QString widthTableCFileType()
+{
+    return QStringLiteral("C Header (*.h)");
+}
+
+QString widthTableCPatterns()
+{
+    return QStringLiteral("*.h");
+}
+
+QString widthTableFilter()
+{
+    QStringList parts;
+    for (const AsmSyntaxDescription& d : asmSyntaxes())
+        parts << d.fileType << d.patterns;
+    parts << widthTableCFileType() << widthTableCPatterns();
+    return parts.join(u'|');
 }
 
 QString tableIdentifier(const QString& fileName)
@@ -147,7 +186,7 @@ QByteArray widthTableAsm(const QByteArray& widths, const std::vector<char32_t>& 
     const qsizetype glyphs = widths.size();
     QString text = QStringLiteral("; Glyph widths made by Vellomar: one byte per glyph, %1\n").arg(countText(glyphs));
     text += identifier + QStringLiteral("_widths:\n");
-    const QString indent = QStringLiteral("    ") + directive(syntax).leftJustified(6);
+    const QString indent = QStringLiteral("    ") + asmSyntaxDescription(syntax).directive.leftJustified(6);
     for (qsizetype first = 0; first < glyphs; first += kValuesPerLine) {
         const qsizetype count = std::min(kValuesPerLine, glyphs - first);
         text += indent + valuesText(widths, first, count, false) + QStringLiteral(" ; ")

@@ -14,8 +14,36 @@ namespace conversion {
 
 enum class AsmSyntax { Ca65, Asar, Wla };
 
+// One assembler the width table is written for: its name on the command line (--asm-syntax), the
+// directive of its byte lines, and the file type the window's "Export Widths…" offers for it.
+struct AsmSyntaxDescription {
+    AsmSyntax syntax;
+    QString name;      // "ca65"
+    QString directive; // ".byte"
+    QString fileType;  // "ca65 Assembler (*.s *.inc)"
+    QString patterns;  // "*.s;*.inc"
+};
+
+// The assemblers, ca65 (the default) first.
+const std::vector<AsmSyntaxDescription>& asmSyntaxes();
+const AsmSyntaxDescription& asmSyntaxDescription(AsmSyntax syntax);
+
 // The syntax an --asm-syntax value names ("ca65", "asar", "wla"); none for any other text.
 std::optional<AsmSyntax> asmSyntaxOfName(QStringView name);
+
+// The assemblers' names joined by separator, the last two by last; each followed by " (directive)"
+// when withDirectives: "ca65, asar or wla", "ca65 (.byte), asar (db) or wla (.db)".
+QString asmSyntaxNamesText(const QString& separator, const QString& last, bool withDirectives = false);
+
+// The file type of the C header ("C Header (*.h)", "*.h"), which "Export Widths…" offers after the
+// assemblers.
+QString widthTableCFileType();
+QString widthTableCPatterns();
+
+// The file types "Export Widths…" offers, as its dialog's filter ("description|patterns" pairs
+// joined by "|"): each assembler's, then the C header's. Pair n < asmSyntaxes().size() is the
+// assembler n, the last the C header.
+QString widthTableFilter();
 
 // The identifier the tables made for a file are named by: the file name up to its first ".", a
 // final "_widths" dropped, each character other than an ASCII letter, digit or "_" made "_", and

@@ -2,11 +2,8 @@
 
 #include "editor/BitmapFiles.h"
 #include "editor/U_Main.h"
-#include "platform/ImageFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/OutputCheck.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -37,16 +34,9 @@ QString pictureOpenFilter()
 
 void TfomrMain::SaveToBitMapClick(QObject*)
 {
-    if (!SavePreview.Execute())
-        return;
-    const QString name = SavePreview.FileName();
-
     // The whole surface as a 24-bit Windows bitmap, under exactly the chosen name.
-    const QByteArray bytes = platform::encodeImage(PreviewCanvas().image(), "BMP", name);
-    platform::reportingCannotCreate([&] {
-        platform::checkOutputs({{QStringLiteral("picture"), name}}, FilesInUse());
-        platform::writeFileAtomically(name, bytes);
-    });
+    SaveExport(SavePreview,
+               [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Preview, name}; });
 }
 
 void TfomrMain::LoadDatafromBMPfile1Click(QObject*)

@@ -1,6 +1,5 @@
 #include "editor/U_Main.h"
 
-#include "conversion/ExportCommands.h"
 #include "editor/BitmapFiles.h"
 
 #include "platform/FontSizeQuestion.h"
@@ -38,6 +37,13 @@ QString fontFileFilter()
     return QStringLiteral("Font Files (%1)|%1|Any File|*.*").arg(platform::fontFilePatterns().join(u';'));
 }
 
+// The save dialog of an export, as its description gives it.
+platform::FileDialog saveDialogOf(conversion::ExportKind kind)
+{
+    const conversion::WindowSave& save = *conversion::exportFormat(kind).window;
+    return platform::FileDialog(save.dialogKind, save.title, save.filter, save.defaultExt, false);
+}
+
 } // namespace
 
 TfomrMain::TfomrMain(QWidget* parent)
@@ -46,21 +52,16 @@ TfomrMain::TfomrMain(QWidget* parent)
                    QStringLiteral("xfc"), false),
       SaveTextFile(Kind::Save, QStringLiteral("Save Alphabet"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
                    QStringLiteral("xfc"), false),
-      SaveConversion(Kind::Save, QStringLiteral("Save Font Data to File"), QStringLiteral("Binaries|*.bin"),
-                     QStringLiteral("bin"), false),
+      SaveConversion(saveDialogOf(conversion::ExportKind::Tiles)),
       ODPaletteFile(Kind::Open, QStringLiteral("Open Palette file"),
                     QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
-      SavePreview(Kind::SavePicture, QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
-                  QString(), false),
+      SavePreview(saveDialogOf(conversion::ExportKind::Preview)),
       OPDImage(Kind::OpenPicture, QString(), &pictureOpenFilter, QString(), false),
       ODFontFile(Kind::Open, QStringLiteral("Open Font File"), fontFileFilter(), QString(), true),
-      SaveTiles(Kind::SavePicture, QStringLiteral("Save Tiles as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"),
-                QStringLiteral("png"), false),
-      SaveWidthTable(Kind::Save, QStringLiteral("Export Widths"), widthTableFilter(), QStringLiteral("s"), false),
-      SaveCharacterTable(Kind::Save, QStringLiteral("Export Character Table"),
-                         QStringLiteral("Character Tables (*.tbl)|*.tbl"), QStringLiteral("tbl"), false),
-      SaveCgram(Kind::Save, QStringLiteral("Save SNES CGRAM"), QStringLiteral("SNES CGRAM (*.cgr)|*.cgr|Binaries|*.bin"),
-                QStringLiteral("cgr"), false)
+      SaveTiles(saveDialogOf(conversion::ExportKind::Sheet)),
+      SaveWidthTable(saveDialogOf(conversion::ExportKind::WidthsAsm)),
+      SaveCharacterTable(saveDialogOf(conversion::ExportKind::CharacterTable)),
+      SaveCgram(saveDialogOf(conversion::ExportKind::Cgram))
 {
     CreateControls();
     CreateMenus();
@@ -459,21 +460,3 @@ void TfomrMain::Exit1Click(QObject*)
     close();
 }
 
-void TfomrMain::SaveConversiontoFile1Click(QObject*)
-{
-    if (!SaveConversion.Execute())
-        return;
-    const QString name = SaveConversion.FileName();
-    platform::checkOutputs(conversionOutputs(name), FilesInUse());
-    FFontData->SaveConversion(name);
-}
-
-std::vector<platform::NamedFile> TfomrMain::FilesInUse() const
-{
-    std::vector<platform::NamedFile> files;
-    if (FPalette && !FPaletteFileName.isEmpty())
-        files.push_back({QStringLiteral("palette"), FPaletteFileName});
-    for (const QString& file : FFontFiles)
-        files.push_back({QStringLiteral("font file"), file});
-    return files;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SNESImage/SNESImage.h"
+#include "conversion/ExportFiles.h"
 #include "editor/Controls.h"
 #include "platform/FileDialog.h"
 #include "platform/Guard.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -201,6 +203,26 @@ public:
     QString FPaletteFileName;
     QStringList FFontFiles;
     std::vector<platform::NamedFile> FilesInUse() const;
+
+    // ---- Saving ----
+    // What a save command writes at the name chosen: the files, named for the output rules, and
+    // how their bytes are made once they have passed them.
+    struct SaveSet {
+        std::vector<platform::NamedFile> outputs;
+        std::function<conversion::FileBytes()> bytes;
+    };
+    // The one way every save command writes: asks Dialog for a name (nothing more when it is
+    // cancelled), checks the files Make names against each other and the files in use, makes
+    // their bytes and replaces them together with the file transaction. A file that cannot be
+    // created or replaced is reported as "Cannot create file "%s". %s". True when written.
+    bool SaveThroughDialog(platform::FileDialog& Dialog, const std::function<SaveSet(const QString& Name)>& Make);
+    // SaveThroughDialog for the export the file chosen asks for (conversion/ExportFormats.h),
+    // made from the window's store, its last pass and its palette.
+    bool SaveExport(platform::FileDialog& Dialog,
+                    const std::function<conversion::ExportRequest(const QString& Name)>& Request);
+    // The window's font data as a finished conversion; its tables are named after the tile file
+    // saved last, else after fileName.
+    conversion::FinishedConversion FinishedState(const QString& fileName) const;
 
     // ---- Palette ----
     void OpenPaletteFile1Click(QObject* Sender);

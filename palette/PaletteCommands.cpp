@@ -5,9 +5,7 @@
 
 #include "palette/Cgram.h"
 #include "palette/TplPalette.h"
-#include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/OutputCheck.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -77,10 +75,6 @@ void TfomrMain::ConvertPaletteToSNESCGRAM1Click(QObject*)
     if (!FPalette)
         throw platform::Error(QStringLiteral("No palette is loaded: open one with \"Open Palette File\" first"));
     // Every entry converts before a file is asked for.
-    const QByteArray bytes = cgram::cgramBytes(*FPalette);
-    if (!SaveCgram.Execute())
-        return;
-    const QString name = SaveCgram.FileName();
-    platform::checkOutputs({{QStringLiteral("CGRAM file"), name}}, FilesInUse());
-    platform::writeFileAtomically(name, bytes);
+    cgram::cgramBytes(*FPalette);
+    SaveExport(SaveCgram, [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Cgram, name}; });
 }

@@ -3,9 +3,6 @@
 
 #include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
-#include "platform/AtomicFile.h"
-#include "platform/ImageFile.h"
-#include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/TileSheetImage.h"
 #include "preview/TileView.h"
@@ -204,15 +201,7 @@ void TfomrMain::ShowReports()
 void TfomrMain::SaveTilesasPNG1Click(QObject*)
 {
     RequireLastPass(); // before it, the tile area holds no pass's tiles
-    if (!SaveTiles.Execute())
-        return;
-    const QString name = SaveTiles.FileName();
-    const QImage sheet = preview::tileSheetImage(*FFontData, LastTileMap(), FPalette.get());
-    const QByteArray bytes = platform::encodeImage(sheet, "PNG", name);
-    platform::reportingCannotCreate([&] {
-        platform::checkOutputs({{QStringLiteral("tile sheet"), name}}, FilesInUse());
-        platform::writeFileAtomically(name, bytes);
-    });
+    SaveExport(SaveTiles, [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Sheet, name}; });
 }
 
 void TfomrMain::ResetWidth1Click(QObject*)

@@ -16,31 +16,33 @@
 
 void TfomrMain::SaveAlphabettoFile1Click(QObject*)
 {
-    if (!SaveTextFile.Execute())
-        return;
-    settings::AlphabetSettings s;
-    s.text = MemoText();
-    // What the window converts with: a list whose typed text names no item keeps the item of its
-    // code, and with no font selected the font of the last redraw is kept.
-    const conversion::ConversionJob job = CurrentJob();
-    s.fontType = FontTypeToSave();
-    s.align = AlignToSave();
-    s.depth = DepthToSave();
-    s.fontName = job.fontName;
-    s.shadow = CBShadow->isChecked();
-    s.xDiff = SPEX->Value();
-    s.yDiff = SPEY->Value();
-    s.widths = FWidthOverrides;
-    // The rest of the job: the size, the colours once picked, the palette and the plane order.
-    s.size = FFontSize;
-    s.color = FTextColorEntry;
-    s.shadowColor = FShadowColorEntry;
-    if (FPalette && !FPaletteFileName.isEmpty())
-        s.palette = settings::palettePathForFile(FPaletteFileName, SaveTextFile.FileName());
-    s.order = job.byteOrder;
-    // Checked before the old file is read for the nodes it keeps: a FIFO would never end.
-    platform::checkOutputs({{QStringLiteral("alphabet file"), SaveTextFile.FileName()}}, FilesInUse());
-    settings::writeAlphabetFile(SaveTextFile.FileName(), s);
+    SaveThroughDialog(SaveTextFile, [this](const QString& name) {
+        settings::AlphabetSettings s;
+        s.text = MemoText();
+        // What the window converts with: a list whose typed text names no item keeps the item of
+        // its code, and with no font selected the font of the last redraw is kept.
+        const conversion::ConversionJob job = CurrentJob();
+        s.fontType = FontTypeToSave();
+        s.align = AlignToSave();
+        s.depth = DepthToSave();
+        s.fontName = job.fontName;
+        s.shadow = CBShadow->isChecked();
+        s.xDiff = SPEX->Value();
+        s.yDiff = SPEY->Value();
+        s.widths = FWidthOverrides;
+        // The rest of the job: the size, the colours once picked, the palette and the plane order.
+        s.size = FFontSize;
+        s.color = FTextColorEntry;
+        s.shadowColor = FShadowColorEntry;
+        if (FPalette && !FPaletteFileName.isEmpty())
+            s.palette = settings::palettePathForFile(FPaletteFileName, name);
+        s.order = job.byteOrder;
+        // The old file is read for the check only once it has passed the output rules: a FIFO
+        // would never end.
+        return SaveSet{{{QStringLiteral("alphabet file"), name}}, [name, s] {
+                           return conversion::FileBytes{{name, settings::alphabetFileBytesReplacing(name, s)}};
+                       }};
+    });
 }
 
 void TfomrMain::Open1Click(QObject*)

@@ -143,11 +143,16 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
     return bytes;
 }
 
-void writeAlphabetFile(const QString& path, const AlphabetSettings& settings)
+QByteArray alphabetFileBytesReplacing(const QString& path, const AlphabetSettings& settings)
 {
     if (QFileInfo::exists(path))
         checkAlphabetDocument(platform::readInputFile(path), path);
-    platform::writeFileAtomically(path, alphabetFileBytes(settings));
+    return alphabetFileBytes(settings);
+}
+
+void writeAlphabetFile(const QString& path, const AlphabetSettings& settings)
+{
+    platform::writeFileAtomically(path, alphabetFileBytesReplacing(path, settings));
 }
 
 void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings)

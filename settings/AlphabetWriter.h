@@ -17,9 +17,11 @@ namespace settings {
 // the reader would refuse (a size outside 1 to 255, a negative entry, an empty palette path).
 QByteArray alphabetFileBytes(const AlphabetSettings& settings);
 
-// Writes settings to path. An existing file is read first as the reader reads one, and one that
-// is not well-formed XML (or that the reader refuses as a document) makes this fail with that
-// error and stay as it was; the file is then replaced whole.
+// The bytes that replace the file at path with settings. An existing file is read first as the
+// reader reads one, and one that is not well-formed XML (or that the reader refuses as a
+// document) raises that error, so that it stays as it was.
+QByteArray alphabetFileBytesReplacing(const QString& path, const AlphabetSettings& settings);
+// Writes settings to path: alphabetFileBytesReplacing, then the file replaced whole.
 void writeAlphabetFile(const QString& path, const AlphabetSettings& settings);
 // Writes alphabetFileBytes(settings) to an open device.
 void writeAlphabetFile(QIODevice& device, const AlphabetSettings& settings);

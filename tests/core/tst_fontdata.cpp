@@ -1,4 +1,6 @@
 #include "SNESImage/SNESImage.h"
+#include "conversion/ExportFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "support/TestSupport.h"
 
@@ -106,7 +108,13 @@ void FontDataTest::savedFilesHaveTheirExactSizes()
     const QString widths = dir.filePath(QStringLiteral("fontw.bin"));
     testsupport::writeAll(tiles, QByteArray(40000, 'x')); // replaced whole, not overwritten in part
     testsupport::writeAll(widths, QByteArray(40000, 'x'));
-    store.SaveConversion(tiles);
+    // Saved as both programs save them: the tile file's set, through the file transaction.
+    const conversion::TileMap map;
+    const conversion::FinishedConversion done{store, map};
+    const auto save = [&](const QString& path) {
+        platform::writeFilesAtomically(conversion::exportSet({{conversion::ExportKind::Tiles, path}}, done));
+    };
+    save(tiles);
     const QByteArray tileBytes = testsupport::readAll(tiles);
     QCOMPARE(tileBytes.size(), 32768);
     QCOMPARE(quint8(tileBytes[5]), 0xAB);
@@ -114,7 +122,7 @@ void FontDataTest::savedFilesHaveTheirExactSizes()
 
     // A failed write raises the error and leaves the files as they were.
     try {
-        store.SaveConversion(dir.filePath(QStringLiteral("missing/font.bin")));
+        save(dir.filePath(QStringLiteral("missing/font.bin")));
         QFAIL("no error");
     } catch (const platform::Error& e) {
         QCOMPARE(e.text(), QStringLiteral("Path not found"));

@@ -4,6 +4,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
+#include "conversion/ExportFiles.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
 #include "support/TestSupport.h"
@@ -70,6 +71,7 @@ private slots:
     void cgram_data();
     void cgram();
     void cgramRefusesWhatTheConsoleCannotHold();
+    void exportSetReplacesTheTileFileLast();
 };
 
 void TablesTest::identifiers_data()
@@ -137,6 +139,12 @@ void TablesTest::syntaxNames()
     QVERIFY(!conversion::asmSyntaxOfName(u"CA65"));
     QVERIFY(!conversion::asmSyntaxOfName(u"wla-dx"));
     QVERIFY(!conversion::asmSyntaxOfName(u""));
+    // The texts the help and the window show, made from the same table.
+    QCOMPARE(conversion::asmSyntaxNamesText(QStringLiteral(", "), QStringLiteral(" or "), true),
+             QStringLiteral("ca65 (.byte), asar (db) or wla (.db)"));
+    QCOMPARE(conversion::widthTableFilter(),
+             QStringLiteral("ca65 Assembler (*.s *.inc)|*.s;*.inc|asar Assembler (*.asm)|*.asm|"
+                            "WLA-DX Assembler (*.s *.i)|*.s;*.i|C Header (*.h)|*.h"));
 }
 
 void TablesTest::handWrittenTables_data()
@@ -296,6 +304,34 @@ void TablesTest::cgramRefusesWhatTheConsoleCannotHold()
                             "(CGRAM) holds"));
     QCOMPARE(testsupport::errorOf([] { cgram::cgramBytes(TPalette(QStringList{QStringLiteral("0 0 0"), QStringLiteral("x")})); }),
              QStringLiteral("'x' is not a valid integer value"));
+}
+
+// The files of several exports as one set: each in the order asked, the width file after them all,
+// so that the transaction replaces it first and the tile file last; each request in its own form.
+void TablesTest::exportSetReplacesTheTileFileLast()
+{
+    TSNESFontObject store(QStringLiteral("t"), 16, 1);
+    store.SetWidthCount(2);
+    store.SetWidth(0, 7);
+    store.SetWidth(1, 3);
+    store.SetTileByte(5, 0x5A);
+    const conversion::TileMap map;
+    const std::vector<char32_t> characters{U'A', U';'};
+    conversion::FinishedConversion finished{.store = store, .map = map, .characters = characters, .tableName = "menu"};
+    const conversion::FileBytes files =
+        conversion::exportSet({{conversion::ExportKind::Tiles, QStringLiteral("out/font.bin")},
+                               {conversion::ExportKind::WidthsAsm, QStringLiteral("w.s"), nullptr, AsmSyntax::Wla},
+                               {conversion::ExportKind::CharacterTable, QStringLiteral("t.tbl")}},
+                              finished);
+    QStringList paths;
+    for (const auto& [path, bytes] : files)
+        paths << path;
+    QCOMPARE(paths, (QStringList{QStringLiteral("out/font.bin"), QStringLiteral("w.s"), QStringLiteral("t.tbl"),
+                                 QStringLiteral("out/fontw.bin")}));
+    QCOMPARE(files[0].second, store.TileBytes());
+    QCOMPARE(files[1].second, conversion::widthTableAsm(store.WidthBytes(), characters, QStringLiteral("menu"), AsmSyntax::Wla));
+    QCOMPARE(files[2].second, conversion::characterTable(characters).bytes);
+    QCOMPARE(files[3].second, QByteArray("\x07\x03", 2));
 }
 
 QTEST_MAIN(TablesTest)

@@ -70,6 +70,8 @@ private slots:
     void saveConversionOnAFullDiskKeepsTheOldFile();
     void saveCommandsRefuseWhatTheyMustNotReplace_data();
     void saveCommandsRefuseWhatTheyMustNotReplace();
+    void saveCommandsReportAFileTheyCannotCreate_data();
+    void saveCommandsReportAFileTheyCannotCreate();
     void exitClosesTheWindow();
 };
 
@@ -529,7 +531,8 @@ void EditorTest::saveConversionFailureKeepsFiles()
     // The tile file cannot be written: nothing is written, the error is shown, the window goes on.
     f.chooser.answer(dir.filePath(QStringLiteral("missing/font.bin")));
     f.w().SaveConversiontoFile1->trigger();
-    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Path not found")});
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                                               .arg(dir.filePath(QStringLiteral("missing/font.bin")))});
 
     // The width file's name is a folder: the two files are replaced together, so neither is.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fontw.bin")));
@@ -537,7 +540,8 @@ void EditorTest::saveConversionFailureKeepsFiles()
     f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
     f.w().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
-    QCOMPARE(f.errors.last(), QStringLiteral("I/O error 21"));
+    QCOMPARE(f.errors.last(),
+             QStringLiteral("Cannot create file \"%1\". Is a directory").arg(dir.filePath(QStringLiteral("fontw.bin"))));
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))), QByteArray("old"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -557,7 +561,7 @@ void EditorTest::saveConversionOnAFullDiskKeepsTheOldFile()
     disk.fill();
     f.chooser.answer(tiles);
     f.w().SaveConversiontoFile1->trigger();
-    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Disk full")});
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". No space left on device").arg(tiles)});
     QCOMPARE(testsupport::readAll(tiles), old);
     QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/fontw.bin")));
 }
@@ -630,6 +634,45 @@ void EditorTest::saveCommandsRefuseWhatTheyMustNotReplace()
     QCOMPARE(f.errors.texts(), QStringList{error.arg(dir.path())});
     QCOMPARE(snapshot(), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isSymLink());
+}
+
+void EditorTest::saveCommandsReportAFileTheyCannotCreate_data()
+{
+    QTest::addColumn<QString>("action"); // the object name of the menu item
+    QTest::addColumn<QString>("chosen");
+    const auto row = [](const char* action, const char* chosen) {
+        QTest::newRow(action) << QString::fromLatin1(action) << QString::fromLatin1(chosen);
+    };
+    row("SaveConversiontoFile1", "font.bin");
+    row("SaveAlphabettoFile1", "a.xfc");
+    row("ExportWidths1", "w.s");
+    row("ExportCharacterTable1", "t.tbl");
+    row("ConvertPaletteToSNESCGRAM1", "p.cgr");
+    row("SaveToBitMap", "p.bmp");
+    row("SaveTilesasPNG1", "s.png");
+}
+
+// Every save command words a file it cannot create one way, with the file and the system's reason,
+// and writes nothing.
+void EditorTest::saveCommandsReportAFileTheyCannotCreate()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+    WindowFixture f;
+    QTemporaryDir dir;
+    f.chooser.answer(testsupport::dataPath(QStringLiteral("palette/fixed16.pal")));
+    f.w().OpenPaletteFile1->trigger();
+    f.w().Convert1->trigger();
+    QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.last()));
+
+    const QString path = dir.filePath(QStringLiteral("missing/") + chosen);
+    f.chooser.answer(path);
+    QAction* item = f.w().findChild<QAction*>(action);
+    QVERIFY(item);
+    item->trigger();
+    QCOMPARE(f.errors.texts(),
+             QStringList{QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(path)});
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 void EditorTest::exitClosesTheWindow()

@@ -4,7 +4,6 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
-#include "conversion/ExportCommands.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
 #include "platform/WindowPlatform.h"
@@ -562,7 +561,7 @@ void JobWindowTest::exportWidthsByFileType()
     const platform::FileDialogRequest& request = f.chooser.requests().constFirst();
     QCOMPARE(request.title, QStringLiteral("Export Widths"));
     QCOMPARE(request.kind, platform::FileDialogRequest::Kind::Save);
-    QCOMPARE(request.filter, widthTableFilter());
+    QCOMPARE(request.filter, conversion::widthTableFilter());
     QCOMPARE(request.defaultExt, QStringLiteral("s"));
     QVERIFY(QFileInfo::exists(dir.filePath(written)));
     const QByteArray table = testsupport::readAll(dir.filePath(written));
@@ -578,7 +577,7 @@ void JobWindowTest::exportWidthsByFileType()
     f.chooser.answer(dir.filePath(QStringLiteral("again")), filter);
     w.ExportWidths1->trigger();
     const QByteArray again =
-        testsupport::readAll(dir.filePath(QStringLiteral("again.") + platform::filterExtension(widthTableFilter(), filter)));
+        testsupport::readAll(dir.filePath(QStringLiteral("again.") + platform::filterExtension(conversion::widthTableFilter(), filter)));
     QCOMPARE(again, QByteArray(table).replace("t_widths", "menu_widths").replace("T_", "MENU_"));
     QCOMPARE(f.errors.texts(), QStringList());
 }

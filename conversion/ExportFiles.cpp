@@ -1,0 +1,62 @@
+#include "conversion/ExportFiles.h"
+
+#include "SNESImage/SNESImage.h"
+#include "conversion/CharacterTable.h"
+#include "palette/Cgram.h"
+#include "platform/ImageFile.h"
+#include "preview/TileSheetImage.h"
+#include "preview/TileView.h"
+
+namespace conversion {
+
+namespace {
+
+QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
+{
+    switch (r.kind) {
+    case ExportKind::Tiles:
+        return c.store.TileBytes();
+    case ExportKind::Sheet:
+        return platform::encodeImage(preview::tileSheetImage(c.store, c.map, c.palette), r.imageFormat, r.path);
+    case ExportKind::Preview:
+        return platform::encodeImage(c.preview(), r.imageFormat, r.path);
+    case ExportKind::Sample:
+        return platform::encodeImage(
+            preview::sampleLine(c.sampleText, c.store, c.map, c.palette, c.sampleSpacing).image, r.imageFormat, r.path);
+    case ExportKind::WidthsAsm:
+        return widthTableAsm(c.store.WidthBytes(), c.characters, c.tableName, r.asmSyntax);
+    case ExportKind::WidthsC:
+        return widthTableC(c.store.WidthBytes(), c.characters, c.tableName);
+    case ExportKind::CharacterTable:
+        return characterTable(c.characters).bytes;
+    case ExportKind::Cgram:
+        return cgram::cgramBytes(*c.palette);
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+FileBytes exportBytes(const ExportRequest& request, const FinishedConversion& conversion)
+{
+    FileBytes files{{request.path, fileBytes(request, conversion)}};
+    if (request.kind == ExportKind::Tiles)
+        files.emplace_back(companionFileName(exportFormat(request.kind), request.path), conversion.store.WidthBytes());
+    return files;
+}
+
+FileBytes exportSet(const std::vector<ExportRequest>& requests, const FinishedConversion& conversion)
+{
+    FileBytes files;
+    FileBytes companions;
+    for (const ExportRequest& request : requests) {
+        FileBytes made = exportBytes(request, conversion);
+        files.push_back(std::move(made.front()));
+        for (std::size_t i = 1; i < made.size(); ++i)
+            companions.push_back(std::move(made[i]));
+    }
+    files.insert(files.end(), companions.begin(), companions.end());
+    return files;
+}
+
+} // namespace conversion

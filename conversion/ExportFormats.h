@@ -1,0 +1,74 @@
+#pragma once
+
+// Every kind of file the two programs write from a conversion, described once: its name on the
+// converter's command line, what messages call it, the window's save dialog for it and the file
+// named after it. The window's save commands and dialogs, the converter's options and its
+// decision of the outputs read this list; conversion/ExportFiles.h makes each kind's bytes.
+//
+// Qt Core alone: the converter's front end reads the list to check a command line before the GUI
+// library is loaded.
+
+#include "conversion/WidthTable.h"
+#include "platform/FileDialog.h"
+#include "platform/OutputCheck.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace conversion {
+
+enum class ExportKind {
+    Tiles,          // the tile file, and the width file named after it
+    Sheet,          // the tile area as a picture
+    Preview,        // the preview picture
+    Sample,         // the sample line laid out from the tiles
+    WidthsAsm,      // the width table as assembler source
+    WidthsC,        // the width table as a C header
+    CharacterTable, // the character table (.tbl)
+    Cgram,          // the palette as the console's colour memory
+};
+
+// The window's save dialog for a kind, and what its messages call the file.
+struct WindowSave {
+    QString role;       // "picture"
+    QString title;      // "Save Preview"
+    QString filter;     // "description|patterns" pairs joined by "|"
+    QString defaultExt; // without the dot; empty for none
+    platform::FileDialogRequest::Kind dialogKind = platform::FileDialogRequest::Kind::Save;
+    const char* imageFormat = nullptr; // a picture's file format ("BMP"), none for other files
+};
+
+struct ExportFormat {
+    ExportKind kind;
+    QStringList options;                // the converter's option naming the file: {"o", "output"}, {"sheet"}
+    QString role;                       // what the converter's messages call the file
+    const char* imageFormat = nullptr;  // a picture's file format in the converter ("PNG")
+    QString companionRole;              // the file named after this one ("width file"); empty for none
+    std::optional<WindowSave> window;   // none: the window has no save command of its own for it
+};
+
+// One file to write: its kind, its name, the picture format a picture is written in (none: the
+// one of the program writing it) and the assembler of a width table in assembler source.
+struct ExportRequest {
+    ExportKind kind;
+    QString path;
+    const char* imageFormat = nullptr;
+    AsmSyntax asmSyntax = AsmSyntax::Ca65;
+};
+
+// Every kind, in the order the converter checks its outputs and writes them.
+const std::vector<ExportFormat>& exportFormats();
+const ExportFormat& exportFormat(ExportKind kind);
+
+// The name of the file that follows from a format's file at path (the width file of a tile file,
+// "font.bin" -> "fontw.bin"); empty for a format without one.
+QString companionFileName(const ExportFormat& format, const QString& path);
+
+// The files a format writes at path, named for the output rules: the file (by the window's name
+// for it when forWindow and the window has one) and its companion.
+std::vector<platform::NamedFile> exportOutputs(const ExportFormat& format, const QString& path, bool forWindow);
+
+} // namespace conversion

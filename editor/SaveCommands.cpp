@@ -1,0 +1,68 @@
+// The one save path of the window: the dialog, the check against the files in use, the file
+// transaction and the report of a file that cannot be written. Every save command goes through
+// it; "Save Conversion" is here too.
+
+#include "editor/U_Main.h"
+
+#include "conversion/ConversionPass.h"
+#include "conversion/WidthTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/OutputCheck.h"
+
+bool TfomrMain::SaveThroughDialog(platform::FileDialog& Dialog, const std::function<SaveSet(const QString& Name)>& Make)
+{
+    if (!Dialog.Execute())
+        return false;
+    const SaveSet set = Make(Dialog.FileName());
+    platform::reportingCannotCreate([&] {
+        platform::checkOutputs(set.outputs, FilesInUse());
+        platform::writeFilesAtomically(set.bytes());
+    });
+    return true;
+}
+
+bool TfomrMain::SaveExport(platform::FileDialog& Dialog,
+                           const std::function<conversion::ExportRequest(const QString& Name)>& Request)
+{
+    return SaveThroughDialog(Dialog, [&](const QString& name) {
+        conversion::ExportRequest request = Request(name);
+        const conversion::ExportFormat& format = conversion::exportFormat(request.kind);
+        if (!request.imageFormat)
+            request.imageFormat = format.window->imageFormat;
+        return SaveSet{conversion::exportOutputs(format, name, true),
+                       [this, request] { return conversion::exportSet({request}, FinishedState(request.path)); }};
+    });
+}
+
+conversion::FinishedConversion TfomrMain::FinishedState(const QString& fileName) const
+{
+    const bool converted = FConversion && FConversion->LastResult().ran;
+    return conversion::FinishedConversion{
+        .store = *FFontData,
+        .map = LastTileMap(),
+        .palette = FPalette.get(),
+        .characters = converted ? FConversion->GlyphCharacters() : std::vector<char32_t>(),
+        // As vellomar-convert names the tables after its -o file.
+        .tableName =
+            conversion::tableIdentifier(SaveConversion.FileName().isEmpty() ? fileName : SaveConversion.FileName()),
+        .preview = [this] { return PreviewCanvas().image(); },
+    };
+}
+
+std::vector<platform::NamedFile> TfomrMain::FilesInUse() const
+{
+    std::vector<platform::NamedFile> files;
+    if (FPalette && !FPaletteFileName.isEmpty())
+        files.push_back({QStringLiteral("palette"), FPaletteFileName});
+    for (const QString& file : FFontFiles)
+        files.push_back({QStringLiteral("font file"), file});
+    return files;
+}
+
+void TfomrMain::SaveConversiontoFile1Click(QObject*)
+{
+    SaveExport(SaveConversion, [](const QString& name) {
+        return conversion::ExportRequest{conversion::ExportKind::Tiles, name};
+    });
+}
