@@ -42,6 +42,7 @@ void FontGlyphs::fontChanged()
 {
     m_font.reset();
     m_metrics.reset();
+    m_raw.reset();
     forgetCharacters();
 }
 
@@ -151,7 +152,10 @@ int FontGlyphs::lineHeight() const
 
 bool FontGlyphs::has(char32_t c) const
 {
-    return fontMetrics().inFontUcs4(c);
+    checkFontDatabase();
+    if (!m_raw)
+        m_raw = QRawFont::fromFont(font());
+    return m_raw->supportsCharacter(c);
 }
 
 int FontGlyphs::textWidth(const QString& text) const
@@ -161,6 +165,7 @@ int FontGlyphs::textWidth(const QString& text) const
 
 void FontGlyphs::forgetCharacters() const
 {
+    m_raw.reset();
     m_glyphs.clear();
     m_advances.clear();
     m_drawn.clear();

@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QSet>
 #include <QString>
 
@@ -71,6 +72,7 @@ private:
     int m_fontSize = 8;
     mutable std::optional<QFont> m_font;
     mutable std::optional<QFontMetrics> m_metrics;
+    mutable std::optional<QRawFont> m_raw; // the font's own glyphs, without the fallbacks
     mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
     mutable QHash<char32_t, int> m_advances;           // in the current font
     mutable QSet<char32_t> m_drawn;                    // drawn in the current font

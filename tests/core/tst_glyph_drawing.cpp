@@ -159,13 +159,17 @@ void GlyphDrawingTest::charactersTheFontLacks()
 {
     // Drawn from another installed font or as the font's missing-glyph box: still as text draws
     // them. A sample across the first three planes, unassigned code points, marks and
-    // right-to-left letters included.
+    // right-to-left letters included. The font has those its file has, and no other.
     const QString family = testsupport::dejaVuSans();
+    const QRawFont raw(QStringLiteral(VELLOMAR_DEJAVU_SANS), 17);
     platform::Canvas text = surface(family, 13);
     platform::Canvas glyphs = surface(family, 13);
+    int has = 0;
     for (char32_t c = 0; c < 0x30000; c += 89) {
         if (QChar::isSurrogate(c))
             continue;
+        QVERIFY2(glyphs.glyphs().has(c) == raw.supportsCharacter(c), qPrintable(hex(c)));
+        has += raw.supportsCharacter(c);
         const QString s = QString::fromUcs4(&c, 1);
         for (int time = 1; time <= 2; ++time) {
             text.image().fill(Qt::white);
@@ -176,6 +180,7 @@ void GlyphDrawingTest::charactersTheFontLacks()
         }
         QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(s), qPrintable(hex(c)));
     }
+    QVERIFY(has > 10);
 }
 
 void GlyphDrawingTest::forgetsGlyphsWithTheFont()
