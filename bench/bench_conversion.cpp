@@ -193,6 +193,9 @@ void BM_DrawTextOnly4bppShadow(benchmark::State& state)
 }
 BENCHMARK(BM_DrawTextOnly4bppShadow)->Unit(benchmark::kMillisecond);
 
+// A red shadow one pixel down and right, and the black character over it.
+const platform::GlyphInk kShadowAndText[] = {{1, 1, 0x0000F8u}, {0, 0, platform::kBlack}};
+
 // The same from the glyphs looked up, as the pass draws now.
 void BM_DrawGlyphsOnly4bppShadow(benchmark::State& state)
 {
@@ -203,11 +206,7 @@ void BM_DrawGlyphsOnly4bppShadow(benchmark::State& state)
     for (auto _ : state) {
         for (const QChar c : text) {
             surface.image().fill(Qt::white);
-            platform::Canvas::CharacterPainter painter(surface);
-            surface.setFontColor(0x0000F8u);
-            painter.draw(1, 1, c.unicode());
-            surface.setFontColor(platform::kBlack);
-            painter.draw(0, 0, c.unicode());
+            surface.glyphs().draw(surface, c.unicode(), kShadowAndText);
         }
         benchmark::DoNotOptimize(surface.image().constBits());
     }
@@ -267,11 +266,7 @@ public:
     void draw(QChar c)
     {
         m_surface.image().fill(Qt::white);
-        platform::Canvas::CharacterPainter painter(m_surface);
-        m_surface.setFontColor(0x0000F8u);
-        painter.draw(1, 1, c.unicode());
-        m_surface.setFontColor(platform::kBlack);
-        painter.draw(0, 0, c.unicode());
+        m_surface.glyphs().draw(m_surface, c.unicode(), kShadowAndText);
     }
     const platform::Canvas& surface() const { return m_surface; }
 

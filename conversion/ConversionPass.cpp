@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <span>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -113,19 +114,14 @@ struct Drawing {
 };
 
 // The character alone on the white surface: the shadow, then the character over it.
-void drawCharacter(platform::Canvas& surface, char32_t character, const Drawing& d)
+void drawCharacter(platform::Canvas& surface, platform::GlyphSource& glyphs, char32_t character, const Drawing& d)
 {
     surface.setBrushColor(platform::kWhite);
     surface.image().fill(Qt::white);
     surface.setBrushClear();
 
-    platform::Canvas::CharacterPainter painter(surface);
-    if (d.shadow) {
-        surface.setFontColor(d.shadowColor);
-        painter.draw(d.shadowX, d.shadowY, character);
-    }
-    surface.setFontColor(d.textColor);
-    painter.draw(0, 0, character);
+    const platform::GlyphInk inks[] = {{d.shadowX, d.shadowY, d.shadowColor}, {0, 0, d.textColor}};
+    glyphs.draw(surface, character, std::span<const platform::GlyphInk>(inks).subspan(d.shadow ? 0 : 1));
 }
 
 // A character drawn on a conversion surface and measured: its size, shadow included, and its
@@ -136,9 +132,10 @@ struct MeasuredGlyph {
     GlyphTrim trim;
 };
 
-// Draws and measures one character in the surface's font, reading the shadow and the colours from
-// the inputs at their moments.
-MeasuredGlyph drawAndMeasure(platform::Canvas& surface, char32_t character, PassInputs& inputs)
+// Draws and measures one character from the line's glyph source, reading the shadow and the
+// colours from the inputs at their moments.
+MeasuredGlyph drawAndMeasure(platform::Canvas& surface, platform::GlyphSource& glyphs, char32_t character,
+                             PassInputs& inputs)
 {
     Drawing d;
     d.shadow = inputs.ShadowOn();
@@ -148,10 +145,10 @@ MeasuredGlyph drawAndMeasure(platform::Canvas& surface, char32_t character, Pass
         d.shadowY = clampOffset(inputs.ShadowY());
     }
     d.textColor = inputs.TextColor();
-    drawCharacter(surface, character, d);
+    drawCharacter(surface, glyphs, character, d);
 
-    std::int32_t w = surface.characterWidth(character);
-    std::int32_t h = surface.textHeight(QString());
+    std::int32_t w = glyphs.advance(character);
+    std::int32_t h = glyphs.lineHeight();
     if (inputs.ShadowOn()) {
         w = wrappingAdd(w, clampOffset(inputs.ShadowX()));
         h = wrappingAdd(h, clampOffset(inputs.ShadowY()));
@@ -163,7 +160,7 @@ MeasuredGlyph drawAndMeasure(platform::Canvas& surface, char32_t character, Pass
     const int needHeight = std::max({surface.height(), 8 * tileCount(h), bottomLimitStart(h) + 1});
     if (needWidth > surface.width() || needHeight > surface.height()) {
         surface.resize(needWidth, needHeight);
-        drawCharacter(surface, character, d);
+        drawCharacter(surface, glyphs, character, d);
     }
     return {w, h, trimGlyph(surface, w, h)};
 }
@@ -180,13 +177,6 @@ void startStore(TSNESFontObject& store)
 {
     clearTileArea(store);
     store.SetWidthCount(0);
-}
-
-// The surface's font for a line, as the inputs give it at the line's start.
-void setLineFont(platform::Canvas& surface, PassInputs& inputs)
-{
-    surface.setFontName(inputs.FontName());
-    surface.setFontSize(std::clamp(inputs.FontSize(), 0, 255));
 }
 
 } // namespace
@@ -219,13 +209,13 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     try {
         for (int line = 0; line < lineCount; ++line) {
             const QString text = inputs.LineText(line);
-            setLineFont(m_surface, inputs);
+            platform::GlyphSource& glyphs = inputs.LineGlyphs(m_fonts);
             if (text.isEmpty())
                 continue;
             std::int32_t column = 0;
             for (const char32_t character : lineCharacters(text)) {
                 host.DispatchPendingEvents();
-                ConvertCharacter(character, line, column++, inputs, store, encoder, sheet);
+                ConvertCharacter(character, line, column++, glyphs, inputs, store, encoder, sheet);
             }
         }
     } catch (...) {
@@ -295,11 +285,11 @@ void ConversionPass::EnterGlyph(TSNESFontObject& store, const TileSheet& sheet, 
 }
 
 void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column,
-                                      PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder,
-                                      TileSheet& sheet)
+                                      platform::GlyphSource& glyphs, PassInputs& inputs, TSNESFontObject& store,
+                                      TileEncoder& encoder, TileSheet& sheet)
 {
     encoder.ForgetLookups();
-    const MeasuredGlyph m = drawAndMeasure(m_surface, character, inputs);
+    const MeasuredGlyph m = drawAndMeasure(m_surface, glyphs, character, inputs);
     EnterGlyph(store, sheet, inputs, character, line, column, m.width, m.height, m.trim.widthByte);
     encodeGlyphTiles(encoder, sheet, m.width, m.height, m.trim, m_glyphSequence++);
     UpdateResult(sheet, encoder);
@@ -336,7 +326,7 @@ public:
     {
         m_inputs.palette = palette;
         m_surface.setBrushClear();
-        setLineFont(m_surface, m_inputs);
+        m_glyphs = &m_inputs.LineGlyphs(m_fonts);
     }
 
     void Convert(char32_t character, GlyphWork& work)
@@ -344,7 +334,7 @@ public:
         m_encoder.ForgetLookups();
         const int unmatched = m_encoder.UnmatchedPixels();
         try {
-            work.glyph = drawAndMeasure(m_surface, character, m_inputs);
+            work.glyph = drawAndMeasure(m_surface, *m_glyphs, character, m_inputs);
             work.measured = true;
             work.tiles.reserve(std::size_t(tileCount(work.glyph.width)) * std::size_t(tileCount(work.glyph.height)));
             forEachGlyphTile(
@@ -364,6 +354,8 @@ private:
     FixedPassInputs m_inputs;
     platform::Canvas m_surface;
     TileEncoder m_encoder;
+    platform::FontGlyphs m_fonts;
+    platform::GlyphSource* m_glyphs = nullptr; // the settings' one source, asked for once
 };
 
 PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFontObject& store, int threads)

@@ -10,6 +10,8 @@
 #include "conversion/TileMap.h"
 #include "conversion/TileSheet.h"
 #include "platform/Canvas.h"
+#include "platform/FontGlyphs.h"
+#include "platform/GlyphSource.h"
 
 #include <cstdint>
 #include <vector>
@@ -89,8 +91,8 @@ public:
 private:
     class GlyphWorker;
 
-    void ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column, PassInputs& inputs,
-                          TSNESFontObject& store, TileEncoder& encoder, TileSheet& sheet);
+    void ConvertCharacter(char32_t character, std::int32_t line, std::int32_t column, platform::GlyphSource& glyphs,
+                          PassInputs& inputs, TSNESFontObject& store, TileEncoder& encoder, TileSheet& sheet);
     // A glyph's width entry (widthByte, or the width set by hand for the character) and the counts
     // of the result, for its measured size shadow included; and its record for the tile map, its
     // tiles starting at the sheet's next placement.
@@ -103,6 +105,7 @@ private:
     void UpdateResult(const TileSheet& sheet, const TileEncoder& encoder);
 
     platform::Canvas m_surface;
+    platform::FontGlyphs m_fonts; // the toolkit font source the inputs draw with unless they give another
     TileByteOrder m_order = TileByteOrder::RowInterleaved;
     bool m_running = false;
     PassResult m_result;

@@ -7,6 +7,7 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/EncoderInputs.h"
 #include "platform/Color.h"
+#include "platform/GlyphSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,12 @@ public:
     virtual int LineCount() = 0;
     // The text of a line, asked when the pass begins it. A line that no longer exists is empty.
     virtual QString LineText(int line) = 0;
-    // Font name and size in points; asked at the start of each line.
+    // The glyph source the pass draws and measures a line's characters with; asked at the start
+    // of each line, once its text is read. Unless the program gives a source of its own, the
+    // toolkit font FontName() at FontSize() points (taken within 0 to 255), set on fonts: the
+    // pass's font source, which it keeps from pass to pass so that a font is looked up once.
+    virtual platform::GlyphSource& LineGlyphs(platform::FontSource& fonts);
+    // Font name and size in points of that toolkit font; asked by LineGlyphs.
     virtual QString FontName() = 0;
     virtual int FontSize() = 0;
     // Whether the drop shadow is on; asked twice per character (before drawing the shadow and

@@ -1,16 +1,13 @@
 #include "platform/Canvas.h"
 
-#include "platform/Fonts.h"
-
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
 namespace platform {
 
 Canvas::Canvas(int width, int height)
-    : m_image(width, height, QImage::Format_RGB32), m_fontName(kDefaultFontName)
+    : m_image(width, height, QImage::Format_RGB32)
 {
     m_image.fill(Qt::white);
 }
@@ -19,29 +16,6 @@ void Canvas::resize(int width, int height)
 {
     m_image = QImage(width, height, QImage::Format_RGB32);
     m_image.fill(Qt::white);
-}
-
-void Canvas::setFontName(const QString& name)
-{
-    if (name == m_fontName)
-        return;
-    m_fontName = name;
-    fontChanged();
-}
-
-void Canvas::setFontSize(int points)
-{
-    if (points == m_fontSize)
-        return;
-    m_fontSize = points;
-    fontChanged();
-}
-
-void Canvas::fontChanged()
-{
-    m_font.reset();
-    m_metrics.reset();
-    forgetCharacters();
 }
 
 void Canvas::setBrushColor(Color c)
@@ -54,20 +28,6 @@ void Canvas::setBrushClear()
 {
     m_brushSolid = false;
     m_brushColor = kWhite;
-}
-
-const QFont& Canvas::font() const
-{
-    if (!m_font)
-        m_font = makeFont(m_fontName, m_fontSize);
-    return *m_font;
-}
-
-const QFontMetrics& Canvas::fontMetrics() const
-{
-    if (!m_metrics)
-        m_metrics.emplace(font());
-    return *m_metrics;
 }
 
 void Canvas::fillRect(const QRect& r)
@@ -124,126 +84,17 @@ void Canvas::line(int x1, int y1, int x2, int y2)
 
 void Canvas::textOut(int x, int y, const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font());
-    p.setPen(toQColor(m_fontColor));
-    p.drawText(x, y + fontMetrics().ascent(), text);
-}
-
-namespace {
-
-QString characterText(char32_t character)
-{
-    return QString::fromUcs4(&character, 1);
-}
-
-} // namespace
-
-void Canvas::checkFontDatabase() const
-{
-    const std::uint64_t generation = fontDatabaseGeneration();
-    if (generation != m_fontDatabase) {
-        forgetCharacters();
-        m_fontDatabase = generation;
-    }
-}
-
-const Canvas::CharacterGlyphs& Canvas::glyphsOf(char32_t character) const
-{
-    if (const auto found = m_glyphs.constFind(character); found != m_glyphs.constEnd())
-        return *found;
-    CharacterGlyphs glyphs;
-    // A layout shows a soft hyphen that ends its line; drawn text never shows one.
-    glyphs.asText = character == QChar::SoftHyphen;
-    if (!glyphs.asText) {
-        // Laid out as the painter lays out the text it draws: left to right, on one line.
-        QTextLayout layout(characterText(character), font());
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        glyphs.asText = !line.isValid();
-        if (line.isValid()) {
-            const QPointF baseline(line.x(), line.y() + line.ascent());
-            for (QGlyphRun run : layout.glyphRuns()) {
-                QList<QPointF> positions = run.positions();
-                for (QPointF& p : positions)
-                    p -= baseline;
-                run.setPositions(positions);
-                glyphs.runs.append(run);
-            }
-        }
-    }
-    return *m_glyphs.insert(character, glyphs);
-}
-
-Canvas::CharacterPainter::CharacterPainter(Canvas& canvas)
-    : m_canvas(canvas), m_painter(&canvas.m_image), m_ascent(canvas.fontMetrics().ascent())
-{
-    m_painter.setRenderHint(QPainter::TextAntialiasing, false);
-    m_painter.setFont(canvas.font());
-}
-
-Canvas::CharacterPainter::~CharacterPainter()
-{
-    for (const char32_t character : m_drawnAsText)
-        m_canvas.m_drawn.insert(character);
-}
-
-void Canvas::CharacterPainter::draw(int x, int y, char32_t character)
-{
-    m_painter.setPen(toQColor(m_canvas.m_fontColor));
-    m_canvas.checkFontDatabase();
-    // A layout costs about what drawing the text twice does: only a character drawn again is
-    // laid out.
-    if (!m_canvas.m_drawn.contains(character)) {
-        m_drawnAsText.append(character);
-        m_painter.drawText(x, y + m_ascent, characterText(character));
-        return;
-    }
-    const CharacterGlyphs& glyphs = m_canvas.glyphsOf(character);
-    if (glyphs.asText) {
-        m_painter.drawText(x, y + m_ascent, characterText(character));
-        return;
-    }
-    for (const QGlyphRun& run : glyphs.runs)
-        m_painter.drawGlyphRun(QPointF(x, y + m_ascent), run);
-}
-
-void Canvas::characterOut(int x, int y, char32_t character)
-{
-    CharacterPainter(*this).draw(x, y, character);
-}
-
-int Canvas::characterWidth(char32_t character) const
-{
-    checkFontDatabase();
-    if (const auto found = m_advances.constFind(character); found != m_advances.constEnd())
-        return *found;
-    return *m_advances.insert(character, textWidth(characterText(character)));
-}
-
-void Canvas::forgetCharacters() const
-{
-    m_glyphs.clear();
-    m_advances.clear();
-    m_drawn.clear();
+    m_glyphs.drawText(*this, x, y, text, m_fontColor);
 }
 
 int Canvas::textWidth(const QString& text) const
 {
-    return fontMetrics().horizontalAdvance(text);
+    return m_glyphs.textWidth(text);
 }
 
 int Canvas::textHeight(const QString&) const
 {
-    return fontMetrics().height();
+    return m_glyphs.lineHeight();
 }
 
 void Canvas::draw(int x, int y, const QImage& picture)

@@ -37,23 +37,23 @@ void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings)
 {
     if (!settings.keepFontName)
         canvas.setFontName(settings.fontName);
+    canvas.setFontSize(settings.fontSize);
+    drawPreview(canvas, canvas.glyphs(), settings);
+}
 
+void drawPreview(platform::Canvas& canvas, platform::GlyphSource& glyphs, const PreviewSettings& settings)
+{
     canvas.setBrushColor(previewBackground(settings.textColor));
     canvas.fillRect(QRect(0, 0, settings.clientWidth, settings.clientHeight));
-    canvas.setFontSize(settings.fontSize);
     canvas.setBrushClear();
 
     canvas.setFontColor(settings.fontColor);
     const int lineHeight = previewLineHeight(settings.fontType);
     int top = 0;
     for (const QString& line : settings.lines) {
-        if (settings.shadowOn) {
-            const platform::Color textColor = canvas.fontColor();
-            canvas.setFontColor(settings.shadowColor);
-            canvas.textOut(settings.shadowX + 2, settings.shadowY + top, line);
-            canvas.setFontColor(textColor);
-        }
-        canvas.textOut(2, top, line);
+        if (settings.shadowOn)
+            glyphs.drawText(canvas, settings.shadowX + 2, settings.shadowY + top, line, settings.shadowColor);
+        glyphs.drawText(canvas, 2, top, line, settings.fontColor);
         top += lineHeight;
     }
 

@@ -6,6 +6,7 @@
 #include "conversion/ConversionJob.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
+#include "platform/GlyphSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,9 +43,12 @@ platform::Color previewBackground(platform::Color shownTextColor);
 // 8 pixels for font type 0, 16 for any other.
 int previewLineHeight(std::uint8_t fontType);
 
-// Redraws the whole preview: background, each line's shadow then its text, then the grid when it is
-// on. Afterwards the fill is clear (fill colour white), the font is the settings' name and size and
-// the font colour is settings.fontColor.
+// Redraws the whole preview: background, each line's shadow then its text, each line drawn by
+// glyphs as one text, then the grid when it is on. Afterwards the fill is clear (fill colour white)
+// and the font colour is settings.fontColor; the settings' font name and size are not read.
+void drawPreview(platform::Canvas& canvas, platform::GlyphSource& glyphs, const PreviewSettings& settings);
+// The same drawn by the surface's own font, set first to the settings' size and, unless
+// keepFontName, name: it keeps them afterwards.
 void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings);
 
 // $C0C0C0 lines every 8 pixels across the client size, none at 0; sets the pen colour.

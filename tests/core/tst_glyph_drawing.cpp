@@ -1,6 +1,6 @@
-// One character drawn as the conversion draws it (Canvas::characterOut and CharacterPainter: as
-// text the first time, from its looked-up glyphs after that) against the same character drawn as
-// text (Canvas::textOut, as the preview draws): the same pixels and the same advance for every code
+// One character drawn as the conversion draws it (platform::FontGlyphs::draw: as text the first
+// time, from its looked-up glyphs after that) against the same character drawn as text
+// (Canvas::textOut, as the preview draws): the same pixels and the same advance for every code
 // point of DejaVu Sans and of the test fonts, at 9, 13 and 20 pt, shadow and character alike.
 
 #include "platform/Canvas.h"
@@ -49,6 +49,12 @@ platform::Canvas surface(const QString& family, int points)
     return canvas;
 }
 
+// One character drawn by the surface's font as the conversion draws it, in the font colour.
+void drawCharacter(platform::Canvas& canvas, int x, int y, char32_t c)
+{
+    canvas.glyphs().draw(canvas, x, y, c, canvas.fontColor());
+}
+
 QString hex(char32_t c)
 {
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -74,20 +80,20 @@ void GlyphDrawingTest::fontsRegisteredLaterDraw()
     QVERIFY(!QFontDatabase::families().contains(family));
     platform::Canvas canvas = surface(family, 13);
     for (int time = 1; time <= 2; ++time)
-        canvas.characterOut(0, 0, U'A');
+        drawCharacter(canvas, 0, 0, U'A');
     const QImage before = canvas.image();
-    const int widthBefore = canvas.characterWidth(U'A');
+    const int widthBefore = canvas.glyphs().advance(U'A');
     QVERIFY(QFontDatabase::addApplicationFont(testsupport::dataPath(QStringLiteral("cli/block8.bdf"))) >= 0);
     platform::Canvas reference = surface(family, 13);
     reference.textOut(0, 0, QStringLiteral("A"));
     QVERIFY(reference.image() != before);
     for (int time = 1; time <= 2; ++time) {
         canvas.image().fill(Qt::white);
-        canvas.characterOut(0, 0, U'A');
+        drawCharacter(canvas, 0, 0, U'A');
         QCOMPARE(canvas.image(), reference.image());
     }
-    QCOMPARE(canvas.characterWidth(U'A'), reference.textWidth(QStringLiteral("A")));
-    QVERIFY(canvas.characterWidth(U'A') != widthBefore || reference.image() != before);
+    QCOMPARE(canvas.glyphs().advance(U'A'), reference.textWidth(QStringLiteral("A")));
+    QVERIFY(canvas.glyphs().advance(U'A') != widthBefore || reference.image() != before);
 }
 
 void GlyphDrawingTest::drawsLikeText_data()
@@ -129,26 +135,22 @@ void GlyphDrawingTest::drawsLikeText()
             text.textOut(3, 2, s);
             text.setFontColor(kText);
             text.textOut(0, 0, s);
-            {
-                platform::Canvas::CharacterPainter painter(glyphs);
-                glyphs.setFontColor(kShadow);
-                painter.draw(3, 2, c);
-                glyphs.setFontColor(kText);
-                painter.draw(0, 0, c);
-            }
+            const platform::GlyphInk inks[] = {{3, 2, kShadow}, {0, 0, kText}};
+            glyphs.glyphs().draw(glyphs, c, inks);
             QVERIFY2(glyphs.image() == text.image(), qPrintable(QStringLiteral("%1, drawing %2").arg(hex(c)).arg(time)));
         }
-        QVERIFY2(glyphs.characterWidth(c) == text.textWidth(s), qPrintable(hex(c)));
+        QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(s), qPrintable(hex(c)));
         inked += text.image() != white;
     }
     QVERIFY(inked > 0 && inked >= own / 2);
     // Drawn once more, alone: still the same.
+    glyphs.setFontColor(kText);
     for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)}) {
         const QString s = QString::fromUcs4(&c, 1);
         text.image().fill(Qt::white);
         glyphs.image().fill(Qt::white);
         text.textOut(5, 1, s);
-        glyphs.characterOut(5, 1, c);
+        drawCharacter(glyphs, 5, 1, c);
         QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
     }
 }
@@ -157,23 +159,28 @@ void GlyphDrawingTest::charactersTheFontLacks()
 {
     // Drawn from another installed font or as the font's missing-glyph box: still as text draws
     // them. A sample across the first three planes, unassigned code points, marks and
-    // right-to-left letters included.
+    // right-to-left letters included. The font has those its file has, and no other.
     const QString family = testsupport::dejaVuSans();
+    const QRawFont raw(QStringLiteral(VELLOMAR_DEJAVU_SANS), 17);
     platform::Canvas text = surface(family, 13);
     platform::Canvas glyphs = surface(family, 13);
+    int has = 0;
     for (char32_t c = 0; c < 0x30000; c += 89) {
         if (QChar::isSurrogate(c))
             continue;
+        QVERIFY2(glyphs.glyphs().has(c) == raw.supportsCharacter(c), qPrintable(hex(c)));
+        has += raw.supportsCharacter(c);
         const QString s = QString::fromUcs4(&c, 1);
         for (int time = 1; time <= 2; ++time) {
             text.image().fill(Qt::white);
             glyphs.image().fill(Qt::white);
             text.textOut(1, 1, s);
-            glyphs.characterOut(1, 1, c);
+            drawCharacter(glyphs, 1, 1, c);
             QVERIFY2(glyphs.image() == text.image(), qPrintable(QStringLiteral("%1, drawing %2").arg(hex(c)).arg(time)));
         }
-        QVERIFY2(glyphs.characterWidth(c) == text.textWidth(s), qPrintable(hex(c)));
+        QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(s), qPrintable(hex(c)));
     }
+    QVERIFY(has > 10);
 }
 
 void GlyphDrawingTest::forgetsGlyphsWithTheFont()
@@ -183,21 +190,21 @@ void GlyphDrawingTest::forgetsGlyphsWithTheFont()
     const QString block = testsupport::twinBlock();
     platform::Canvas canvas = surface(dejaVu, 13);
     platform::Canvas reference = surface(block, 13);
-    canvas.characterOut(0, 0, U'B');
-    canvas.characterOut(0, 0, U'B'); // from the glyphs looked up in DejaVu Sans
-    const int dejaVuWidth = canvas.characterWidth(U'B');
+    drawCharacter(canvas, 0, 0, U'B');
+    drawCharacter(canvas, 0, 0, U'B'); // from the glyphs looked up in DejaVu Sans
+    const int dejaVuWidth = canvas.glyphs().advance(U'B');
     canvas.setFontName(block);
     for (int time = 1; time <= 2; ++time) {
         canvas.image().fill(Qt::white);
-        canvas.characterOut(0, 0, U'B');
+        drawCharacter(canvas, 0, 0, U'B');
     }
     reference.textOut(0, 0, QStringLiteral("B"));
     QCOMPARE(canvas.image(), reference.image());
-    QCOMPARE(canvas.characterWidth(U'B'), reference.textWidth(QStringLiteral("B")));
+    QCOMPARE(canvas.glyphs().advance(U'B'), reference.textWidth(QStringLiteral("B")));
     canvas.setFontName(dejaVu);
-    QCOMPARE(canvas.characterWidth(U'B'), dejaVuWidth);
+    QCOMPARE(canvas.glyphs().advance(U'B'), dejaVuWidth);
     canvas.setFontSize(20);
-    QCOMPARE(canvas.characterWidth(U'B'), surface(dejaVu, 20).textWidth(QStringLiteral("B")));
+    QCOMPARE(canvas.glyphs().advance(U'B'), surface(dejaVu, 20).textWidth(QStringLiteral("B")));
 }
 
 QTEST_MAIN(GlyphDrawingTest)

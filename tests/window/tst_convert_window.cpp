@@ -122,6 +122,8 @@ private slots:
     void reportsPixelsThatMatchNoColour();
     void paletteErrorStopsThePass();
     void convertDuringAPassIsIgnored();
+    void fontChangedDuringAPassReachesTheNextLine_data();
+    void fontChangedDuringAPassReachesTheNextLine();
     void changedSettingMarksTheResultStale_data();
     void changedSettingMarksTheResultStale();
     void staleNoteComesOnlyAfterAConvert();
@@ -299,6 +301,49 @@ void ConvertWindowTest::convertDuringAPassIsIgnored()
     QCOMPARE(w.FFontData->TileBytes(), reference.TileBytes());
     QCOMPARE(w.FFontData->WidthBytes(), reference.WidthBytes());
     QVERIFY(f.errors.texts().isEmpty());
+}
+
+void ConvertWindowTest::fontChangedDuringAPassReachesTheNextLine_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("size") << QStringLiteral("size");
+    QTest::newRow("font") << QStringLiteral("font");
+}
+
+void ConvertWindowTest::fontChangedDuringAPassReachesTheNextLine()
+{
+    // The font is read at the start of each line: one changed once a line has begun (here as the
+    // pass lets events in before its first character) leaves that line in the font it began with,
+    // and the next line takes the new one.
+    QFETCH(QString, change);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    setUpPalette(w, 1);
+    w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+    w.Charactersmemo->setPlainText(QStringLiteral("Wm\nWm"));
+    conversion::FixedPassInputs before = settingsOf(w);
+    const int mono = f.fontIndex(QStringLiteral("DejaVu Sans Mono")); // of the same package as DejaVu Sans
+    QVERIFY(mono >= 0);
+    const std::map<QString, std::function<void()>> changes{
+        {QStringLiteral("size"), [&] { w.N2091->trigger(); }},
+        {QStringLiteral("font"), [&] { w.FontList->setCurrentRow(mono); }},
+    };
+    int dispatched = 0;
+    QTimer::singleShot(0, &w, [&] {
+        ++dispatched;
+        changes.at(change)();
+    });
+    w.Convert1->trigger();
+    QCOMPARE(dispatched, 1);
+    QVERIFY(f.errors.texts().isEmpty());
+
+    conversion::FixedPassInputs after = settingsOf(w);
+    QVERIFY(after.fontName != before.fontName || after.fontSize != before.fontSize);
+    before.lines = after.lines = {QStringLiteral("Wm")};
+    const QByteArray old = referenceConversion(before).WidthBytes();
+    const QByteArray changed = referenceConversion(after).WidthBytes();
+    QVERIFY(old != changed);
+    QCOMPARE(w.FFontData->WidthBytes(), old + changed);
 }
 
 void ConvertWindowTest::changedSettingMarksTheResultStale_data()

@@ -1,0 +1,82 @@
+#pragma once
+
+// The glyph source of a toolkit font: an installed family or a loaded font file's, by its family
+// name and a size in points.
+
+#include "platform/Fonts.h"
+#include "platform/GlyphSource.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QRawFont>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Characters drawn aliased, so every drawn pixel has exactly the ink's colour, as the toolkit draws
+// the text of that one character. The first drawing of a character in a font draws its text; later
+// ones draw the glyphs its text is laid out into, looked up once, so the text is not laid out again
+// for every drawing. What was looked up is forgotten when the font or the font database changes.
+class FontGlyphs final : public FontSource {
+public:
+    // The font name (kDefaultFontName for the system font) at a size in points.
+    explicit FontGlyphs(const QString& name = kDefaultFontName, int points = 8);
+
+    const QString& fontName() const { return m_fontName; }
+    void setFontName(const QString& name);
+    int fontSize() const { return m_fontSize; }
+    void setFontSize(int points);
+    void setFont(const QString& name, int points) override
+    {
+        setFontName(name);
+        setFontSize(points);
+    }
+
+    // All inks of one drawing take the same way: the character counts as drawn once they all are.
+    void draw(Canvas& surface, char32_t c, std::span<const GlyphInk> inks) override;
+    using GlyphSource::draw;
+    // The advance width of c, as textWidth gives it for its text, looked up once per font.
+    int advance(char32_t c) const override;
+    int lineHeight() const override;
+    // Whether the font itself has a glyph for c (the toolkit draws one it lacks from another font).
+    bool has(char32_t c) const override;
+    // The text laid out and drawn as a whole, in the font colour, as the toolkit draws text.
+    void drawText(Canvas& surface, int x, int y, const QString& text, Color color) override;
+    // The advance width of a text, in pixels.
+    int textWidth(const QString& text) const;
+
+    const QFont& font() const;
+    const QFontMetrics& fontMetrics() const;
+
+private:
+    // The glyph runs one character's text is laid out into, placed on the baseline at x 0; or none
+    // where the character is drawn as text.
+    struct CharacterGlyphs {
+        QList<QGlyphRun> runs;
+        bool asText = false;
+    };
+    const CharacterGlyphs& glyphsOf(char32_t character) const;
+    void fontChanged();
+    // Forgets what was looked up in the font when the font database has changed since.
+    void checkFontDatabase() const;
+    void forgetCharacters() const;
+
+    QString m_fontName;
+    int m_fontSize = 8;
+    mutable std::optional<QFont> m_font;
+    mutable std::optional<QFontMetrics> m_metrics;
+    mutable std::optional<QRawFont> m_raw; // the font's own glyphs, without the fallbacks
+    mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
+    mutable QHash<char32_t, int> m_advances;           // in the current font
+    mutable QSet<char32_t> m_drawn;                    // drawn in the current font
+    mutable std::uint64_t m_fontDatabase = 0;          // the generation they were looked up in
+};
+
+} // namespace platform

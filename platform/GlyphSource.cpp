@@ -1,0 +1,13 @@
+#include "platform/GlyphSource.h"
+
+namespace platform {
+
+void GlyphSource::drawText(Canvas& surface, int x, int y, const QString& text, Color color)
+{
+    for (const char32_t c : text.toUcs4()) {
+        draw(surface, x, y, c, color);
+        x += advance(c);
+    }
+}
+
+} // namespace platform
