@@ -71,9 +71,10 @@ int main(int argc, char* argv[])
         return platform::printUsageError(kProgram, kUsage,
                                          QStringLiteral("Only one alphabet file can be opened, not %1").arg(files.size()));
 
-    TfomrMain window;
+    platform::WindowPlatform user;
+    TfomrMain window({user.files(), user.fontSizes(), user.errors()});
+    user.showOver(&window);
     fomrMain = &window;
-    platform::installWindowPlatform(&window);
     window.show();
     if (!files.isEmpty())
         window.OpenAlphabetFileAtStart(QFileInfo(files.constFirst()).absoluteFilePath());

@@ -7,6 +7,7 @@
 #include "preview/PreviewRenderer.h"
 #include "editor/Controls.h"
 
+#include "support/TestDoubles.h"
 #include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,12 @@
 namespace {
 
 QString g_family;
+
+// The benchmarks' windows show no dialog: every one is cancelled, and an error is printed.
+void printError(const QString& text)
+{
+    qWarning("%s", qUtf8Printable(text));
+}
 
 QStringList benchLines()
 {
@@ -47,7 +54,9 @@ bool selectDejaVuSans(benchmark::State& state, TfomrMain& w)
 // The window's own redraw, controls read and memo laid out included.
 void BM_RefreshPreview(benchmark::State& state)
 {
-    TfomrMain w;
+    testsupport::ScriptedFileChooser files;
+    testsupport::ScriptedFontSizeAsker sizes;
+    TfomrMain w({files, sizes, printError});
     w.show();
     if (!selectDejaVuSans(state, w))
         return;
@@ -109,7 +118,9 @@ BENCHMARK(BM_PlainQtBaseline)->Unit(benchmark::kMicrosecond);
 // the pending events dispatched before every character.
 void BM_ConvertInWindow1540(benchmark::State& state)
 {
-    TfomrMain w;
+    testsupport::ScriptedFileChooser files;
+    testsupport::ScriptedFontSizeAsker sizes;
+    TfomrMain w({files, sizes, printError});
     w.show();
     if (!selectDejaVuSans(state, w))
         return;

@@ -41,7 +41,7 @@ void TfomrMain::SaveToBitMapClick(QObject*)
 
 void TfomrMain::LoadDatafromBMPfile1Click(QObject*)
 {
-    if (!OPDImage.Execute())
+    if (!OPDImage.Execute(FUser.files))
         return;
     const QString name = OPDImage.FileName();
 

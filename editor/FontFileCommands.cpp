@@ -8,7 +8,7 @@
 
 void TfomrMain::OpenFontFile1Click(QObject*)
 {
-    if (!ODFontFile.Execute())
+    if (!ODFontFile.Execute(FUser.files))
         return;
     LoadFontFile(ODFontFile.FileName());
 }

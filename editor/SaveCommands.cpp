@@ -12,7 +12,7 @@
 
 bool TfomrMain::SaveThroughDialog(platform::FileDialog& Dialog, const std::function<SaveSet(const QString& Name)>& Make)
 {
-    if (!Dialog.Execute())
+    if (!Dialog.Execute(FUser.files))
         return false;
     const SaveSet set = Make(Dialog.FileName());
     platform::reportingCannotCreate([&] {

@@ -23,6 +23,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <utility>
+
 TfomrMain* fomrMain = nullptr;
 
 using Kind = platform::FileDialog::Kind;
@@ -46,8 +48,9 @@ platform::FileDialog saveDialogOf(conversion::ExportKind kind)
 
 } // namespace
 
-TfomrMain::TfomrMain(QWidget* parent)
+TfomrMain::TfomrMain(User user, QWidget* parent)
     : QMainWindow(parent),
+      FUser(std::move(user)),
       OpenTextFile(Kind::Open, QStringLiteral("Open Alphabet File"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
                    QStringLiteral("xfc"), false),
       SaveTextFile(Kind::Save, QStringLiteral("Save Alphabet"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
@@ -425,7 +428,7 @@ void TfomrMain::N2091Click(QObject*) { SetFontSize(N2091, 20); }
 
 void TfomrMain::OtherSize1Click(QObject*)
 {
-    const std::optional<int> size = platform::askFontSize(FFontSize);
+    const std::optional<int> size = platform::askFontSize(FUser.fontSizes, FFontSize);
     if (!size) {
         // The toolkit ticked the item when it was chosen; the size and its item stay as they were.
         if (FSizeItem)

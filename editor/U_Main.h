@@ -4,6 +4,7 @@
 #include "conversion/ExportFiles.h"
 #include "editor/Controls.h"
 #include "platform/FileDialog.h"
+#include "platform/FontSizeQuestion.h"
 #include "platform/Guard.h"
 
 #include <QMainWindow>
@@ -45,9 +46,23 @@ class ConversionPass;
 class TfomrMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfomrMain(QWidget* parent = nullptr);
+    // How the window talks to its user: the chooser its file dialogs ask, the asker of its "Other
+    // Size…", and the reporter its guard shows errors with. The chooser and the asker live as long
+    // as the window.
+    struct User {
+        platform::FileChooser& files;
+        platform::FontSizeAsker& fontSizes;
+        platform::ErrorReporter errors;
+    };
+
+    explicit TfomrMain(User user, QWidget* parent = nullptr);
     ~TfomrMain() override;
 
+private:
+    // Declared first, so that it is there for every member made after it.
+    User FUser;
+
+public:
     // ---- Editor state (fields) ----
     std::unique_ptr<TPalette> FPalette;
     std::uint16_t FSelectedColorIndex = 0;
@@ -397,11 +412,12 @@ private:
     // Takes a drag or drop event that carries files or other addresses; false for any other.
     bool TakeDrop(QEvent* event);
 
-    // Runs a handler through the error guard: an error is reported and the event loop goes on.
+    // Runs a handler through the error guard: an error is reported to the window's user and the
+    // event loop goes on.
     template <class F>
     void Guarded(F&& f)
     {
-        platform::runGuarded(std::forward<F>(f));
+        platform::runGuarded(FUser.errors, std::forward<F>(f));
         // Any handler may have changed what a conversion is made from, also one that failed halfway.
         ShowNotes();
     }

@@ -14,7 +14,7 @@
 
 void TfomrMain::OpenPaletteFile1Click(QObject*)
 {
-    if (!ODPaletteFile.Execute())
+    if (!ODPaletteFile.Execute(FUser.files))
         return;
     LoadPaletteFile(ODPaletteFile.FileName());
 }
@@ -64,7 +64,7 @@ void TfomrMain::CBDepthChange(QObject*)
 
 void TfomrMain::ConvertPaletteToTLPformat1Click(QObject*)
 {
-    if (!ODPaletteFile.Execute())
+    if (!ODPaletteFile.Execute(FUser.files))
         return;
     const std::optional<QString> written = tpl::convertPaletteFile(ODPaletteFile.FileName());
     FWroteNote = written ? QStringLiteral("Wrote %1").arg(*written) : QString();

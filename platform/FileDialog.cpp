@@ -7,25 +7,6 @@
 
 namespace platform {
 
-namespace {
-FileChooser*& currentChooser()
-{
-    static FileChooser* chooser = nullptr;
-    return chooser;
-}
-
-} // namespace
-
-void setFileChooser(FileChooser* chooser)
-{
-    currentChooser() = chooser;
-}
-
-FileChooser* fileChooser()
-{
-    return currentChooser();
-}
-
 FileDialog::FileDialog(Kind kind, QString title, QString filter, QString defaultExt, bool fileMustExist)
 {
     m_request.kind = kind;
@@ -49,17 +30,14 @@ const QString& FileDialog::Filter() const
     return m_request.filter;
 }
 
-bool FileDialog::Execute()
+bool FileDialog::Execute(FileChooser& chooser)
 {
-    FileChooser* chooser = fileChooser();
-    if (!chooser)
-        return false;
     m_request.initialFile = m_fileName;
     Filter();
-    const std::optional<QString> chosen = chooser->choose(m_request);
+    const std::optional<QString> chosen = chooser.choose(m_request);
     if (!chosen || chosen->isEmpty())
         return false;
-    m_filterIndex = chooser->chosenFilter();
+    m_filterIndex = chooser.chosenFilter();
     QString ext = m_request.defaultExt;
     if (!ext.isEmpty()) {
         if (const QString chosenExt = filterExtension(m_request.filter, m_filterIndex); !chosenExt.isEmpty())

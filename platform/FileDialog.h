@@ -19,7 +19,7 @@ struct FileDialogRequest {
     QString initialFile;       // the file chosen last in this dialog, if any
 };
 
-// Answers file dialogs. The window installs one that shows QFileDialog; tests install a scripted
+// Answers file dialogs. The window is given one that shows QFileDialog; tests give it a scripted
 // one. A chooser returns the chosen path, or nothing when the user cancels.
 class FileChooser {
 public:
@@ -28,10 +28,6 @@ public:
     // The filter pair the last chosen file was chosen under, counted from 0 (the first).
     virtual int chosenFilter() const { return 0; }
 };
-
-// The process-wide chooser every dialog goes through (none installed: every dialog is cancelled).
-void setFileChooser(FileChooser* chooser);
-FileChooser* fileChooser();
 
 // A file dialog object: its settings, and the name chosen last.
 class FileDialog {
@@ -43,12 +39,12 @@ public:
     // the image plugins and the MIME database which formats can be read.
     FileDialog(Kind kind, QString title, std::function<QString()> makeFilter, QString defaultExt, bool fileMustExist);
 
-    // Asks the chooser; true when a file was chosen, which is then in FileName. A dialog with a
+    // Asks chooser; true when a file was chosen, which is then in FileName. A dialog with a
     // default extension adds one to a chosen name that has none: the chosen filter's, when its
     // first pattern is "*.ext", else the default extension. An open dialog's choice that names a
     // FIFO, a device or a socket raises "Cannot open file "%s". It is a FIFO, not a regular file"
     // (and so on): the command would wait for ever to open or read it.
-    bool Execute();
+    bool Execute(FileChooser& chooser);
     // The filter pair the file was chosen under, counted from 0; 0 before the first choice.
     int FilterIndex() const { return m_filterIndex; }
 

@@ -4,24 +4,6 @@
 
 namespace platform {
 
-namespace {
-FontSizeAsker*& currentAsker()
-{
-    static FontSizeAsker* asker = nullptr;
-    return asker;
-}
-} // namespace
-
-void setFontSizeAsker(FontSizeAsker* asker)
-{
-    currentAsker() = asker;
-}
-
-FontSizeAsker* fontSizeAsker()
-{
-    return currentAsker();
-}
-
 QString fontSizeRefusal(int size)
 {
     if (size < kFontSizes.low)
@@ -31,12 +13,9 @@ QString fontSizeRefusal(int size)
     return QString();
 }
 
-std::optional<int> askFontSize(int current)
+std::optional<int> askFontSize(FontSizeAsker& asker, int current)
 {
-    FontSizeAsker* asker = fontSizeAsker();
-    if (!asker)
-        return std::nullopt;
-    const std::optional<int> size = asker->askFontSize(current);
+    const std::optional<int> size = asker.askFontSize(current);
     if (!size || !kFontSizes.contains(*size))
         return std::nullopt;
     return size;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The question "Other Size…" asks: a font size in points. The window installs an asker that shows
-// a small dialog; tests install a scripted one. No test ever blocks on a modal window.
+// The question "Other Size…" asks: a font size in points. The window is given an asker that shows
+// a small dialog; tests give it a scripted one. No test ever blocks on a modal window.
 
 #include <QString>
 
@@ -16,15 +16,11 @@ public:
     virtual std::optional<int> askFontSize(int current) = 0;
 };
 
-// The process-wide asker (none installed: every question is cancelled).
-void setFontSizeAsker(FontSizeAsker* asker);
-FontSizeAsker* fontSizeAsker();
-
 // Why a typed size is not taken, empty for a size within platform::kFontSizes (1 to 255): "300 pt is too large: the largest
 // size is 255 pt", "0 pt is too small: the smallest size is 1 pt".
 QString fontSizeRefusal(int size);
 
-// Asks the installed asker. An answer outside platform::kFontSizes counts as a cancel.
-std::optional<int> askFontSize(int current);
+// Asks asker. An answer outside platform::kFontSizes counts as a cancel.
+std::optional<int> askFontSize(FontSizeAsker& asker, int current);
 
 } // namespace platform

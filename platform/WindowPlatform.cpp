@@ -1,7 +1,5 @@
 #include "platform/WindowPlatform.h"
 
-#include "platform/Guard.h"
-
 #include "platform/Fonts.h"
 #include "platform/Vocabulary.h"
 
@@ -20,7 +18,6 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
-#include <QPointer>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -304,20 +301,18 @@ std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
     return box;
 }
 
-void installWindowPlatform(QWidget* parent)
+ErrorReporter WindowPlatform::errors()
 {
-    static QtFileChooser* chooser = nullptr;
-    delete chooser;
-    chooser = new QtFileChooser(parent);
-    setFileChooser(chooser);
-    static QtFontSizeAsker* asker = nullptr;
-    delete asker;
-    asker = new QtFontSizeAsker(parent);
-    setFontSizeAsker(asker);
-    QPointer<QWidget> owner(parent);
-    setErrorReporter([owner](const QString& text) {
-        makeErrorBox(text, owner ? owner.data() : QApplication::activeWindow())->exec();
-    });
+    return [this](const QString& text) {
+        makeErrorBox(text, m_window ? m_window.data() : QApplication::activeWindow())->exec();
+    };
+}
+
+void WindowPlatform::showOver(QWidget* window)
+{
+    m_window = window;
+    m_files.setParent(window);
+    m_fontSizes.setParent(window);
 }
 
 } // namespace platform

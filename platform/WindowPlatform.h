@@ -2,39 +2,44 @@
 
 #include "platform/FileDialog.h"
 #include "platform/FontSizeQuestion.h"
+#include "platform/Guard.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+#include <QWidget>
+
 class QDialog;
 class QFileDialog;
 class QMessageBox;
-class QWidget;
 
 namespace platform {
 
-// Shows the toolkit's file dialog for each request.
+// Shows the toolkit's file dialog for each request, over parent (none: a window of its own).
 class QtFileChooser : public FileChooser {
 public:
     explicit QtFileChooser(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
     std::optional<QString> choose(const FileDialogRequest& request) override;
     int chosenFilter() const override { return m_chosenFilter; }
 
 private:
-    QWidget* m_parent;
+    QPointer<QWidget> m_parent;
     int m_chosenFilter = 0;
 };
 
-// Shows the "Other Size" dialog for each question.
+// Shows the "Other Size" dialog for each question, over parent (none: a window of its own).
 class QtFontSizeAsker : public FontSizeAsker {
 public:
     explicit QtFontSizeAsker(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
     std::optional<int> askFontSize(int current) override;
 
 private:
-    QWidget* m_parent;
+    QPointer<QWidget> m_parent;
 };
 
 // The "Other Size" dialog, not yet shown: a field "points" for 1 to 255 points starting at
@@ -53,8 +58,25 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
 // whatever it holds: a file's content quoted in a message shows as it stands.
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent);
 
-// Installs the real chooser, the real size dialog and a reporter that shows each error in a
-// message box over parent.
-void installWindowPlatform(QWidget* parent);
+// What the window talks to its user with: the real chooser, the real size dialog and a reporter
+// that shows each error in a message box. Made before the window it is given to, it shows them
+// over that window once showOver names it; the reporter's boxes go over the active window while
+// none is named, or once it is gone. It lives as long as the window uses it.
+class WindowPlatform {
+public:
+    WindowPlatform() = default;
+    WindowPlatform(const WindowPlatform&) = delete;
+    WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+    FileChooser& files() { return m_files; }
+    FontSizeAsker& fontSizes() { return m_fontSizes; }
+    ErrorReporter errors();
+    void showOver(QWidget* window);
+
+private:
+    QtFileChooser m_files;
+    QtFontSizeAsker m_fontSizes;
+    QPointer<QWidget> m_window;
+};
 
 } // namespace platform

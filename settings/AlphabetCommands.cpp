@@ -47,7 +47,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
 
 void TfomrMain::Open1Click(QObject*)
 {
-    if (!OpenTextFile.Execute())
+    if (!OpenTextFile.Execute(FUser.files))
         return;
     LoadAlphabetFile(OpenTextFile.FileName());
 }

@@ -14,9 +14,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
 
-    TfomrMain window;
+    platform::WindowPlatform user;
+    TfomrMain window({user.files(), user.fontSizes(), user.errors()});
+    user.showOver(&window);
     fomrMain = &window;
-    platform::installWindowPlatform(&window);
     startup::endAtFirstPaint(window);
     window.show();
     return app.exec();

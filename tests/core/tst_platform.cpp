@@ -725,13 +725,13 @@ void PlatformTest::dialogsAddTheDefaultExtension()
     chooser.answer(chosen);
     FileDialog dialog(FileDialog::Kind::Save, QStringLiteral("T"), QStringLiteral("Binaries|*.bin"),
                       QStringLiteral("bin"), false);
-    QVERIFY(dialog.Execute());
+    QVERIFY(dialog.Execute(chooser));
     QCOMPARE(dialog.FileName(), result);
 
     chooser.answer(chosen);
     FileDialog plain(FileDialog::Kind::Save, QStringLiteral("T"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"), QString(),
                      false);
-    QVERIFY(plain.Execute());
+    QVERIFY(plain.Execute(chooser));
     QCOMPARE(plain.FileName(), chosen);
 }
 
@@ -739,23 +739,26 @@ void PlatformTest::dialogsGoThroughTheChooser()
 {
     FileDialog dialog(FileDialog::Kind::Open, QStringLiteral("Open Palette file"),
                       QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true);
-    {
-        testsupport::ScriptedFileChooser chooser;
-        chooser.answer(QStringLiteral("/a/first.pal"));
-        chooser.cancel();
-        QVERIFY(dialog.Execute());
-        QVERIFY(!dialog.Execute());
-        QCOMPARE(dialog.FileName(), QStringLiteral("/a/first.pal"));
-        QCOMPARE(chooser.requests().size(), 2);
-        const FileDialogRequest& second = chooser.requests().at(1);
-        QCOMPARE(second.title, QStringLiteral("Open Palette file"));
-        QCOMPARE(second.filter, QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"));
-        QVERIFY(second.fileMustExist);
-        QCOMPARE(second.initialFile, QStringLiteral("/a/first.pal"));
-    }
-    // No chooser at all: the dialog is cancelled.
-    QCOMPARE(fileChooser(), nullptr);
-    QVERIFY(!dialog.Execute());
+    testsupport::ScriptedFileChooser chooser;
+    chooser.answer(QStringLiteral("/a/first.pal"));
+    chooser.cancel();
+    QVERIFY(dialog.Execute(chooser));
+    QVERIFY(!dialog.Execute(chooser));
+    QCOMPARE(dialog.FileName(), QStringLiteral("/a/first.pal"));
+    QCOMPARE(chooser.requests().size(), 2);
+    const FileDialogRequest& second = chooser.requests().at(1);
+    QCOMPARE(second.title, QStringLiteral("Open Palette file"));
+    QCOMPARE(second.filter, QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"));
+    QVERIFY(second.fileMustExist);
+    QCOMPARE(second.initialFile, QStringLiteral("/a/first.pal"));
+    // Another chooser is asked for the dialog's next choice, on the file chosen last.
+    testsupport::ScriptedFileChooser other;
+    other.answer(QStringLiteral("/b/second.pal"));
+    QVERIFY(dialog.Execute(other));
+    QCOMPARE(dialog.FileName(), QStringLiteral("/b/second.pal"));
+    QCOMPARE(chooser.requests().size(), 2);
+    QCOMPARE(other.requests().size(), 1);
+    QCOMPARE(other.requests().constFirst().initialFile, QStringLiteral("/a/first.pal"));
 }
 
 void PlatformTest::dialogFilterIsMadeOnceWhenFirstNeeded_data()
@@ -778,10 +781,10 @@ void PlatformTest::dialogFilterIsMadeOnceWhenFirstNeeded()
     testsupport::ScriptedFileChooser chooser;
     chooser.answer(QStringLiteral("/tmp/picture"), 1);
     chooser.answer(QStringLiteral("/tmp/again"), 0);
-    QVERIFY(dialog.Execute());
+    QVERIFY(dialog.Execute(chooser));
     // The chosen pair's extension comes from the filter made.
     QCOMPARE(dialog.FileName(), QStringLiteral("/tmp/picture.gif"));
-    QVERIFY(dialog.Execute());
+    QVERIFY(dialog.Execute(chooser));
     QCOMPARE(dialog.FileName(), QStringLiteral("/tmp/again.png"));
     QCOMPARE(dialog.Filter(), filter);
     QCOMPARE(chooser.requests().size(), 2);
@@ -830,7 +833,7 @@ void PlatformTest::openDialogsRefuseSpecialFiles()
     chooser.answer(path);
     FileDialog dialog(FileDialog::Kind(kind), QStringLiteral("T"), QStringLiteral("Any File|*.*"), QString(), false);
     bool accepted = false;
-    const QString text = testsupport::errorOf([&] { accepted = dialog.Execute(); });
+    const QString text = testsupport::errorOf([&] { accepted = dialog.Execute(chooser); });
     QCOMPARE(text, error.isEmpty() ? QString() : error.arg(path));
     QCOMPARE(accepted, error.isEmpty());
     // The dialog opens on that name again, as after any other choice.
@@ -840,12 +843,15 @@ void PlatformTest::openDialogsRefuseSpecialFiles()
 void PlatformTest::guardReportsAndGoesOn()
 {
     testsupport::ErrorRecorder recorder;
+    const ErrorReporter report = recorder.reporter();
     int after = 0;
-    QVERIFY(!runGuarded([] { throw Error(QStringLiteral("File access denied")); }));
-    QVERIFY(!runGuarded([] { throw std::runtime_error("broken"); }));
-    QVERIFY(runGuarded([&] { ++after; }));
+    QVERIFY(!runGuarded(report, [] { throw Error(QStringLiteral("File access denied")); }));
+    QVERIFY(!runGuarded(report, [] { throw std::runtime_error("broken"); }));
+    QVERIFY(!runGuarded(report, [] { throw std::bad_alloc(); }));
+    QVERIFY(runGuarded(report, [&] { ++after; }));
     QCOMPARE(after, 1);
-    QCOMPARE(recorder.texts(), (QStringList{QStringLiteral("File access denied"), QStringLiteral("broken")}));
+    QCOMPARE(recorder.texts(), (QStringList{QStringLiteral("File access denied"), QStringLiteral("broken"),
+                                            QStringLiteral("Out of memory")}));
 }
 
 void PlatformTest::installedFontsAreSortedWithDefault()

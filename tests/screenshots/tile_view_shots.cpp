@@ -97,8 +97,9 @@ int main(int argc, char** argv)
 
     testsupport::ErrorRecorder errors;
     testsupport::ScriptedFileChooser chooser;
+    testsupport::ScriptedFontSizeAsker sizes;
     const QString family = testsupport::dejaVuSans();
-    TfomrMain w;
+    TfomrMain w({chooser, sizes, errors.reporter()});
     fomrMain = &w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))

@@ -16,11 +16,10 @@
 namespace testsupport {
 
 // Answers file dialogs from a queue of scripted answers (a path, or a cancel) and keeps every
-// request. With the queue empty it cancels. Installs itself while it lives.
+// request. With the queue empty it cancels.
 class ScriptedFileChooser : public platform::FileChooser {
 public:
-    ScriptedFileChooser();
-    ~ScriptedFileChooser() override;
+    ScriptedFileChooser() = default;
     ScriptedFileChooser(const ScriptedFileChooser&) = delete;
     ScriptedFileChooser& operator=(const ScriptedFileChooser&) = delete;
 
@@ -42,15 +41,13 @@ private:
     QList<Answer> m_answers;
     QList<platform::FileDialogRequest> m_requests;
     int m_chosenFilter = 0;
-    platform::FileChooser* m_previous;
 };
 
 // Answers the "Other Size" question from a queue of sizes (none: a cancel) and keeps the size
-// each question started from. With the queue empty it cancels. Installs itself while it lives.
+// each question started from. With the queue empty it cancels.
 class ScriptedFontSizeAsker : public platform::FontSizeAsker {
 public:
-    ScriptedFontSizeAsker();
-    ~ScriptedFontSizeAsker() override;
+    ScriptedFontSizeAsker() = default;
     ScriptedFontSizeAsker(const ScriptedFontSizeAsker&) = delete;
     ScriptedFontSizeAsker& operator=(const ScriptedFontSizeAsker&) = delete;
 
@@ -63,24 +60,25 @@ public:
 private:
     QList<std::optional<int>> m_answers;
     QList<int> m_asked;
-    platform::FontSizeAsker* m_previous;
 };
 
-// Keeps every reported text while it lives, and puts the previous reporter back at its end.
+// Keeps every text its reporter is given. The reporter is to be used while the recorder lives.
 class ErrorRecorder {
 public:
-    ErrorRecorder();
-    ~ErrorRecorder();
+    ErrorRecorder() = default;
     ErrorRecorder(const ErrorRecorder&) = delete;
     ErrorRecorder& operator=(const ErrorRecorder&) = delete;
 
+    platform::ErrorReporter reporter()
+    {
+        return [this](const QString& text) { m_texts.append(text); };
+    }
     const QStringList& texts() const { return m_texts; }
     QString last() const { return m_texts.isEmpty() ? QString() : m_texts.last(); }
     void clear() { m_texts.clear(); }
 
 private:
     QStringList m_texts;
-    platform::ErrorReporter m_previous;
 };
 
 } // namespace testsupport

@@ -70,7 +70,8 @@ inline void compareAlphabetLoadState(const AlphabetLoadState& a, const AlphabetL
     QCOMPARE(a.y, b.y);
 }
 
-// A shown main window with DejaVu Sans registered; errors are recorded instead of shown.
+// A shown main window with DejaVu Sans registered, given the doubles below: its file dialogs and
+// "Other Size…" are answered from their scripts, its errors are recorded instead of shown.
 struct WindowFixture {
     ErrorRecorder errors;
     ScriptedFileChooser chooser;
@@ -80,7 +81,7 @@ struct WindowFixture {
     WindowFixture()
     {
         dejaVuSans();
-        window = std::make_unique<TfomrMain>();
+        window = std::make_unique<TfomrMain>(TfomrMain::User{chooser, sizes, errors.reporter()});
         fomrMain = window.get();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

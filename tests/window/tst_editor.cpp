@@ -73,6 +73,7 @@ private slots:
     void saveCommandsReportAFileTheyCannotCreate_data();
     void saveCommandsReportAFileTheyCannotCreate();
     void exitClosesTheWindow();
+    void eachWindowTalksToItsOwnUser();
 };
 
 void EditorTest::startUpState()
@@ -681,6 +682,35 @@ void EditorTest::exitClosesTheWindow()
     QVERIFY(f.w().isVisible());
     f.w().Exit1->trigger();
     QVERIFY(!f.w().isVisible());
+}
+
+// Two windows side by side: each file dialog, "Other Size…" and error, also one raised at start
+// outside any handler, goes to the user its window was given and to no other.
+void EditorTest::eachWindowTalksToItsOwnUser()
+{
+    WindowFixture a;
+    WindowFixture b;
+    const QString missing = QDir::temp().filePath(QStringLiteral("vellomar-no-such-file.xfc"));
+    const std::uint8_t sizeOfB = b.w().FFontSize;
+
+    b.chooser.answer(missing);
+    b.w().Open1->trigger();
+    QCOMPARE(b.chooser.requests().size(), 1);
+    QCOMPARE(b.errors.texts().size(), 1);
+    QVERIFY2(b.errors.last().contains(missing), qPrintable(b.errors.last()));
+
+    a.sizes.answer(11);
+    a.w().OtherSize1->trigger();
+    QCOMPARE(a.sizes.asked().size(), 1);
+    QCOMPARE(a.w().FFontSize, 11);
+
+    a.w().OpenAlphabetFileAtStart(missing);
+    QTRY_COMPARE(a.errors.texts().size(), 1);
+
+    QVERIFY(a.chooser.requests().isEmpty());
+    QVERIFY(b.sizes.asked().isEmpty());
+    QCOMPARE(b.w().FFontSize, sizeOfB);
+    QCOMPARE(b.errors.texts().size(), 1);
 }
 
 QTEST_MAIN(EditorTest)

@@ -203,16 +203,13 @@ QString openAndWalk(platform::FileDialog& d, const QString& chosenLast, const QL
         testsupport::ScriptedFileChooser scripted;
         scripted.answer(chosenLast);
         // An open dialog refuses a pipe chosen in it, and opens on its name again all the same.
-        const QString refusal = testsupport::errorOf([&] { d.Execute(); });
+        const QString refusal = testsupport::errorOf([&] { d.Execute(scripted); });
         if (d.FileName() != chosenLast)
             return QStringLiteral("the scripted choice of %1 gave %2 (%3)").arg(chosenLast, d.FileName(), refusal);
     }
     platform::QtFileChooser real;
-    platform::FileChooser* const previous = platform::fileChooser();
-    platform::setFileChooser(&real);
     DialogWalk walk(steps);
-    const bool accepted = d.Execute();
-    platform::setFileChooser(previous);
+    const bool accepted = d.Execute(real);
     if (!walk.failure().isEmpty())
         return walk.failure();
     if (!walk.finished() || accepted || d.FileName() != chosenLast)

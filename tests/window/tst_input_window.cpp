@@ -34,10 +34,11 @@ struct ShownBox {
     Qt::TextFormat format = Qt::AutoText;
     QString text;
     Qt::TextFormat labelFormat = Qt::AutoText;
+    const QWidget* over = nullptr;
 };
 
-// Reports text through the window's own reporter and reads the message box it shows, then closes
-// it.
+// Reports text through the real reporter, shown over parent, and reads the message box it shows,
+// then closes it.
 ShownBox reportThroughTheWindow(QWidget& parent, const QString& text)
 {
     ShownBox seen;
@@ -50,13 +51,15 @@ ShownBox reportThroughTheWindow(QWidget& parent, const QString& text)
         seen.shown = true;
         seen.format = box->textFormat();
         seen.text = box->text();
+        seen.over = box->parentWidget();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             seen.labelFormat = label->textFormat();
         box->done(0);
     });
     poll.start();
-    platform::installWindowPlatform(&parent);
-    platform::reportError(text);
+    platform::WindowPlatform user;
+    user.showOver(&parent);
+    user.errors()(text);
     return seen;
 }
 
@@ -160,6 +163,7 @@ void InputWindowTest::errorMessagesArePlainText()
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.labelFormat, Qt::PlainText);
         QCOMPARE(seen.text, text);
+        QCOMPARE(seen.over, &f.w());
     }
 }
 

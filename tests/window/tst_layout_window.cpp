@@ -1027,12 +1027,12 @@ void LayoutWindowTest::dialogs()
     // A name typed without an extension gets the default one, or stays exactly as typed.
     const QString typed = QStringLiteral("/tmp/vellomar-dialog/name");
     f.chooser.answer(typed);
-    QVERIFY(d.Execute());
+    QVERIFY(d.Execute(f.chooser));
     const QString chosen = defaultExt.isEmpty() ? typed : typed + u'.' + defaultExt;
     QCOMPARE(d.FileName(), chosen);
     // Opened again, it offers the file chosen last; a cancel keeps it.
     f.chooser.cancel();
-    QVERIFY(!d.Execute());
+    QVERIFY(!d.Execute(f.chooser));
     QCOMPARE(f.chooser.requests().at(1).initialFile, chosen);
     QCOMPARE(d.FileName(), chosen);
 }

@@ -196,7 +196,7 @@ void PreviewWindowTest::faultyEntryKeepsTheEarlierSwatches()
     TfomrMain& w = f.w();
     w.FPalette = std::make_unique<TPalette>(
         QStringList{paletteLine(255, 0, 0), QStringLiteral("  0 1x6   0"), paletteLine(0, 255, 0)}, 0);
-    QVERIFY(!platform::runGuarded([&] { w.DrawPaletteGrid(); }));
+    QVERIFY(!platform::runGuarded(f.errors.reporter(), [&] { w.DrawPaletteGrid(); }));
     QCOMPARE(f.errors.last(), platform::notAValidIntegerText(QStringLiteral("1x6")));
     const platform::Canvas* canvas = w.ImageColorPalette->Canvas();
     QVERIFY(canvas);
