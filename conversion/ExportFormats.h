@@ -1,7 +1,7 @@
 #pragma once
 
-// Every kind of file the two programs write from a conversion, described once: its name on the
-// converter's command line, what messages call it, the window's save dialog for it and the file
+// Every kind of file the two programs write from a conversion, described once: its option of the
+// converter (names, value and help), what messages call it, the window's save dialog for it and the file
 // named after it. The window's save commands and dialogs, the converter's options and its
 // decision of the outputs read this list; conversion/ExportFiles.h makes each kind's bytes.
 //
@@ -41,9 +41,16 @@ struct WindowSave {
     const char* imageFormat = nullptr; // a picture's file format ("BMP"), none for other files
 };
 
+// The converter's option that names a kind's file, as --help lists it.
+struct ExportOption {
+    QStringList names; // {"o", "output"}, {"sheet"}
+    QString valueName; // "FILE.png"
+    QString help;
+};
+
 struct ExportFormat {
     ExportKind kind;
-    QStringList options;                // the converter's option naming the file: {"o", "output"}, {"sheet"}
+    ExportOption option;
     QString role;                       // what the converter's messages call the file
     const char* imageFormat = nullptr;  // a picture's file format in the converter ("PNG")
     QString companionRole;              // the file named after this one ("width file"); empty for none
@@ -59,7 +66,7 @@ struct ExportRequest {
     AsmSyntax asmSyntax = AsmSyntax::Ca65;
 };
 
-// Every kind, in the order the converter checks its outputs and writes them.
+// Every kind, in the order the converter checks its outputs, writes them and lists their options.
 const std::vector<ExportFormat>& exportFormats();
 const ExportFormat& exportFormat(ExportKind kind);
 
