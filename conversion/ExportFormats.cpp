@@ -116,6 +116,15 @@ const ExportFormat& exportFormat(ExportKind kind)
     return *std::find_if(formats.begin(), formats.end(), [kind](const ExportFormat& f) { return f.kind == kind; });
 }
 
+ExportKind windowDialogKind(ExportKind kind)
+{
+    const ExportFormat& format = exportFormat(kind);
+    const auto& formats = exportFormats();
+    const auto first = std::find_if(formats.begin(), formats.end(),
+                                    [&](const ExportFormat& f) { return format.window && f.window == format.window; });
+    return first == formats.end() ? kind : first->kind;
+}
+
 QString companionFileName(const ExportFormat& format, const QString& path)
 {
     return format.companionRole.isEmpty() ? QString() : widthFileName(path);

@@ -39,6 +39,7 @@ struct WindowSave {
     QString defaultExt; // without the dot; empty for none
     platform::FileDialogRequest::Kind dialogKind = platform::FileDialogRequest::Kind::Save;
     const char* imageFormat = nullptr; // a picture's file format ("BMP"), none for other files
+    bool operator==(const WindowSave&) const = default;
 };
 
 // The converter's option that names a kind's file, as --help lists it.
@@ -69,6 +70,11 @@ struct ExportRequest {
 // Every kind, in the order the converter checks its outputs, writes them and lists their options.
 const std::vector<ExportFormat>& exportFormats();
 const ExportFormat& exportFormat(ExportKind kind);
+
+// The kind whose window save dialog the window's export of a kind asks: the first of the list
+// with the same save (both width tables are saved from "Export Widths…"). kind itself when it
+// has none.
+ExportKind windowDialogKind(ExportKind kind);
 
 // The name of the file that follows from a format's file at path (the width file of a tile file,
 // "font.bin" -> "fontw.bin"); empty for a format without one.
