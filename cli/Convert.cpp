@@ -135,7 +135,7 @@ std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conv
             fromFile(nullptr, job.colorEntry, QStringLiteral("color"));
         if (job.shadowColorEntry >= 0)
             fromFile(nullptr, job.shadowColorEntry, QStringLiteral("shadowcolor"));
-        if (o.isSet(o.cgram))
+        if (o.isSet(o.outputOption(conversion::ExportKind::Cgram)))
             throw UsageError{QStringLiteral("--cgram needs a palette (--palette, or the alphabet file's)")};
         return nullptr;
     }

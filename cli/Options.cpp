@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 namespace cli {
 
@@ -29,12 +30,33 @@ Options::Options()
     parser.setApplicationDescription(QStringLiteral(
         "Converts characters drawn with a font into SNES tile data (a 32768-byte tile area) and a width\n"
         "file with one byte per glyph, as the window's \"Convert\" and \"Save Conversion\" do."));
+    const auto& formats = conversion::exportFormats();
+    for (const conversion::ExportFormat& format : formats)
+        outputOptions.emplace_back(format.option.names, format.option.help, format.option.valueName);
+
+    // --help lists the settings, then the outputs in the list's order, each followed by the options
+    // that go with it, then the rest.
+    using Kind = conversion::ExportKind;
+    const std::vector<std::pair<Kind, std::vector<const QCommandLineOption*>>> withOutput{
+        {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
-                                        &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order,
-                                        &output, &sheet, &preview, &width, &sample, &samplePng, &sampleSpacing,
-                                        &widthsAsm, &asmSyntax, &widthsC, &tbl, &cgram, &paletteToTpl, &quiet, &help,
-                                        &version})
+                                        &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order})
         parser.addOption(*o);
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        parser.addOption(outputOptions[i]);
+        for (const auto& [kind, options] : withOutput)
+            if (kind == formats[i].kind)
+                for (const QCommandLineOption* o : options)
+                    parser.addOption(*o);
+    }
+    for (const QCommandLineOption* o : {&paletteToTpl, &quiet, &help, &version})
+        parser.addOption(*o);
+}
+
+const QCommandLineOption& Options::outputOption(conversion::ExportKind kind) const
+{
+    // Its row's place in the list.
+    return outputOptions[std::size_t(&conversion::exportFormat(kind) - conversion::exportFormats().data())];
 }
 
 QString Options::helpText() const
@@ -161,7 +183,7 @@ Overrides readOverrides(const Options& o)
                                       o.value(o.order))};
     }
     if (o.isSet(o.asmSyntax)) {
-        if (!o.isSet(o.widthsAsm))
+        if (!o.isSet(o.outputOption(conversion::ExportKind::WidthsAsm)))
             throw UsageError{QStringLiteral("--asm-syntax needs --widths-asm")};
         const auto syntax = conversion::asmSyntaxOfName(o.value(o.asmSyntax).trimmed().toLower());
         if (!syntax)
@@ -182,19 +204,21 @@ bool Outputs::asks(conversion::ExportKind kind) const
 
 Outputs outputsOf(const Options& o)
 {
-    if (!o.isSet(o.output))
+    const QCommandLineOption& tiles = o.outputOption(conversion::ExportKind::Tiles);
+    if (!o.isSet(tiles))
         throw UsageError{QStringLiteral("No tile file given (-o FILE)")};
     Outputs out;
-    out.tiles = o.value(o.output);
+    out.tiles = o.value(tiles);
     if (out.tiles.isEmpty())
         throw UsageError{QStringLiteral("The tile file name is empty")};
     if (out.tiles == u"-")
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
-    for (const conversion::ExportFormat& format : conversion::exportFormats()) {
-        const QString& option = format.options.constLast();
-        if (!o.parser.isSet(option))
+    const auto& formats = conversion::exportFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const conversion::ExportFormat& format = formats[i];
+        if (!o.isSet(o.outputOptions[i]))
             continue;
-        const QString path = o.parser.value(option);
+        const QString path = o.value(o.outputOptions[i]);
         if (path.isEmpty())
             throw UsageError{QStringLiteral("The %1 name is empty").arg(format.role)};
         out.requests.push_back({format.kind, path, format.imageFormat});
@@ -231,7 +255,7 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     o.exclusive(o.text, o.textFile);
     o.exclusive(o.font, o.fontFile);
     o.exclusive(o.shadow, o.noShadow);
-    if (o.isSet(o.sample) != o.isSet(o.samplePng))
+    if (o.isSet(o.sample) != o.isSet(o.outputOption(conversion::ExportKind::Sample)))
         throw UsageError{QStringLiteral("--sample and --sample-png go together")};
     if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
         throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};

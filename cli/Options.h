@@ -32,12 +32,6 @@ struct UsageError {
     QString text;
 };
 
-// The names of the option that names a kind of output file ({"o", "output"}).
-inline QStringList optionNames(conversion::ExportKind kind)
-{
-    return conversion::exportFormat(kind).options;
-}
-
 struct Options {
     QCommandLineParser parser;
     QCommandLineOption alphabet{{QStringLiteral("a"), QStringLiteral("alphabet")},
@@ -103,20 +97,6 @@ struct Options {
                                  .arg(conversion::planeOrderName(conversion::TileByteOrder::RowInterleaved),
                                       conversion::planeOrderName(conversion::TileByteOrder::PlanePairs)),
                              platform::choiceText(conversion::planeOrderNames(), QStringLiteral("|"), QStringLiteral("|"))};
-    QCommandLineOption output{optionNames(conversion::ExportKind::Tiles),
-                              QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
-                                             "(font.bin -> fontw.bin)."),
-                              QStringLiteral("FILE")};
-    QCommandLineOption sheet{optionNames(conversion::ExportKind::Sheet),
-                             QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the "
-                                            "palette's colours (a grey ramp without a palette, or for an entry it "
-                                            "does not have), as the window's \"Save Tiles as PNG\" writes it."),
-                             QStringLiteral("FILE.png")};
-    QCommandLineOption preview{optionNames(conversion::ExportKind::Preview),
-                               QStringLiteral("Also write the preview exactly as the window would draw it for these "
-                                              "settings, with the text's lines as given (the window's memo also breaks "
-                                              "a line wider than itself)."),
-                               QStringLiteral("FILE.png")};
     QCommandLineOption width{QStringLiteral("width"),
                              QStringLiteral("Set the width byte of every glyph of character C to N (%1), in place of "
                                             "the one its trim gives; adds to or replaces the alphabet's widths. "
@@ -127,38 +107,15 @@ struct Options {
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
                                              "routine does (with --sample-png)."),
                               QStringLiteral("TEXT")};
-    QCommandLineOption samplePng{optionNames(conversion::ExportKind::Sample),
-                                 QStringLiteral("Write the --sample line as the window's sample line shows it at 1x: each "
-                                                "glyph's tiles at the pen, the pen moving on by its width byte plus the "
-                                                "spacing, a red box for a character without a glyph."),
-                                 QStringLiteral("FILE.png")};
     QCommandLineOption sampleSpacing{QStringLiteral("sample-spacing"),
                                      QStringLiteral("Pixels the pen moves on after each glyph beside its width byte, "
                                                     "0 to 4; default 1."),
                                      QStringLiteral("N")};
-    QCommandLineOption widthsAsm{optionNames(conversion::ExportKind::WidthsAsm),
-                                 QStringLiteral("Also write the width table as assembler source: the label NAME_widths: "
-                                                "(NAME from the tile file's name), then a line of 16 bytes per 16 glyphs "
-                                                "with their characters in a comment."),
-                                 QStringLiteral("FILE")};
     QCommandLineOption asmSyntax{QStringLiteral("asm-syntax"),
                                  QStringLiteral("The assembler of --widths-asm: %1; default %2.")
                                      .arg(conversion::asmSyntaxNamesText(QStringLiteral(", "), QStringLiteral(" or "), true),
                                           conversion::asmSyntaxes().front().name),
                                  conversion::asmSyntaxNamesText(QStringLiteral("|"), QStringLiteral("|"))};
-    QCommandLineOption widthsC{optionNames(conversion::ExportKind::WidthsC),
-                               QStringLiteral("Also write the width table as a C header: const unsigned char "
-                                              "NAME_widths[NAME_GLYPH_COUNT], with an include guard."),
-                               QStringLiteral("FILE.h")};
-    QCommandLineOption tbl{optionNames(conversion::ExportKind::CharacterTable),
-                           QStringLiteral("Also write a character table for translation tools: a line XX=c per glyph "
-                                          "(hexadecimal glyph number, UTF-8 character); a character met again keeps "
-                                          "its first glyph, with a warning."),
-                           QStringLiteral("FILE.tbl")};
-    QCommandLineOption cgram{optionNames(conversion::ExportKind::Cgram),
-                             QStringLiteral("Also write the palette as the console's colour memory holds it: two bytes "
-                                            "per entry, 0bbbbbgggggrrrrr, low byte first."),
-                             QStringLiteral("FILE")};
     QCommandLineOption paletteToTpl{QStringLiteral("palette-to-tpl"),
                                     QStringLiteral("Write \"result.tpl\" next to FILE exactly as the window's palette "
                                                    "command does, and exit."),
@@ -166,8 +123,13 @@ struct Options {
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Shows the version.")};
+    // The option naming each kind of output file, made from its row, in the order of
+    // conversion::exportFormats().
+    std::vector<QCommandLineOption> outputOptions;
 
     Options();
+    // The option naming the file of a kind (-o for the tile file).
+    const QCommandLineOption& outputOption(conversion::ExportKind kind) const;
     // The whole --help text: usage line, options, notes and exit codes.
     QString helpText() const;
     // Whether an option was given, and its value.

@@ -18,10 +18,10 @@ void TfomrMain::RequireLastPass() const
 void TfomrMain::ExportWidths1Click(QObject*)
 {
     RequireLastPass();
-    SaveExport(SaveWidthTable, [this](const QString& name) {
+    SaveExport(ExportDialog(conversion::ExportKind::WidthsAsm), [this](const QString& name) {
         // The file type chosen decides the form: an assembler's, or after them the C header's.
         const auto& syntaxes = conversion::asmSyntaxes();
-        const int type = SaveWidthTable.FilterIndex();
+        const int type = ExportDialog(conversion::ExportKind::WidthsAsm).FilterIndex();
         if (type >= int(syntaxes.size()))
             return conversion::ExportRequest{conversion::ExportKind::WidthsC, name};
         return conversion::ExportRequest{conversion::ExportKind::WidthsAsm, name, nullptr,
@@ -32,7 +32,7 @@ void TfomrMain::ExportWidths1Click(QObject*)
 void TfomrMain::ExportCharacterTable1Click(QObject*)
 {
     RequireLastPass();
-    if (!SaveExport(SaveCharacterTable, [](const QString& name) {
+    if (!SaveExport(ExportDialog(conversion::ExportKind::CharacterTable), [](const QString& name) {
             return conversion::ExportRequest{conversion::ExportKind::CharacterTable, name};
         }))
         return;

@@ -18,40 +18,82 @@ std::vector<ExportFormat> makeFormats()
                             QStringLiteral("s")};
     return {
         {ExportKind::Tiles,
-         {QStringLiteral("o"), QStringLiteral("output")},
+         {{QStringLiteral("o"), QStringLiteral("output")},
+          QStringLiteral("FILE"),
+          QStringLiteral("The 32768-byte tile file; the width file is named by the window's rule "
+                         "(font.bin -> fontw.bin).")},
          QStringLiteral("tile file"),
          nullptr,
          QStringLiteral("width file"),
          WindowSave{QStringLiteral("tile file"), QStringLiteral("Save Font Data to File"), QStringLiteral("Binaries|*.bin"),
                     QStringLiteral("bin")}},
         {ExportKind::Sheet,
-         {QStringLiteral("sheet")},
+         {{QStringLiteral("sheet")},
+          QStringLiteral("FILE.png"),
+          QStringLiteral("Also write the tile area as a picture: 16 tiles wide, decoded in the palette's colours (a "
+                         "grey ramp without a palette, or for an entry it does not have), as the window's \"Save "
+                         "Tiles as PNG\" writes it.")},
          QStringLiteral("tile sheet"),
          "PNG",
          QString(),
          WindowSave{QStringLiteral("tile sheet"), QStringLiteral("Save Tiles as PNG"),
                     QStringLiteral("PNG Pictures (*.png)|*.png"), QStringLiteral("png"), DialogKind::SavePicture, "PNG"}},
         {ExportKind::Preview,
-         {QStringLiteral("preview")},
+         {{QStringLiteral("preview")},
+          QStringLiteral("FILE.png"),
+          QStringLiteral("Also write the preview exactly as the window would draw it for these settings, with the "
+                         "text's lines as given (the window's memo also breaks a line wider than itself).")},
          QStringLiteral("preview"),
          "PNG",
          QString(),
          // "Save Preview To Bitmap": the whole surface as a 24-bit Windows bitmap.
          WindowSave{QStringLiteral("picture"), QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
                     QString(), DialogKind::SavePicture, "BMP"}},
-        {ExportKind::Sample, {QStringLiteral("sample-png")}, QStringLiteral("sample line"), "PNG", QString(), std::nullopt},
-        {ExportKind::WidthsAsm, {QStringLiteral("widths-asm")}, QStringLiteral("assembler width table"), nullptr,
-         QString(), widths},
-        {ExportKind::WidthsC, {QStringLiteral("widths-c")}, QStringLiteral("C width table"), nullptr, QString(), widths},
+        {ExportKind::Sample,
+         {{QStringLiteral("sample-png")},
+          QStringLiteral("FILE.png"),
+          QStringLiteral("Write the --sample line as the window's sample line shows it at 1x: each glyph's tiles at "
+                         "the pen, the pen moving on by its width byte plus the spacing, a red box for a character "
+                         "without a glyph.")},
+         QStringLiteral("sample line"),
+         "PNG",
+         QString(),
+         std::nullopt},
+        {ExportKind::WidthsAsm,
+         {{QStringLiteral("widths-asm")},
+          QStringLiteral("FILE"),
+          QStringLiteral("Also write the width table as assembler source: the label NAME_widths: (NAME from the "
+                         "tile file's name), then a line of 16 bytes per 16 glyphs with their characters in a "
+                         "comment.")},
+         QStringLiteral("assembler width table"),
+         nullptr,
+         QString(),
+         widths},
+        {ExportKind::WidthsC,
+         {{QStringLiteral("widths-c")},
+          QStringLiteral("FILE.h"),
+          QStringLiteral("Also write the width table as a C header: const unsigned char "
+                         "NAME_widths[NAME_GLYPH_COUNT], with an include guard.")},
+         QStringLiteral("C width table"),
+         nullptr,
+         QString(),
+         widths},
         {ExportKind::CharacterTable,
-         {QStringLiteral("tbl")},
+         {{QStringLiteral("tbl")},
+          QStringLiteral("FILE.tbl"),
+          QStringLiteral("Also write a character table for translation tools: a line XX=c per glyph (hexadecimal "
+                         "glyph number, UTF-8 character); a character met again keeps its first glyph, with a "
+                         "warning.")},
          QStringLiteral("character table"),
          nullptr,
          QString(),
          WindowSave{QStringLiteral("character table"), QStringLiteral("Export Character Table"),
                     QStringLiteral("Character Tables (*.tbl)|*.tbl"), QStringLiteral("tbl")}},
         {ExportKind::Cgram,
-         {QStringLiteral("cgram")},
+         {{QStringLiteral("cgram")},
+          QStringLiteral("FILE"),
+          QStringLiteral("Also write the palette as the console's colour memory holds it: two bytes per entry, "
+                         "0bbbbbgggggrrrrr, low byte first.")},
          QStringLiteral("CGRAM file"),
          nullptr,
          QString(),
@@ -72,6 +114,15 @@ const ExportFormat& exportFormat(ExportKind kind)
 {
     const auto& formats = exportFormats();
     return *std::find_if(formats.begin(), formats.end(), [kind](const ExportFormat& f) { return f.kind == kind; });
+}
+
+ExportKind windowDialogKind(ExportKind kind)
+{
+    const ExportFormat& format = exportFormat(kind);
+    const auto& formats = exportFormats();
+    const auto first = std::find_if(formats.begin(), formats.end(),
+                                    [&](const ExportFormat& f) { return format.window && f.window == format.window; });
+    return first == formats.end() ? kind : first->kind;
 }
 
 QString companionFileName(const ExportFormat& format, const QString& path)

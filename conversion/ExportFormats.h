@@ -1,7 +1,7 @@
 #pragma once
 
-// Every kind of file the two programs write from a conversion, described once: its name on the
-// converter's command line, what messages call it, the window's save dialog for it and the file
+// Every kind of file the two programs write from a conversion, described once: its option of the
+// converter (names, value and help), what messages call it, the window's save dialog for it and the file
 // named after it. The window's save commands and dialogs, the converter's options and its
 // decision of the outputs read this list; conversion/ExportFiles.h makes each kind's bytes.
 //
@@ -39,11 +39,19 @@ struct WindowSave {
     QString defaultExt; // without the dot; empty for none
     platform::FileDialogRequest::Kind dialogKind = platform::FileDialogRequest::Kind::Save;
     const char* imageFormat = nullptr; // a picture's file format ("BMP"), none for other files
+    bool operator==(const WindowSave&) const = default;
+};
+
+// The converter's option that names a kind's file, as --help lists it.
+struct ExportOption {
+    QStringList names; // {"o", "output"}, {"sheet"}
+    QString valueName; // "FILE.png"
+    QString help;
 };
 
 struct ExportFormat {
     ExportKind kind;
-    QStringList options;                // the converter's option naming the file: {"o", "output"}, {"sheet"}
+    ExportOption option;
     QString role;                       // what the converter's messages call the file
     const char* imageFormat = nullptr;  // a picture's file format in the converter ("PNG")
     QString companionRole;              // the file named after this one ("width file"); empty for none
@@ -59,9 +67,14 @@ struct ExportRequest {
     AsmSyntax asmSyntax = AsmSyntax::Ca65;
 };
 
-// Every kind, in the order the converter checks its outputs and writes them.
+// Every kind, in the order the converter checks its outputs, writes them and lists their options.
 const std::vector<ExportFormat>& exportFormats();
 const ExportFormat& exportFormat(ExportKind kind);
+
+// The kind whose window save dialog the window's export of a kind asks: the first of the list
+// with the same save (both width tables are saved from "Export Widths…"). kind itself when it
+// has none.
+ExportKind windowDialogKind(ExportKind kind);
 
 // The name of the file that follows from a format's file at path (the width file of a tile file,
 // "font.bin" -> "fontw.bin"); empty for a format without one.

@@ -35,7 +35,7 @@ QString pictureOpenFilter()
 void TfomrMain::SaveToBitMapClick(QObject*)
 {
     // The whole surface as a 24-bit Windows bitmap, under exactly the chosen name.
-    SaveExport(SavePreview,
+    SaveExport(ExportDialog(conversion::ExportKind::Preview),
                [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Preview, name}; });
 }
 

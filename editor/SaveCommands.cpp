@@ -10,6 +10,16 @@
 #include "platform/Error.h"
 #include "platform/OutputCheck.h"
 
+platform::FileDialog& TfomrMain::ExportDialog(conversion::ExportKind Kind)
+{
+    return FExportDialogs.at(conversion::windowDialogKind(Kind));
+}
+
+const platform::FileDialog& TfomrMain::ExportDialog(conversion::ExportKind Kind) const
+{
+    return FExportDialogs.at(conversion::windowDialogKind(Kind));
+}
+
 bool TfomrMain::SaveThroughDialog(platform::FileDialog& Dialog, const std::function<SaveSet(const QString& Name)>& Make)
 {
     if (!Dialog.Execute(FUser.files))
@@ -38,14 +48,14 @@ bool TfomrMain::SaveExport(platform::FileDialog& Dialog,
 conversion::FinishedConversion TfomrMain::FinishedState(const QString& fileName) const
 {
     const bool converted = FConversion && FConversion->LastResult().ran;
+    const QString& tileFile = ExportDialog(conversion::ExportKind::Tiles).FileName();
     return conversion::FinishedConversion{
         .store = *FFontData,
         .map = LastTileMap(),
         .palette = FPalette.get(),
         .characters = converted ? FConversion->GlyphCharacters() : std::vector<char32_t>(),
         // As vellomar-convert names the tables after its -o file.
-        .tableName =
-            conversion::tableIdentifier(SaveConversion.FileName().isEmpty() ? fileName : SaveConversion.FileName()),
+        .tableName = conversion::tableIdentifier(tileFile.isEmpty() ? fileName : tileFile),
         .preview = [this] { return PreviewCanvas().image(); },
     };
 }
@@ -62,7 +72,7 @@ std::vector<platform::NamedFile> TfomrMain::FilesInUse() const
 
 void TfomrMain::SaveConversiontoFile1Click(QObject*)
 {
-    SaveExport(SaveConversion, [](const QString& name) {
+    SaveExport(ExportDialog(conversion::ExportKind::Tiles), [](const QString& name) {
         return conversion::ExportRequest{conversion::ExportKind::Tiles, name};
     });
 }

@@ -39,11 +39,19 @@ QString fontFileFilter()
     return QStringLiteral("Font Files (%1)|%1|Any File|*.*").arg(platform::fontFilePatterns().join(u';'));
 }
 
-// The save dialog of an export, as its description gives it.
-platform::FileDialog saveDialogOf(conversion::ExportKind kind)
+// The save dialog of each export the window makes, as its row describes it; the kinds that share
+// a save share the dialog of the first.
+std::map<conversion::ExportKind, platform::FileDialog> exportDialogs()
 {
-    const conversion::WindowSave& save = *conversion::exportFormat(kind).window;
-    return platform::FileDialog(save.dialogKind, save.title, save.filter, save.defaultExt, false);
+    std::map<conversion::ExportKind, platform::FileDialog> dialogs;
+    for (const conversion::ExportFormat& format : conversion::exportFormats()) {
+        if (format.window && conversion::windowDialogKind(format.kind) == format.kind) {
+            const conversion::WindowSave& save = *format.window;
+            dialogs.emplace(format.kind, platform::FileDialog(save.dialogKind, save.title, save.filter,
+                                                              save.defaultExt, false));
+        }
+    }
+    return dialogs;
 }
 
 } // namespace
@@ -55,16 +63,11 @@ TfomrMain::TfomrMain(User user, QWidget* parent)
                    QStringLiteral("xfc"), false),
       SaveTextFile(Kind::Save, QStringLiteral("Save Alphabet"), QStringLiteral("Alphabet File (*.xfc)|*.xfc"),
                    QStringLiteral("xfc"), false),
-      SaveConversion(saveDialogOf(conversion::ExportKind::Tiles)),
       ODPaletteFile(Kind::Open, QStringLiteral("Open Palette file"),
                     QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
-      SavePreview(saveDialogOf(conversion::ExportKind::Preview)),
       OPDImage(Kind::OpenPicture, QString(), &pictureOpenFilter, QString(), false),
       ODFontFile(Kind::Open, QStringLiteral("Open Font File"), fontFileFilter(), QString(), true),
-      SaveTiles(saveDialogOf(conversion::ExportKind::Sheet)),
-      SaveWidthTable(saveDialogOf(conversion::ExportKind::WidthsAsm)),
-      SaveCharacterTable(saveDialogOf(conversion::ExportKind::CharacterTable)),
-      SaveCgram(saveDialogOf(conversion::ExportKind::Cgram))
+      FExportDialogs(exportDialogs())
 {
     CreateControls();
     CreateMenus();

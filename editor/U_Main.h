@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -170,15 +171,15 @@ public:
     // ---- File dialogs ----
     platform::FileDialog OpenTextFile;
     platform::FileDialog SaveTextFile;
-    platform::FileDialog SaveConversion;
     platform::FileDialog ODPaletteFile;
-    platform::FileDialog SavePreview;
     platform::FileDialog OPDImage;
     platform::FileDialog ODFontFile;
-    platform::FileDialog SaveTiles;
-    platform::FileDialog SaveWidthTable;
-    platform::FileDialog SaveCharacterTable;
-    platform::FileDialog SaveCgram;
+    // The save dialog of each export the window makes, made from its row of
+    // conversion::exportFormats(): "Save Font Data to File" for the tile file, "Export Widths…" for
+    // both width tables (conversion::windowDialogKind).
+    std::map<conversion::ExportKind, platform::FileDialog> FExportDialogs;
+    platform::FileDialog& ExportDialog(conversion::ExportKind Kind);
+    const platform::FileDialog& ExportDialog(conversion::ExportKind Kind) const;
 
     // ---- Start-up and the editor's handlers ----
     void FormCreate(QObject* Sender);

@@ -76,5 +76,5 @@ void TfomrMain::ConvertPaletteToSNESCGRAM1Click(QObject*)
         throw platform::Error(QStringLiteral("No palette is loaded: open one with \"Open Palette File\" first"));
     // Every entry converts before a file is asked for.
     cgram::cgramBytes(*FPalette);
-    SaveExport(SaveCgram, [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Cgram, name}; });
+    SaveExport(ExportDialog(conversion::ExportKind::Cgram), [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Cgram, name}; });
 }

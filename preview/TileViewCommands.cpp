@@ -201,7 +201,7 @@ void TfomrMain::ShowReports()
 void TfomrMain::SaveTilesasPNG1Click(QObject*)
 {
     RequireLastPass(); // before it, the tile area holds no pass's tiles
-    SaveExport(SaveTiles, [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Sheet, name}; });
+    SaveExport(ExportDialog(conversion::ExportKind::Sheet), [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Sheet, name}; });
 }
 
 void TfomrMain::ResetWidth1Click(QObject*)

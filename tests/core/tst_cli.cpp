@@ -32,6 +32,7 @@ class CliTest : public QObject {
     Q_OBJECT
 private slots:
     void helpDocumentsEveryOption();
+    void helpListsTheOptionsInTheirOrder();
     void version();
     void errorsWriteNothing_data();
     void errorsWriteNothing();
@@ -73,6 +74,34 @@ void CliTest::helpDocumentsEveryOption()
     }
     QCOMPARE(missing, QStringList());
     QCOMPARE(runConvert({QStringLiteral("-h")}).out, run.out);
+}
+
+// The outputs' options come from the list of export formats; --help keeps each among the options
+// that go with it.
+void CliTest::helpListsTheOptionsInTheirOrder()
+{
+    const QString help = QString::fromUtf8(runConvert({QStringLiteral("--help")}).out);
+    static const QRegularExpression optionLine(QStringLiteral(R"(^  (?:-\w, )?--([\w-]+))"),
+                                               QRegularExpression::MultilineOption);
+    QStringList names;
+    for (auto it = optionLine.globalMatch(help); it.hasNext();)
+        names << it.next().captured(1);
+    QCOMPARE(names, (QStringList{QStringLiteral("alphabet"),       QStringLiteral("text"),
+                                 QStringLiteral("text-file"),      QStringLiteral("font"),
+                                 QStringLiteral("font-file"),      QStringLiteral("size"),
+                                 QStringLiteral("palette"),        QStringLiteral("color"),
+                                 QStringLiteral("shadow"),         QStringLiteral("shadow-color"),
+                                 QStringLiteral("no-shadow"),      QStringLiteral("depth"),
+                                 QStringLiteral("align"),          QStringLiteral("snes-4bpp"),
+                                 QStringLiteral("order"),          QStringLiteral("output"),
+                                 QStringLiteral("sheet"),          QStringLiteral("preview"),
+                                 QStringLiteral("width"),          QStringLiteral("sample"),
+                                 QStringLiteral("sample-png"),     QStringLiteral("sample-spacing"),
+                                 QStringLiteral("widths-asm"),     QStringLiteral("asm-syntax"),
+                                 QStringLiteral("widths-c"),       QStringLiteral("tbl"),
+                                 QStringLiteral("cgram"),          QStringLiteral("palette-to-tpl"),
+                                 QStringLiteral("quiet"),          QStringLiteral("help"),
+                                 QStringLiteral("version")}));
 }
 
 void CliTest::version()

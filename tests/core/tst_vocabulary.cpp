@@ -4,6 +4,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/ExportFormats.h"
 #include "conversion/PlaneOrder.h"
 #include "platform/Vocabulary.h"
 #include "preview/TileView.h"
@@ -99,6 +100,8 @@ private slots:
     void completion();
     void manualPages_data();
     void manualPages();
+    void outputOptions_data();
+    void outputOptions();
 };
 
 void VocabularyTest::choiceText_data()
@@ -216,6 +219,45 @@ void VocabularyTest::manualPages()
     const QString found = paragraph(distFile(page), marker);
     QVERIFY2(!found.isEmpty(), qPrintable(QStringLiteral("no \"%1\" in %2").arg(marker, page)));
     QVERIFY2(found.contains(text), qPrintable(QStringLiteral("%1 says\n  %2\nnot\n  %3").arg(page, found, text)));
+}
+
+void VocabularyTest::outputOptions_data()
+{
+    QTest::addColumn<QStringList>("names");
+    for (const conversion::ExportFormat& format : conversion::exportFormats())
+        QTest::newRow(qPrintable(format.option.names.constLast())) << format.option.names;
+}
+
+// Each output option of the list of exports completes as file names (a case of its own that calls
+// _filedir) and heads an item of the converter's manual page.
+void VocabularyTest::outputOptions()
+{
+    QFETCH(QStringList, names);
+    QStringList written;
+    for (const QString& name : names)
+        written << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+
+    const QStringList script = distFile(QStringLiteral("completion/vellomar-convert.bash")).split(u'\n');
+    bool completesFiles = false;
+    for (qsizetype i = 0; i + 1 < script.size() && !completesFiles; ++i) {
+        const QString line = script[i].trimmed();
+        if (!line.endsWith(u')'))
+            continue;
+        const QStringList labels = line.chopped(1).split(QStringLiteral(" | "));
+        completesFiles = std::all_of(written.begin(), written.end(), [&](const QString& w) { return labels.contains(w); }) &&
+                         script[i + 1].trimmed().startsWith(QStringLiteral("_filedir"));
+    }
+    QVERIFY2(completesFiles, qPrintable(written.join(u' ') + QStringLiteral(" completes no file names")));
+
+    const QStringList page = distFile(QStringLiteral("man/vellomar-convert.1.in")).split(u'\n');
+    const QString roffName = QString(written.constLast()).replace(u'-', QStringLiteral("\\-"));
+    // ".BI \-\-sheet " file" .png": the name whole, not the start of a longer one.
+    const QRegularExpression itemHead(QStringLiteral(R"(^\.B[IR]? .*%1(?![A-Za-z0-9]|\\-))")
+                                          .arg(QRegularExpression::escape(roffName)));
+    bool documented = false;
+    for (qsizetype i = 1; i < page.size() && !documented; ++i)
+        documented = page[i - 1] == QLatin1String(".TP") && itemHead.match(page[i]).hasMatch();
+    QVERIFY2(documented, qPrintable(written.constLast() + QStringLiteral(" heads no item of the manual page")));
 }
 
 QTEST_MAIN(VocabularyTest)

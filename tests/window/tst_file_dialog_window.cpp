@@ -37,22 +37,24 @@ const QStringList kPipes{QStringLiteral("blocks.xfc"), QStringLiteral("blocks.bi
                          QStringLiteral("blocks.tbl"), QStringLiteral("blocks.cgr"), QStringLiteral("blocks")};
 const QString kPicture = QStringLiteral("red.bmp");
 
+using conversion::ExportKind;
 struct DialogCase {
     const char* name;
-    platform::FileDialog TfomrMain::*dialog;
+    platform::FileDialog TfomrMain::*dialog; // none: the save dialog of an export
+    ExportKind exportKind;
     const char* pipe; // a pipe its first filter lists
 };
 const DialogCase kDialogs[] = {
-    {"OpenTextFile", &TfomrMain::OpenTextFile, "blocks.xfc"},
-    {"SaveTextFile", &TfomrMain::SaveTextFile, "blocks.xfc"},
-    {"SaveConversion", &TfomrMain::SaveConversion, "blocks.bin"},
-    {"ODPaletteFile", &TfomrMain::ODPaletteFile, "blocks.pal"},
-    {"SavePreview", &TfomrMain::SavePreview, "blocks.bmp"},
-    {"OPDImage", &TfomrMain::OPDImage, "blocks.bmp"},
-    {"ODFontFile", &TfomrMain::ODFontFile, "blocks.ttf"},
-    {"SaveWidthTable", &TfomrMain::SaveWidthTable, "blocks.s"},
-    {"SaveCharacterTable", &TfomrMain::SaveCharacterTable, "blocks.tbl"},
-    {"SaveCgram", &TfomrMain::SaveCgram, "blocks.cgr"},
+    {"OpenTextFile", &TfomrMain::OpenTextFile, {}, "blocks.xfc"},
+    {"SaveTextFile", &TfomrMain::SaveTextFile, {}, "blocks.xfc"},
+    {"SaveConversion", nullptr, ExportKind::Tiles, "blocks.bin"},
+    {"ODPaletteFile", &TfomrMain::ODPaletteFile, {}, "blocks.pal"},
+    {"SavePreview", nullptr, ExportKind::Preview, "blocks.bmp"},
+    {"OPDImage", &TfomrMain::OPDImage, {}, "blocks.bmp"},
+    {"ODFontFile", &TfomrMain::ODFontFile, {}, "blocks.ttf"},
+    {"SaveWidthTable", nullptr, ExportKind::WidthsAsm, "blocks.s"},
+    {"SaveCharacterTable", nullptr, ExportKind::CharacterTable, "blocks.tbl"},
+    {"SaveCgram", nullptr, ExportKind::Cgram, "blocks.cgr"},
 };
 
 const DialogCase& caseNamed(const QString& name)
@@ -234,7 +236,7 @@ void DialogChild::walk()
     const DialogCase& c = caseNamed(name);
     const QString pipe = QLatin1String(c.pipe);
     testsupport::WindowFixture f;
-    platform::FileDialog& d = f.w().*c.dialog;
+    platform::FileDialog& d = c.dialog ? f.w().*c.dialog : f.w().ExportDialog(c.exportKind);
     const bool picture = d.kind() == platform::FileDialog::Kind::OpenPicture
                          || d.kind() == platform::FileDialog::Kind::SavePicture;
     const auto opensIn = [](const QString& where, const QString& entry) {

@@ -587,9 +587,9 @@ void JobWindowTest::exportDialogTakesTheTypesExtension()
     testsupport::WindowFixture f;
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Save;
-    request.title = f.w().SaveWidthTable.Title();
-    request.filter = f.w().SaveWidthTable.Filter();
-    request.defaultExt = f.w().SaveWidthTable.DefaultExt();
+    request.title = f.w().ExportDialog(conversion::ExportKind::WidthsAsm).Title();
+    request.filter = f.w().ExportDialog(conversion::ExportKind::WidthsAsm).Filter();
+    request.defaultExt = f.w().ExportDialog(conversion::ExportKind::WidthsAsm).DefaultExt();
     const std::unique_ptr<QFileDialog> dialog = platform::makeFileDialog(request, nullptr);
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("s"));
     QCOMPARE(dialog->nameFilters(),

@@ -234,6 +234,7 @@ private slots:
     void sizeItemsRunTheirHandlers();
     void dialogs_data();
     void dialogs();
+    void exportDialogsFollowTheList();
     void pictureFilterOffersReadableFormats();
     void toolkitDialogFollowsRequest_data();
     void toolkitDialogFollowsRequest();
@@ -997,11 +998,11 @@ platform::FileDialog& dialogNamed(TfomrMain& w, const QString& name)
     if (name == QLatin1String("SaveTextFile"))
         return w.SaveTextFile;
     if (name == QLatin1String("SaveConversion"))
-        return w.SaveConversion;
+        return w.ExportDialog(conversion::ExportKind::Tiles);
     if (name == QLatin1String("ODPaletteFile"))
         return w.ODPaletteFile;
     if (name == QLatin1String("SavePreview"))
-        return w.SavePreview;
+        return w.ExportDialog(conversion::ExportKind::Preview);
     return w.OPDImage;
 }
 } // namespace
@@ -1035,6 +1036,30 @@ void LayoutWindowTest::dialogs()
     QVERIFY(!d.Execute(f.chooser));
     QCOMPARE(f.chooser.requests().at(1).initialFile, chosen);
     QCOMPARE(d.FileName(), chosen);
+}
+
+// Each export the window saves asks the dialog of its row. The two width tables are one window
+// save and ask one dialog, which keeps the file type and the name chosen last for both; every
+// other save has a dialog of its own.
+void LayoutWindowTest::exportDialogsFollowTheList()
+{
+    testsupport::WindowFixture f;
+    QHash<const platform::FileDialog*, QString> titles;
+    for (const conversion::ExportFormat& format : conversion::exportFormats()) {
+        if (!format.window)
+            continue;
+        const platform::FileDialog& d = f.w().ExportDialog(format.kind);
+        QCOMPARE(d.kind(), format.window->dialogKind);
+        QCOMPARE(d.Title(), format.window->title);
+        QCOMPARE(d.Filter(), format.window->filter);
+        QCOMPARE(d.DefaultExt(), format.window->defaultExt);
+        QVERIFY(!d.FileMustExist());
+        titles.insert(&d, d.Title());
+    }
+    QCOMPARE(&f.w().ExportDialog(conversion::ExportKind::WidthsC), &f.w().ExportDialog(conversion::ExportKind::WidthsAsm));
+    QStringList distinct = titles.values();
+    distinct.removeDuplicates();
+    QCOMPARE(distinct.size(), titles.size());
 }
 
 void LayoutWindowTest::pictureFilterOffersReadableFormats()
