@@ -686,15 +686,16 @@ void LayoutWindowTest::reportsKeepTheirHeightBesideAPanelThatComesAndGoes()
     const int height = w.StatusBar1->height();
     QVERIFY(height > TStatusBar::kMinimumHeight);
     const QMap<QString, QRect> places = placesOf(w);
-    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), w.TileView->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
+    auto* view = testsupport::control<TPictureView>(w, "TileView");
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), view->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w.TileView, &move);
+    QApplication::sendEvent(view, &move);
     settle();
     QVERIFY(!w.StatusBar1->PanelText(3).isEmpty());
     QVERIFY(w.StatusBar1->PanelWidth(1) < 300);
     QCOMPARE(w.StatusBar1->height(), height);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w.TileView, &leave);
+    QApplication::sendEvent(view, &leave);
     settle();
     QCOMPARE(w.StatusBar1->PanelText(3), QString());
     comparePlaces(placesOf(w), places);
