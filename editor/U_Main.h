@@ -60,33 +60,20 @@ public:
 
     // ---- Controls ----
     QListWidget* FontList = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QFrame* Panel1 = nullptr;
     TImage* ImageFont = nullptr;
-    TScrollBox* ScrollBox1 = nullptr;     // holds Panel2, which scrolls in a low window
-    QFrame* Panel2 = nullptr;
     TImage* ImageColorPalette = nullptr;
-    QLabel* Label1 = nullptr;
     TComboBox* CBFontType = nullptr;
-    QLabel* Label3 = nullptr;
     TComboBox* CBAlign = nullptr;
-    QLabel* Label4 = nullptr;
     TComboBox* CBDepth = nullptr;
-    QLabel* Label9 = nullptr;
     TColorSwatch* LblColor = nullptr;
     QLabel* LblPalNr = nullptr;
     QCheckBox* CBShadow = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label5 = nullptr;
     TSpinEdit* SPEX = nullptr;
-    QLabel* Label6 = nullptr;
     TSpinEdit* SPEY = nullptr;
-    QLabel* Label8 = nullptr;
     TColorSwatch* LblShdawColor = nullptr;
-    QSplitter* Splitter2 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     QPlainTextEdit* Charactersmemo = nullptr;
-    TImage* FImageTest = nullptr;
 
     // ---- The tile view (a dock at the right, closed at start) ----
     TTilesDock* TilesDock = nullptr;
@@ -372,6 +359,22 @@ private:
         // Any handler may have changed what a conversion is made from, also one that failed halfway.
         ShowNotes();
     }
+
+    // The window's panels, splitters and labels, and the conversion's hidden surface: none but
+    // the window reads them (the tests find them by their object names).
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;     // holds Panel2, which scrolls in a low window
+    QFrame* Panel2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label8 = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    TImage* FImageTest = nullptr;
 
     int FRefreshCount = 0;
     // The reports of the last pass, shown with the width warning in the status bar.

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
 
@@ -94,6 +95,41 @@ struct TileViewControls {
     QLabel* ImageSample;
     QScrollArea* SampleScroll;
     QLabel* ImageSampleZoomed;
+};
+
+// The window's panels, splitters and labels and its hidden surface, which it keeps to itself,
+// under their object names.
+struct LayoutControls {
+    explicit LayoutControls(const TfomrMain& w)
+        : Splitter1(control<QSplitter>(w, "Splitter1")),
+          Panel1(control<QFrame>(w, "Panel1")),
+          ScrollBox1(w.findChild<TScrollBox*>()), // the one scroll box, which has no name
+          Panel2(control<QFrame>(w, "Panel2")),
+          Label1(control<QLabel>(w, "Label1")),
+          Label3(control<QLabel>(w, "Label3")),
+          Label4(control<QLabel>(w, "Label4")),
+          Label9(control<QLabel>(w, "Label9")),
+          Label5(control<QLabel>(w, "Label5")),
+          Label6(control<QLabel>(w, "Label6")),
+          Label8(control<QLabel>(w, "Label8")),
+          Splitter2(control<QSplitter>(w, "Splitter2")),
+          FImageTest(control<TImage>(w, "FImageTest"))
+    {
+    }
+
+    QSplitter* Splitter1;
+    QFrame* Panel1;
+    TScrollBox* ScrollBox1;
+    QFrame* Panel2;
+    QLabel* Label1;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label9;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label8;
+    QSplitter* Splitter2;
+    TImage* FImageTest;
 };
 
 // What opening an alphabet file may change in the window, read from its controls and fields.

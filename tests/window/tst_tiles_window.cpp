@@ -586,6 +586,7 @@ void TilesWindowTest::biggerWindowGoesToTheMemoAndTheSheet()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     const testsupport::TileViewControls t(w);
     w.Tiles1->trigger();
     QTRY_VERIFY(w.TilesDock->isVisible());
@@ -597,7 +598,7 @@ void TilesWindowTest::biggerWindowGoesToTheMemoAndTheSheet()
     QTRY_COMPARE(t.TileScroll->size(), sheet + QSize(300, 200));
     QCOMPARE(w.centralWidget()->width(), 799);
     QCOMPARE(w.Charactersmemo->height(), memo + 200);
-    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageFont, w.Panel2, w.CBShadow, w.GroupBox1}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageFont, l.Panel2, w.CBShadow, w.GroupBox1}) {
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         QVERIFY2(r == before.value(c->objectName()), qPrintable(c->objectName()));
     }
