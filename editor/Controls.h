@@ -19,6 +19,14 @@
 
 class QPlainTextEdit;
 
+// Gives a widget its object name, the one the tests find it by, and returns it.
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // A widget that forwards mouse presses and moves with their pixel coordinates, and the mouse
 // leaving it.
 class TMouseView : public QWidget {

@@ -3,36 +3,23 @@
 #include "editor/U_Main.h"
 
 #include "platform/Vocabulary.h"
-#include "preview/TileView.h"
+#include "preview/TilesDock.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QDockWidget>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QTextDocument>
-#include <QToolButton>
 
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // Keeps the labels of a panel as large as their captions when a caption changes: a new caption
 // asks the panel, which has no layout of its own, to lay out again.
@@ -264,92 +251,15 @@ void TfomrMain::CreateControls()
 
 void TfomrMain::CreateTileView()
 {
-    // A dock at the right, closed at start: the window and its layout are as without it until
-    // "Tiles" opens it, which widens the window by the dock's width.
-    TilesDock = named(new QDockWidget(QStringLiteral("Tiles"), this), "TilesDock");
-    TilesDock->setFeatures(QDockWidget::DockWidgetClosable);
-    TilesDock->setAllowedAreas(Qt::RightDockWidgetArea);
-    auto* panel = named(new QWidget(TilesDock), "TilesPanel");
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-
-    auto* tools = new QHBoxLayout;
-    LblTileZoom = named(new QLabel(QStringLiteral("Zoom"), panel), "LblTileZoom");
-    SETileZoom = named(new QSpinBox(panel), "SETileZoom");
-    SETileZoom->setRange(1, 8);
-    SETileZoom->setValue(3);
-    SETileZoom->setSuffix(QStringLiteral("\u00D7"));
-    LblTileZoom->setBuddy(SETileZoom);
-    CBTileGrid = named(new QCheckBox(QStringLiteral("Tile Grid"), panel), "CBTileGrid");
-    BtnSaveTiles = named(new QToolButton(panel), "BtnSaveTiles");
-    tools->addWidget(LblTileZoom);
-    tools->addWidget(SETileZoom);
-    tools->addSpacing(8);
-    tools->addWidget(CBTileGrid);
-    tools->addStretch(1);
-    tools->addWidget(BtnSaveTiles);
-    layout->addLayout(tools);
-
-    // The controls lie above the sheet and below the zoomed sample line, so that the zoom, which
-    // changes the height of both pictures, moves none of them.
-    auto* glyph = new QHBoxLayout;
-    LblGlyph = named(new QLabel(QStringLiteral("No glyph selected"), panel), "LblGlyph");
-    LblGlyph->setTextFormat(Qt::PlainText);
-    LblGlyphWidth = named(new QLabel(QStringLiteral("Width"), panel), "LblGlyphWidth");
-    SEGlyphWidth = named(new QSpinBox(panel), "SEGlyphWidth");
-    SEGlyphWidth->setRange(platform::kWidthBytes.low, platform::kWidthBytes.high);
-    SEGlyphWidth->setEnabled(false);
-    LblGlyphWidth->setBuddy(SEGlyphWidth);
-    BtnResetWidth = named(new QToolButton(panel), "BtnResetWidth");
-    glyph->addWidget(LblGlyph, 1);
-    glyph->addWidget(LblGlyphWidth);
-    glyph->addWidget(SEGlyphWidth);
-    glyph->addWidget(BtnResetWidth);
-    layout->addLayout(glyph);
-
-    TileScroll = named(new QScrollArea(panel), "TileScroll");
-    TileScroll->setBackgroundRole(QPalette::Dark);
-    TileScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TileView = named(new TPictureView(TileScroll), "TileView");
-    TileScroll->setWidget(TileView);
-    TileScroll->setWidgetResizable(false);
-    TileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    TileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Wide enough for the sheet at the default zoom, 16 tiles of 8 pixels at 3x.
-    TileScroll->setMinimumWidth(16 * 8 * 3 + 2 * TileScroll->frameWidth()
-                                + TileScroll->verticalScrollBar()->sizeHint().width());
-    layout->addWidget(TileScroll, 1);
-
-    SampleScroll = named(new QScrollArea(panel), "SampleScroll");
-    SampleScroll->setBackgroundRole(QPalette::Dark);
-    SampleScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SampleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SampleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ImageSampleZoomed = named(new QLabel(SampleScroll), "ImageSampleZoomed");
-    SampleScroll->setWidget(ImageSampleZoomed);
-    layout->addWidget(SampleScroll);
-
-    ImageSample = named(new QLabel(panel), "ImageSample");
-    ImageSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ImageSample->setMinimumHeight(18);
-    // A long line is cut at the dock's edge rather than widening it; the zoomed one scrolls.
-    ImageSample->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(ImageSample);
-    auto* sample = new QHBoxLayout;
-    EditSample = named(new QLineEdit(panel), "EditSample");
-    EditSample->setPlaceholderText(QStringLiteral("Sample line"));
-    LblSampleSpacing = named(new QLabel(QStringLiteral("Spacing"), panel), "LblSampleSpacing");
-    SESampleSpacing = named(new QSpinBox(panel), "SESampleSpacing");
-    SESampleSpacing->setRange(preview::kMinSampleSpacing, preview::kMaxSampleSpacing);
-    SESampleSpacing->setValue(1);
-    LblSampleSpacing->setBuddy(SESampleSpacing);
-    sample->addWidget(EditSample, 1);
-    sample->addWidget(LblSampleSpacing);
-    sample->addWidget(SESampleSpacing);
-    layout->addLayout(sample);
-
-    TilesDock->setWidget(panel);
+    // Closed at start: the window and its layout are as without it until "Tiles" opens it, which
+    // widens the window by the dock's width.
+    TilesDock = named(new TTilesDock({.store = [this]() -> const TSNESFontObject& { return *FFontData; },
+                                      .map = [this]() -> const conversion::TileMap& { return LastTileMap(); },
+                                      .palette = [this] { return FPalette.get(); },
+                                      .widths = [this]() -> const conversion::WidthOverrides& { return FWidthOverrides; },
+                                      .guard = [this](const std::function<void()>& handler) { Guarded(handler); }},
+                                     this),
+                      "TilesDock");
     addDockWidget(Qt::RightDockWidgetArea, TilesDock);
     TilesDock->hide();
 }
@@ -410,10 +320,9 @@ void TfomrMain::CreateMenus()
 
     // The tile view's commands, on its own buttons.
     SaveTilesasPNG1 = action(this, "SaveTilesasPNG1", QStringLiteral("Save Tiles as PNG\u2026"));
-    BtnSaveTiles->setDefaultAction(SaveTilesasPNG1);
     ResetWidth1 = action(this, "ResetWidth1", QStringLiteral("Reset Width"));
     ResetWidth1->setEnabled(false);
-    BtnResetWidth->setDefaultAction(ResetWidth1);
+    TilesDock->SetCommands(SaveTilesasPNG1, ResetWidth1);
 
     PMGraphPreview = named(new QMenu(this), "PMGraphPreview");
     Font1 = named(PMGraphPreview->addMenu(QStringLiteral("Size...")), "Font1");

@@ -6,19 +6,18 @@
 #include "platform/Fonts.h"
 #include "platform/Guard.h"
 #include "platform/Vocabulary.h"
+#include "preview/TilesDock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDockWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -160,23 +159,16 @@ void TfomrMain::ConnectHandlers()
     connect(ImageFont, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PMGraphPreview->popup(ImageFont->mapToGlobal(pos)); });
 
-    // The tile view. Its values set in code run no handler: each handler runs on the user's action.
+    // The tile view: the window's commands, and what the user did in the dock.
     connect(Tiles1, &QAction::triggered, this, on(&TfomrMain::Tiles1Click, Tiles1));
     connect(SaveTilesasPNG1, &QAction::triggered, this, on(&TfomrMain::SaveTilesasPNG1Click, SaveTilesasPNG1));
     connect(ResetWidth1, &QAction::triggered, this, on(&TfomrMain::ResetWidth1Click, ResetWidth1));
-    connect(SETileZoom, &QSpinBox::valueChanged, this, on(&TfomrMain::SETileZoomChange, SETileZoom));
-    connect(CBTileGrid, &QCheckBox::toggled, this, on(&TfomrMain::CBTileGridClick, CBTileGrid));
-    connect(SEGlyphWidth, &QSpinBox::valueChanged, this, on(&TfomrMain::SEGlyphWidthChange, SEGlyphWidth));
-    connect(EditSample, &QLineEdit::textChanged, this, on(&TfomrMain::EditSampleChange, EditSample));
-    connect(SESampleSpacing, &QSpinBox::valueChanged, this, on(&TfomrMain::SESampleSpacingChange, SESampleSpacing));
-    connect(TileView, &TPictureView::MouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-                Guarded([&] { TileViewMouseDown(TileView, button, shift, x, y); });
-            });
-    connect(TileView, &TPictureView::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
-        Guarded([&] { TileViewMouseMove(TileView, shift, x, y); });
+    connect(TilesDock, &TTilesDock::GlyphSelected, this, &TfomrMain::TilesDockGlyphSelected);
+    connect(TilesDock, &TTilesDock::WidthSet, this, [this](char32_t character, std::uint8_t width) {
+        Guarded([&] { TilesDockWidthSet(character, width); });
     });
-    connect(TileView, &TPictureView::MouseLeave, this, [this] { Guarded([&] { TileViewMouseLeave(TileView); }); });
+    connect(TilesDock, &TTilesDock::HoverTextChanged, this,
+            [this](const QString& text) { Guarded([&] { TilesDockHoverTextChanged(text); }); });
     // The dock's own close button closes the view as "Tiles" does.
     TilesDock->installEventFilter(this);
 

@@ -19,23 +19,18 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
-class QDockWidget;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QScrollArea;
-class QSpinBox;
 class QSplitter;
-class QToolButton;
+class TTilesDock;
 
 #include "conversion/ConversionJob.h"
 #include "conversion/TileMap.h"
 
-#include <QImage>
 #include <QUrl>
 
 namespace conversion {
@@ -81,52 +76,23 @@ public:
 
     // ---- Controls ----
     QListWidget* FontList = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QFrame* Panel1 = nullptr;
     TImage* ImageFont = nullptr;
-    TScrollBox* ScrollBox1 = nullptr;     // holds Panel2, which scrolls in a low window
-    QFrame* Panel2 = nullptr;
     TImage* ImageColorPalette = nullptr;
-    QLabel* Label1 = nullptr;
     TComboBox* CBFontType = nullptr;
-    QLabel* Label3 = nullptr;
     TComboBox* CBAlign = nullptr;
-    QLabel* Label4 = nullptr;
     TComboBox* CBDepth = nullptr;
-    QLabel* Label9 = nullptr;
     TColorSwatch* LblColor = nullptr;
     QLabel* LblPalNr = nullptr;
     QCheckBox* CBShadow = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label5 = nullptr;
     TSpinEdit* SPEX = nullptr;
-    QLabel* Label6 = nullptr;
     TSpinEdit* SPEY = nullptr;
-    QLabel* Label8 = nullptr;
     TColorSwatch* LblShdawColor = nullptr;
-    QSplitter* Splitter2 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     QPlainTextEdit* Charactersmemo = nullptr;
-    TImage* FImageTest = nullptr;
 
     // ---- The tile view (a dock at the right, closed at start) ----
-    QDockWidget* TilesDock = nullptr;
-    QLabel* LblTileZoom = nullptr;
-    QSpinBox* SETileZoom = nullptr;          // 1x to 8x
-    QCheckBox* CBTileGrid = nullptr;
-    QToolButton* BtnSaveTiles = nullptr;
-    QScrollArea* TileScroll = nullptr;
-    TPictureView* TileView = nullptr;        // the tile sheet
-    QLabel* LblGlyph = nullptr;              // the selected glyph
-    QLabel* LblGlyphWidth = nullptr;
-    QSpinBox* SEGlyphWidth = nullptr;        // its width byte, 0 to 255
-    QToolButton* BtnResetWidth = nullptr;
-    QLineEdit* EditSample = nullptr;         // the sample line's text
-    QLabel* LblSampleSpacing = nullptr;
-    QSpinBox* SESampleSpacing = nullptr;     // 0 to 4 pixels
-    QLabel* ImageSample = nullptr;           // the sample line at 1x, or "Convert first"
-    QScrollArea* SampleScroll = nullptr;
-    QLabel* ImageSampleZoomed = nullptr;     // the sample line at the tiles' zoom
+    TTilesDock* TilesDock = nullptr;
 
     // ---- Menus ----
     QMenu* File1 = nullptr;
@@ -300,31 +266,21 @@ public:
     // Width bytes set by hand, by character: the width table, the width file, the sample line and
     // every pass take them. "Save Alphabeth" writes them, "Open Alphabeth File" reads them.
     conversion::WidthOverrides FWidthOverrides;
-    // The glyph (its index in the last pass's tile map) selected in the tile view, -1 for none.
-    std::int32_t FSelectedGlyph = -1;
-    char32_t FSelectedCharacter = 0;
     void Tiles1Click(QObject* Sender);
     void SaveTilesasPNG1Click(QObject* Sender);
     void ResetWidth1Click(QObject* Sender);
-    void SETileZoomChange(QObject* Sender);
-    void CBTileGridClick(QObject* Sender);
-    void SEGlyphWidthChange(QObject* Sender);
-    void EditSampleChange(QObject* Sender);
-    void SESampleSpacingChange(QObject* Sender);
-    void TileViewMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void TileViewMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-    void TileViewMouseLeave(QObject* Sender);
+    // What the window does with what the user did in the tile view: a glyph selected marks its
+    // character in the memo; a width set by hand goes into FWidthOverrides and the width table;
+    // the tile under the pointer is named in the status bar.
+    void TilesDockGlyphSelected(std::int32_t Glyph);
+    void TilesDockWidthSet(char32_t Character, std::uint8_t Width);
+    void TilesDockHoverTextChanged(const QString& Text);
     // The tile map of the last pass; an empty one, made by no pass, before the first.
     const conversion::TileMap& LastTileMap() const;
-    // Redraws the tile view, the selected glyph's controls and the sample line from the store and
-    // the tile map; "Convert" calls it after each pass.
+    // Shows the last pass in the tile view; "Convert" calls it after each pass.
     void RefreshTileView();
-    // Selects a glyph of the tile map (-1 for none): its tiles outlined, its character marked in
-    // the memo, its width in the width field.
-    void SelectGlyph(std::int32_t Glyph);
     // Puts the widths set by hand into the width table for the last pass's glyphs and redraws.
     void ApplyWidthOverrides();
-    void RefreshSampleLine();
     // The status bar's panel 1: the reports of the last pass, then the warning for widths set for
     // characters the memo does not hold.
     void ShowReports();
@@ -403,10 +359,8 @@ private:
     // the memo's position of the line's first character.
     template <class F>
     void ForEachMemoLine(F&& f) const;
-    // Redraws the tile view from the sheet made after the last pass, and the selected glyph's
-    // controls.
-    void RedrawTileView();
     void CreateControls();
+    // The tile view: a dock at the right, closed at start.
     void CreateTileView();
     void CreateMenus();
     void ConnectHandlers();
@@ -423,12 +377,25 @@ private:
         ShowNotes();
     }
 
+    // The window's panels, splitters and labels, and the conversion's hidden surface: none but
+    // the window reads them (the tests find them by their object names).
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;     // holds Panel2, which scrolls in a low window
+    QFrame* Panel2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label8 = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    TImage* FImageTest = nullptr;
+
     int FRefreshCount = 0;
     // The reports of the last pass, shown with the width warning in the status bar.
     QStringList FPassReports;
-    // The tile sheet as the last pass left it, one pixel per pixel; made again after each pass.
-    QImage FTileSheet;
-    bool FTileSheetStale = true;
     // What opening the tile view added to the window's width.
     int FTilesExtraWidth = 0;
     // The size item ticked last by SetFontSize; a cancelled "Other Size…" ticks it again.

@@ -1,22 +1,14 @@
-// The tile view: the tile area as the last pass left it, the glyph selected in it with its width
-// byte, and the sample line laid out from the tiles.
+// The window's half of the tile view: opening and closing the dock, its commands, the character
+// of the selected glyph marked in the memo, the widths set by hand and the tile under the pointer
+// in the status bar.
 
 #include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
-#include "platform/TextFile.h"
-#include "preview/TileSheetImage.h"
-#include "preview/TileView.h"
+#include "preview/TilesDock.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QDockWidget>
 #include <QLayout>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QStyle>
 
 namespace {
@@ -60,8 +52,7 @@ void TfomrMain::Tiles1Click(QObject*)
         TilesDock->hide();
         centralWidget()->setMaximumWidth(QWIDGETSIZE_MAX);
         Charactersmemo->setExtraSelections({});
-        StatusBar1->SetPanelText(kTilePanel, QString());
-        StatusBar1->SetPanelShown(kTilePanel, false);
+        TilesDockHoverTextChanged(QString());
         layout()->activate(); // the window's least width without the dock, before it shrinks
         resize(width() - FTilesExtraWidth, height());
     }
@@ -69,69 +60,16 @@ void TfomrMain::Tiles1Click(QObject*)
 
 void TfomrMain::RefreshTileView()
 {
-    FTileSheetStale = true;
-    // A new pass numbers its glyphs afresh: the selection goes to the first glyph of the character
-    // that was selected.
-    const conversion::TileMap& map = LastTileMap();
-    if (FSelectedGlyph >= 0) {
-        const bool same = std::size_t(FSelectedGlyph) < map.glyphs.size()
-            && map.glyphs[std::size_t(FSelectedGlyph)].character == FSelectedCharacter;
-        if (!same)
-            FSelectedGlyph = conversion::firstGlyphOf(map, FSelectedCharacter);
-    }
-    if (!TilesDock->isVisible())
-        return; // made when the view opens
-    SelectGlyph(FSelectedGlyph);
-    RefreshSampleLine();
+    TilesDock->ShowPass();
 }
 
-void TfomrMain::RedrawTileView()
+void TfomrMain::TilesDockGlyphSelected(std::int32_t Glyph)
 {
-    if (!TilesDock->isVisible())
-        return;
-    if (FTileSheetStale) {
-        FTileSheet = preview::tileSheetImage(*FFontData, LastTileMap(), FPalette.get());
-        FTileSheetStale = false;
-    }
-    preview::TileViewOptions options;
-    options.zoom = SETileZoom->value();
-    options.grid = CBTileGrid->isChecked();
-    options.selectedGlyph = FSelectedGlyph;
-    options.background = preview::sheetBackground(FPalette.get(), LastTileMap());
-    TileView->SetPicture(preview::tileViewSize(FTileSheet, options.zoom), [this, options](const QRect& area) {
-        return preview::tileViewImage(FTileSheet, LastTileMap(), FWidthOverrides, options, area);
-    });
-
-    // The selected glyph's controls.
-    const conversion::TileMap& map = LastTileMap();
-    const bool selected = FSelectedGlyph >= 0 && std::size_t(FSelectedGlyph) < map.glyphs.size();
-    const QSignalBlocker blocker(SEGlyphWidth);
-    if (selected) {
-        const conversion::GlyphRecord& glyph = map.glyphs[std::size_t(FSelectedGlyph)];
-        LblGlyph->setText(QStringLiteral("Glyph %1 %2").arg(glyph.number).arg(platform::characterText(glyph.character)));
-        SEGlyphWidth->setValue(FFontData->Width(glyph.number));
-        ResetWidth1->setEnabled(FWidthOverrides.find(glyph.character).has_value());
-    } else {
-        LblGlyph->setText(QStringLiteral("No glyph selected"));
-        SEGlyphWidth->setValue(0);
-        ResetWidth1->setEnabled(false);
-    }
-    SEGlyphWidth->setEnabled(selected);
-}
-
-void TfomrMain::SelectGlyph(std::int32_t Glyph)
-{
-    const conversion::TileMap& map = LastTileMap();
-    if (Glyph < 0 || std::size_t(Glyph) >= map.glyphs.size())
-        Glyph = -1;
-    FSelectedGlyph = Glyph;
-
     // Its character in the memo: at the glyph's place, or where the memo holds that character first
     // when the memo changed since the pass.
     QList<QTextEdit::ExtraSelection> marks;
     if (Glyph >= 0) {
-        const conversion::GlyphRecord& glyph = map.glyphs[std::size_t(Glyph)];
-        FSelectedCharacter = glyph.character;
+        const conversion::GlyphRecord& glyph = LastTileMap().glyphs[std::size_t(Glyph)];
         const QString character = QString::fromUcs4(&glyph.character, 1);
         const QString text = MemoText();
         int position = MemoPosition(glyph.line, glyph.column);
@@ -152,7 +90,6 @@ void TfomrMain::SelectGlyph(std::int32_t Glyph)
         }
     }
     Charactersmemo->setExtraSelections(marks);
-    RedrawTileView();
 }
 
 void TfomrMain::ApplyWidthOverrides()
@@ -165,29 +102,8 @@ void TfomrMain::ApplyWidthOverrides()
         if (FConvertedSettings)
             FConvertedSettings->job.widthOverrides = FWidthOverrides;
     }
-    RedrawTileView();
-    RefreshSampleLine();
+    TilesDock->ShowWidths();
     ShowReports();
-}
-
-void TfomrMain::RefreshSampleLine()
-{
-    if (!TilesDock->isVisible())
-        return;
-    const conversion::TileMap& map = LastTileMap();
-    if (!map.made) {
-        ImageSample->setText(QStringLiteral("Convert first"));
-        ImageSampleZoomed->clear();
-        ImageSampleZoomed->adjustSize();
-        return;
-    }
-    const preview::SampleLine line =
-        preview::sampleLine(EditSample->text(), *FFontData, map, FPalette.get(), SESampleSpacing->value());
-    ImageSample->setPixmap(QPixmap::fromImage(line.image));
-    ImageSampleZoomed->setPixmap(QPixmap::fromImage(preview::zoomedImage(line.image, SETileZoom->value())));
-    ImageSampleZoomed->adjustSize();
-    SampleScroll->setFixedHeight(ImageSampleZoomed->height() + SampleScroll->horizontalScrollBar()->sizeHint().height()
-                                 + 2 * SampleScroll->frameWidth());
 }
 
 void TfomrMain::ShowReports()
@@ -206,61 +122,19 @@ void TfomrMain::SaveTilesasPNG1Click(QObject*)
 
 void TfomrMain::ResetWidth1Click(QObject*)
 {
-    if (FSelectedGlyph < 0)
-        return;
-    if (FWidthOverrides.remove(LastTileMap().glyphs[std::size_t(FSelectedGlyph)].character))
+    const std::optional<char32_t> character = TilesDock->SelectedCharacter();
+    if (character && FWidthOverrides.remove(*character))
         ApplyWidthOverrides();
 }
 
-void TfomrMain::SEGlyphWidthChange(QObject*)
+void TfomrMain::TilesDockWidthSet(char32_t Character, std::uint8_t Width)
 {
-    if (FSelectedGlyph < 0)
-        return;
-    FWidthOverrides.set(LastTileMap().glyphs[std::size_t(FSelectedGlyph)].character,
-                        std::uint8_t(SEGlyphWidth->value()));
+    FWidthOverrides.set(Character, Width);
     ApplyWidthOverrides();
 }
 
-void TfomrMain::SETileZoomChange(QObject*)
+void TfomrMain::TilesDockHoverTextChanged(const QString& Text)
 {
-    RedrawTileView();
-    RefreshSampleLine();
-}
-
-void TfomrMain::CBTileGridClick(QObject*)
-{
-    RedrawTileView();
-}
-
-void TfomrMain::EditSampleChange(QObject*)
-{
-    RefreshSampleLine();
-}
-
-void TfomrMain::SESampleSpacingChange(QObject*)
-{
-    RefreshSampleLine();
-}
-
-void TfomrMain::TileViewMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
-{
-    if (Button != Qt::LeftButton)
-        return;
-    const conversion::TileMap& map = LastTileMap();
-    SelectGlyph(conversion::glyphAtTile(map, preview::tileAtViewPoint(map, SETileZoom->value(), QPoint(X, Y))));
-}
-
-void TfomrMain::TileViewMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
-{
-    const conversion::TileMap& map = LastTileMap();
-    const int tile = preview::tileAtViewPoint(map, SETileZoom->value(), QPoint(X, Y));
-    const QString text = tile < 0 ? QString() : preview::tileHoverText(*FFontData, map, FWidthOverrides, tile);
-    StatusBar1->SetPanelText(kTilePanel, text);
-    StatusBar1->SetPanelShown(kTilePanel, !text.isEmpty());
-}
-
-void TfomrMain::TileViewMouseLeave(QObject*)
-{
-    StatusBar1->SetPanelText(kTilePanel, QString());
-    StatusBar1->SetPanelShown(kTilePanel, false);
+    StatusBar1->SetPanelText(kTilePanel, Text);
+    StatusBar1->SetPanelShown(kTilePanel, !Text.isEmpty());
 }

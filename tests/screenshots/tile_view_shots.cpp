@@ -7,6 +7,7 @@
 
 #include "support/TestDoubles.h"
 #include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
 #include "editor/U_Main.h"
 #include "platform/AtomicFile.h"
@@ -130,17 +131,18 @@ int main(int argc, char** argv)
     w.Convert1->trigger();
     w.Tiles1->trigger();
     QApplication::processEvents();
+    const testsupport::TileViewControls t(w);
     if (scene->grid)
-        QTest::mouseClick(w.CBTileGrid, Qt::LeftButton);
-    const int zoom = w.SETileZoom->value();
+        QTest::mouseClick(t.CBTileGrid, Qt::LeftButton);
+    const int zoom = t.SETileZoom->value();
     for (int i = 0; scene->widthSet[i]; ++i) {
-        QTest::mouseClick(w.TileView, Qt::LeftButton, {}, tileCentre(firstTileOf(w, scene->widthSet[i]), zoom));
-        w.SEGlyphWidth->setValue(scene->widths[i]);
+        QTest::mouseClick(t.TileView, Qt::LeftButton, {}, tileCentre(firstTileOf(w, scene->widthSet[i]), zoom));
+        t.SEGlyphWidth->setValue(scene->widths[i]);
     }
     const int selected = firstTileOf(w, scene->selected);
-    QTest::mouseClick(w.TileView, Qt::LeftButton, {}, tileCentre(selected, zoom));
-    QTest::keyClicks(w.EditSample, QString::fromUtf8(scene->sample));
-    QTest::mouseMove(w.TileView, tileCentre(selected, zoom));
+    QTest::mouseClick(t.TileView, Qt::LeftButton, {}, tileCentre(selected, zoom));
+    QTest::keyClicks(t.EditSample, QString::fromUtf8(scene->sample));
+    QTest::mouseMove(t.TileView, tileCentre(selected, zoom));
 
     if (!errors.texts().isEmpty()) {
         std::fprintf(stderr, "tile_view_shots: %s\n", qPrintable(errors.texts().join(u'\n')));

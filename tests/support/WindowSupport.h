@@ -5,14 +5,21 @@
 #include "editor/U_Main.h"
 #include "platform/FileDialog.h"
 #include "platform/Guard.h"
+#include "preview/TilesDock.h"
 #include "support/TestDoubles.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +44,93 @@ inline QString shownCaption(const QString& text)
     }
     return shown;
 }
+
+// The control of type W with that object name below parent, as the tests find the controls a part
+// of the window keeps to itself. Ends the run when there is none, so that a renamed control fails
+// at once and by name.
+template <class W>
+W* control(const QObject& parent, const char* name)
+{
+    W* found = parent.findChild<W*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s of that type", name);
+    return found;
+}
+
+// The tile view's controls, the dock's own, under their object names.
+struct TileViewControls {
+    explicit TileViewControls(const TfomrMain& w)
+        : LblTileZoom(control<QLabel>(*w.TilesDock, "LblTileZoom")),
+          SETileZoom(control<QSpinBox>(*w.TilesDock, "SETileZoom")),
+          CBTileGrid(control<QCheckBox>(*w.TilesDock, "CBTileGrid")),
+          BtnSaveTiles(control<QToolButton>(*w.TilesDock, "BtnSaveTiles")),
+          TileScroll(control<QScrollArea>(*w.TilesDock, "TileScroll")),
+          TileView(control<TPictureView>(*w.TilesDock, "TileView")),
+          LblGlyph(control<QLabel>(*w.TilesDock, "LblGlyph")),
+          LblGlyphWidth(control<QLabel>(*w.TilesDock, "LblGlyphWidth")),
+          SEGlyphWidth(control<QSpinBox>(*w.TilesDock, "SEGlyphWidth")),
+          BtnResetWidth(control<QToolButton>(*w.TilesDock, "BtnResetWidth")),
+          EditSample(control<QLineEdit>(*w.TilesDock, "EditSample")),
+          LblSampleSpacing(control<QLabel>(*w.TilesDock, "LblSampleSpacing")),
+          SESampleSpacing(control<QSpinBox>(*w.TilesDock, "SESampleSpacing")),
+          ImageSample(control<QLabel>(*w.TilesDock, "ImageSample")),
+          SampleScroll(control<QScrollArea>(*w.TilesDock, "SampleScroll")),
+          ImageSampleZoomed(control<QLabel>(*w.TilesDock, "ImageSampleZoomed"))
+    {
+    }
+
+    QLabel* LblTileZoom;
+    QSpinBox* SETileZoom;
+    QCheckBox* CBTileGrid;
+    QToolButton* BtnSaveTiles;
+    QScrollArea* TileScroll;
+    TPictureView* TileView;
+    QLabel* LblGlyph;
+    QLabel* LblGlyphWidth;
+    QSpinBox* SEGlyphWidth;
+    QToolButton* BtnResetWidth;
+    QLineEdit* EditSample;
+    QLabel* LblSampleSpacing;
+    QSpinBox* SESampleSpacing;
+    QLabel* ImageSample;
+    QScrollArea* SampleScroll;
+    QLabel* ImageSampleZoomed;
+};
+
+// The window's panels, splitters and labels and its hidden surface, which it keeps to itself,
+// under their object names.
+struct LayoutControls {
+    explicit LayoutControls(const TfomrMain& w)
+        : Splitter1(control<QSplitter>(w, "Splitter1")),
+          Panel1(control<QFrame>(w, "Panel1")),
+          ScrollBox1(w.findChild<TScrollBox*>()), // the one scroll box, which has no name
+          Panel2(control<QFrame>(w, "Panel2")),
+          Label1(control<QLabel>(w, "Label1")),
+          Label3(control<QLabel>(w, "Label3")),
+          Label4(control<QLabel>(w, "Label4")),
+          Label9(control<QLabel>(w, "Label9")),
+          Label5(control<QLabel>(w, "Label5")),
+          Label6(control<QLabel>(w, "Label6")),
+          Label8(control<QLabel>(w, "Label8")),
+          Splitter2(control<QSplitter>(w, "Splitter2")),
+          FImageTest(control<TImage>(w, "FImageTest"))
+    {
+    }
+
+    QSplitter* Splitter1;
+    QFrame* Panel1;
+    TScrollBox* ScrollBox1;
+    QFrame* Panel2;
+    QLabel* Label1;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label9;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label8;
+    QSplitter* Splitter2;
+    TImage* FImageTest;
+};
 
 // What opening an alphabet file may change in the window, read from its controls and fields.
 struct AlphabetLoadState {

@@ -164,8 +164,8 @@ void JobWindowTest::savedInTheWindowConvertedByTheProgram()
     w.Charactersmemo->setPlainText(kFullText);
     // The space's width set by hand in the tile view: part of the job too.
     w.Convert1->trigger();
-    w.SelectGlyph(conversion::firstGlyphOf(w.LastTileMap(), U' '));
-    w.SEGlyphWidth->setValue(7);
+    w.TilesDock->SelectGlyph(conversion::firstGlyphOf(w.LastTileMap(), U' '));
+    testsupport::control<QSpinBox>(w, "SEGlyphWidth")->setValue(7);
     QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(7));
     save(f, path(dir, "font.xfc"));
     QCOMPARE(f.errors.texts(), QStringList());

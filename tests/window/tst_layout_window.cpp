@@ -83,10 +83,11 @@ bool ownEnabled(QWidget* w)
 // controls enabled (the group box waits for the shadow tick).
 void givePalette(TfomrMain& w)
 {
+    const testsupport::LayoutControls l(w);
     w.FPalette = std::make_unique<TPalette>(QStringList{QStringLiteral("248 248 248"), QStringLiteral("  0   0   0")});
     for (QWidget* c : std::initializer_list<QWidget*>{w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth,
-                                                      w.CBShadow, w.SPEX, w.SPEY, w.LblPalNr, w.Label1, w.Label3,
-                                                      w.Label4, w.Label5, w.Label6, w.Label8, w.Label9})
+                                                      w.CBShadow, w.SPEX, w.SPEY, w.LblPalNr, l.Label1, l.Label3,
+                                                      l.Label4, l.Label5, l.Label6, l.Label8, l.Label9})
         c->setEnabled(true);
 }
 
@@ -344,10 +345,11 @@ void LayoutWindowTest::labelsFitBesideTheirFields()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     // Each label ends before the field to its right begins, so no caption is cut off.
     const std::pair<QLabel*, QWidget*> pairs[] = {
-        {w.Label1, w.CBFontType}, {w.Label3, w.CBAlign}, {w.Label4, w.CBDepth}, {w.Label9, w.LblColor},
-        {w.Label5, w.SPEX},       {w.Label6, w.SPEY},    {w.Label8, w.LblShdawColor},
+        {l.Label1, w.CBFontType}, {l.Label3, w.CBAlign}, {l.Label4, w.CBDepth}, {l.Label9, w.LblColor},
+        {l.Label5, w.SPEX},       {l.Label6, w.SPEY},    {l.Label8, w.LblShdawColor},
     };
     for (const auto& [label, field] : pairs)
         QVERIFY2(label->geometry().right() < field->x(),
@@ -367,6 +369,7 @@ void LayoutWindowTest::statusBarPanels()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     // Panel 0 (the colour under the pointer) is 100 wide; panel 1, the conversion's reports, takes
     // the rest of the bar; panel 2, the notes on the result, waits hidden for a note.
     QCOMPARE(w.StatusBar1->PanelCount(), 3);
@@ -375,20 +378,20 @@ void LayoutWindowTest::statusBarPanels()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(w.StatusBar1->PanelText(i), QString());
     // The splitter lies directly on top of the status bar: its 3-pixel bar at 1, 502 in Panel1.
-    QSplitterHandle* bar = w.Splitter2->handle(1);
+    QSplitterHandle* bar = l.Splitter2->handle(1);
     QVERIFY(bar);
-    QCOMPARE(w.Splitter2->handleWidth(), 3);
-    const QRect barRect = bar->contentsRect().translated(placeIn(bar, w.Panel1, w));
+    QCOMPARE(l.Splitter2->handleWidth(), 3);
+    const QRect barRect = bar->contentsRect().translated(placeIn(bar, l.Panel1, w));
     QCOMPARE(barRect, QRect(1, 502, 561, 3));
-    QSplitterHandle* bar1 = w.Splitter1->handle(1);
-    QCOMPARE(w.Splitter1->handleWidth(), 3);
+    QSplitterHandle* bar1 = l.Splitter1->handle(1);
+    QCOMPARE(l.Splitter1->handleWidth(), 3);
     QCOMPARE(bar1->contentsRect().translated(placeIn(bar1, &w, w)), QRect(233, 0, 3, 680));
 
     // The conversion surface: hidden, 558 x 25.
-    QCOMPARE(w.FImageTest->parentWidget(), &w);
-    QVERIFY(w.FImageTest->isHidden());
-    QCOMPARE(w.FImageTest->size(), QSize(558, 25));
-    QCOMPARE(w.FImageTest->Canvas()->image().size(), QSize(558, 25));
+    QCOMPARE(l.FImageTest->parentWidget(), &w);
+    QVERIFY(l.FImageTest->isHidden());
+    QCOMPARE(l.FImageTest->size(), QSize(558, 25));
+    QCOMPARE(l.FImageTest->Canvas()->image().size(), QSize(558, 25));
 }
 
 void LayoutWindowTest::memoKeys()
@@ -532,38 +535,39 @@ void LayoutWindowTest::resizeRules()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     const QPoint shadowAt = w.CBShadow->pos();
     w.resize(w.width() + 200, w.height() + 150);
     QTRY_COMPARE(w.centralWidget()->size(), QSize(999, 830));
 
     QCOMPARE(w.FontList->size(), QSize(433, 830));
-    QCOMPARE(placeIn(w.Panel1, &w, w), QPoint(436, 0));
-    QCOMPARE(w.Panel1->size(), QSize(563, 830));
-    QCOMPARE(placeIn(w.ImageFont, w.Panel1, w), QPoint(1, 1));
+    QCOMPARE(placeIn(l.Panel1, &w, w), QPoint(436, 0));
+    QCOMPARE(l.Panel1->size(), QSize(563, 830));
+    QCOMPARE(placeIn(w.ImageFont, l.Panel1, w), QPoint(1, 1));
     QCOMPARE(w.ImageFont->size(), QSize(384, 501));
-    QCOMPARE(placeIn(w.Panel2, w.Panel1, w), QPoint(385, 1));
-    QCOMPARE(w.Panel2->size(), QSize(177, 501));
-    QCOMPARE(placeIn(w.StatusBar1, w.Panel1, w), QPoint(1, 505));
+    QCOMPARE(placeIn(l.Panel2, l.Panel1, w), QPoint(385, 1));
+    QCOMPARE(l.Panel2->size(), QSize(177, 501));
+    QCOMPARE(placeIn(w.StatusBar1, l.Panel1, w), QPoint(1, 505));
     QCOMPARE(w.StatusBar1->size(), QSize(561, 19));
-    QCOMPARE(placeIn(w.Charactersmemo, w.Panel1, w), QPoint(1, 524));
+    QCOMPARE(placeIn(w.Charactersmemo, l.Panel1, w), QPoint(1, 524));
     QCOMPARE(w.Charactersmemo->size(), QSize(561, 305));
     QCOMPARE(w.CBShadow->pos(), shadowAt);
     QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
 
     // Dragging the lower splitter up gives the memo more height; the status bar keeps its own, and
     // the settings scroll.
-    w.Splitter2->setSizes({w.Splitter2->sizes().at(0) - 30, w.Splitter2->sizes().at(1) + 30});
+    l.Splitter2->setSizes({l.Splitter2->sizes().at(0) - 30, l.Splitter2->sizes().at(1) + 30});
     QCOMPARE(w.StatusBar1->height(), 19);
     QCOMPARE(w.Charactersmemo->height(), 335);
     QCOMPARE(w.ImageFont->height(), 471);
-    QCOMPARE(w.ScrollBox1->height(), 471);
-    QCOMPARE(w.Panel2->height(), 501);
+    QCOMPARE(l.ScrollBox1->height(), 471);
+    QCOMPARE(l.Panel2->height(), 501);
     // Dragged down, it stops where the upper area has its designed height.
-    w.Splitter2->setSizes({w.Splitter2->sizes().at(0) + 100, w.Splitter2->sizes().at(1) - 100});
+    l.Splitter2->setSizes({l.Splitter2->sizes().at(0) + 100, l.Splitter2->sizes().at(1) - 100});
     QCOMPARE(w.ImageFont->height(), 501);
     QCOMPARE(w.Charactersmemo->height(), 305);
     // Dragging the left splitter changes the font list's width.
-    w.Splitter1->setSizes({300, w.Splitter1->sizes().at(1) + 133});
+    l.Splitter1->setSizes({300, l.Splitter1->sizes().at(1) + 133});
     QCOMPARE(w.FontList->width(), 300);
 }
 
@@ -573,12 +577,13 @@ void LayoutWindowTest::shrinkingTakesHeightFromTheUpperArea()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     w.resize(w.width(), w.height() - 200);
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 480));
     QCOMPARE(w.FontList->size(), QSize(233, 480));
     QCOMPARE(w.ImageFont->size(), QSize(384, 301));
-    QCOMPARE(w.ScrollBox1->height(), 301);
-    QCOMPARE(w.Panel2->height(), 501);
+    QCOMPARE(l.ScrollBox1->height(), 301);
+    QCOMPARE(l.Panel2->height(), 501);
     QCOMPARE(w.StatusBar1->height(), 19);
     QCOMPARE(w.Charactersmemo->height(), 155);
     QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
@@ -687,15 +692,16 @@ void LayoutWindowTest::reportsKeepTheirHeightBesideAPanelThatComesAndGoes()
     const int height = w.StatusBar1->height();
     QVERIFY(height > TStatusBar::kMinimumHeight);
     const QMap<QString, QRect> places = placesOf(w);
-    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), w.TileView->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
+    auto* view = testsupport::control<TPictureView>(w, "TileView");
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), view->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w.TileView, &move);
+    QApplication::sendEvent(view, &move);
     settle();
     QVERIFY(!w.StatusBar1->PanelText(3).isEmpty());
     QVERIFY(w.StatusBar1->PanelWidth(1) < 300);
     QCOMPARE(w.StatusBar1->height(), height);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w.TileView, &leave);
+    QApplication::sendEvent(view, &leave);
     settle();
     QCOMPARE(w.StatusBar1->PanelText(3), QString());
     comparePlaces(placesOf(w), places);
@@ -707,14 +713,15 @@ void LayoutWindowTest::smallWindowKeepsEverySettingInReach()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     givePalette(w);
     w.CBShadow->setChecked(true);
     w.resize(636, 450);
     settle();
     QCOMPARE(w.size(), QSize(636, 450));
     QList<QWidget*> settings{w.ImageColorPalette};
-    for (QWidget* c : w.Panel2->findChildren<QWidget*>()) {
-        if (!c->objectName().isEmpty() && c->isVisibleTo(w.Panel2))
+    for (QWidget* c : l.Panel2->findChildren<QWidget*>()) {
+        if (!c->objectName().isEmpty() && c->isVisibleTo(l.Panel2))
             settings << c;
     }
     QVERIFY(settings.contains(w.GroupBox1) && settings.contains(w.SPEY) && settings.contains(w.LblShdawColor));

@@ -311,8 +311,8 @@ public:
                 break;
             if (!m_w.Tiles1->isChecked())
                 m_w.Tiles1->trigger();
-            m_w.SelectGlyph(std::int32_t(std::size_t(s.a) % map.glyphs.size()));
-            m_w.SEGlyphWidth->setValue(s.b);
+            m_w.TilesDock->SelectGlyph(std::int32_t(std::size_t(s.a) % map.glyphs.size()));
+            testsupport::control<QSpinBox>(m_w, "SEGlyphWidth")->setValue(s.b);
             break;
         }
         case Step::LoadAlphabet:

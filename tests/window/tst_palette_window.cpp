@@ -25,7 +25,8 @@ QString pal(const QString& name)
 // The controls a loaded palette enables.
 QList<QWidget*> paletteControls(TfomrMain& w)
 {
-    return {w.Label1, w.Label3, w.Label4, w.Label5, w.Label6, w.Label8, w.Label9, w.CBShadow, w.LblPalNr,
+    const testsupport::LayoutControls l(w);
+    return {l.Label1, l.Label3, l.Label4, l.Label5, l.Label6, l.Label8, l.Label9, w.CBShadow, w.LblPalNr,
             w.SPEX,   w.SPEY,   w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth};
 }
 
@@ -76,6 +77,7 @@ void PaletteWindowTest::openEnablesControls()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
     for (QWidget* control : paletteControls(w))
         QVERIFY2(!ownEnabled(control), qPrintable(control->objectName()));
 
@@ -96,7 +98,7 @@ void PaletteWindowTest::openEnablesControls()
     QVERIFY(w.CBDepth->isEnabled());
     QVERIFY(!w.GroupBox1->isEnabled());
     QVERIFY(!ownEnabled(w.LblShdawColor));
-    QVERIFY(!w.Label1->isVisible());
+    QVERIFY(!l.Label1->isVisible());
     QVERIFY(!w.CBFontType->isVisible());
     QCOMPARE(w.CBDepth->ItemIndex(), 0);
 }

@@ -70,11 +70,12 @@ QImage shown(QWidget* widget)
 // The view's whole picture as the core draws it for the window's state now.
 QImage corePicture(TfomrMain& w)
 {
+    const testsupport::TileViewControls t(w);
     const QImage sheet = preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get());
     preview::TileViewOptions options;
-    options.zoom = w.SETileZoom->value();
-    options.grid = w.CBTileGrid->isChecked();
-    options.selectedGlyph = w.FSelectedGlyph;
+    options.zoom = t.SETileZoom->value();
+    options.grid = t.CBTileGrid->isChecked();
+    options.selectedGlyph = w.TilesDock->SelectedGlyph();
     options.background = preview::sheetBackground(w.FPalette.get(), w.LastTileMap());
     return preview::tileViewImage(sheet, w.LastTileMap(), w.FWidthOverrides, options,
                                   QRect(QPoint(0, 0), preview::tileViewSize(sheet, options.zoom)));
@@ -82,7 +83,8 @@ QImage corePicture(TfomrMain& w)
 
 QPoint centreOfTile(TfomrMain& w, int tile)
 {
-    const int side = 8 * w.SETileZoom->value();
+    const testsupport::TileViewControls t(w);
+    const int side = 8 * t.SETileZoom->value();
     return QPoint((tile % 16) * side + side / 2, (tile / 16) * side + side / 2);
 }
 
@@ -96,7 +98,8 @@ int tileOf(TfomrMain& w, char32_t c)
 
 void clickTile(TfomrMain& w, int tile)
 {
-    QTest::mouseClick(w.TileView, Qt::LeftButton, {}, centreOfTile(w, tile));
+    const testsupport::TileViewControls t(w);
+    QTest::mouseClick(t.TileView, Qt::LeftButton, {}, centreOfTile(w, tile));
 }
 
 QImage pixmapImage(const QLabel* label)
@@ -113,6 +116,8 @@ private slots:
     void viewShowsTheSheetAfterEveryPass();
     void pointerOverATileShowsItInTheStatusBar();
     void clickSelectsAGlyphAndItsCharacterInTheMemo();
+    void selectionFollowsItsCharacterThroughAPass_data();
+    void selectionFollowsItsCharacterThroughAPass();
     void widthSetByHandReachesEveryOutput();
     void alphabetFileWithWidths();
     void sampleLine();
@@ -127,6 +132,7 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
     QVERIFY(w.TilesDock->isHidden());
     QVERIFY(!w.Tiles1->isChecked());
     const QMap<QString, QRect> before = placesOf(w);
@@ -140,15 +146,15 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
     QVERIFY(w.Tiles1->isChecked());
     QTRY_VERIFY(w.TilesDock->isVisible());
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
-    QVERIFY(w.width() >= window.width() + w.TileScroll->minimumWidth());
+    QVERIFY(w.width() >= window.width() + t.TileScroll->minimumWidth());
     QCOMPARE(w.height(), window.height());
     QMap<QString, QRect> open = placesOf(w);
     QVERIFY(open.contains(QStringLiteral("StatusBar1")));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(open.value(it.key()), it.value());
     // The sheet fits the view at the default zoom without a horizontal scroll bar.
-    QCOMPARE(w.SETileZoom->value(), 3);
-    QVERIFY(w.TileScroll->viewport()->width() >= 384);
+    QCOMPARE(t.SETileZoom->value(), 3);
+    QVERIFY(t.TileScroll->viewport()->width() >= 384);
 
     // Closed with the menu item, and with the dock's own close button: as before it was opened.
     w.Tiles1->trigger();
@@ -169,9 +175,9 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
     // the window when the view closes.
     w.Tiles1->trigger();
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
-    const int sheetWidth = w.TileScroll->width();
+    const int sheetWidth = t.TileScroll->width();
     w.resize(w.width() + 50, w.height());
-    QTRY_COMPARE(w.TileScroll->width(), sheetWidth + 50);
+    QTRY_COMPARE(t.TileScroll->width(), sheetWidth + 50);
     QCOMPARE(w.centralWidget()->width(), 799);
     w.Tiles1->trigger();
     QTRY_COMPARE(w.width(), 849);
@@ -183,14 +189,15 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("Wig"));
     w.Tiles1->trigger();
     // Before any pass: the tile area as it is, every tile unused.
-    QCOMPARE(shown(w.TileView), corePicture(w));
-    QCOMPARE(w.TileView->size(), QSize(384, 6144));
+    QCOMPARE(shown(t.TileView), corePicture(w));
+    QCOMPARE(t.TileView->size(), QSize(384, 6144));
 
     w.Convert1->trigger();
-    const QImage first = shown(w.TileView);
+    const QImage first = shown(t.TileView);
     QCOMPARE(first.size(), QSize(384, 3072)); // 2 bpp: 2048 tiles
     QCOMPARE(first, corePicture(w));
     // Tile 0 is the "W"'s: drawn, not dimmed; the last tile is unused and dimmed.
@@ -199,15 +206,15 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
     // Another pass, another picture; the zoom and the grid redraw it.
     w.Charactersmemo->setPlainText(QStringLiteral("jq"));
     w.Convert1->trigger();
-    const QImage second = shown(w.TileView);
+    const QImage second = shown(t.TileView);
     QVERIFY(second != first);
     QCOMPARE(second, corePicture(w));
-    w.SETileZoom->setValue(5);
-    QCOMPARE(w.TileView->size(), QSize(640, 5120));
-    QTest::mouseClick(w.CBTileGrid, Qt::LeftButton);
-    QVERIFY(w.CBTileGrid->isChecked());
-    QCOMPARE(shown(w.TileView), corePicture(w));
-    QCOMPARE(shown(w.TileView).pixel(40, 3), preview::kGridColor);
+    t.SETileZoom->setValue(5);
+    QCOMPARE(t.TileView->size(), QSize(640, 5120));
+    QTest::mouseClick(t.CBTileGrid, Qt::LeftButton);
+    QVERIFY(t.CBTileGrid->isChecked());
+    QCOMPARE(shown(t.TileView), corePicture(w));
+    QCOMPARE(shown(t.TileView).pixel(40, 3), preview::kGridColor);
 
     // "Open Alphabeth File" followed by a pass: the file's characters, at its depth.
     QTemporaryDir dir;
@@ -224,8 +231,8 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
     w.Convert1->trigger();
     QCOMPARE(int(w.LastTileMap().bitsPerPixel), 4);
     QCOMPARE(w.LastTileMap().glyphs.size(), std::size_t(2));
-    QCOMPARE(w.TileView->size(), QSize(640, 2560));
-    QCOMPARE(shown(w.TileView), corePicture(w));
+    QCOMPARE(t.TileView->size(), QSize(640, 2560));
+    QCOMPARE(shown(t.TileView), corePicture(w));
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
@@ -233,14 +240,15 @@ void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("ab"));
     w.Convert1->trigger();
     w.Tiles1->trigger();
     const QString reports = w.StatusBar1->PanelText(1);
-    QTest::mouseMove(w.TileView, centreOfTile(w, 1));
+    QTest::mouseMove(t.TileView, centreOfTile(w, 1));
     QTRY_COMPARE(w.StatusBar1->PanelText(3), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
     QVERIFY(w.StatusBar1->PanelText(3).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
-    QTest::mouseMove(w.TileView, centreOfTile(w, 40));
+    QTest::mouseMove(t.TileView, centreOfTile(w, 40));
     QTRY_COMPARE(w.StatusBar1->PanelText(3), QStringLiteral("Tile 40 · $0280 · unused"));
     // The other panels keep theirs.
     QCOMPARE(w.StatusBar1->PanelText(1), reports);
@@ -248,7 +256,8 @@ void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
     QCOMPARE(w.StatusBar1->PanelCount(), 4);
     QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
     const int narrowed = w.StatusBar1->PanelWidth(1);
-    w.TileViewMouseLeave(w.TileView);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(t.TileView, &leave);
     QCOMPARE(w.StatusBar1->PanelText(3), QString());
     // Off the tiles, the hover panel goes and the reports panel has the bar's width again.
     QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > narrowed + 100);
@@ -258,6 +267,7 @@ void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
     // A line the memo wraps, then a line with a second "Z": glyphs on the memo's later display
     // lines are found at their own places in its text.
     const QString text = QString(150, u'x') + u'Z' + QString(49, u'x') + QStringLiteral("\nQ a😀Z");
@@ -277,15 +287,15 @@ void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
         clickTile(w, map.tiles[std::size_t(map.glyphs[std::size_t(glyph)].firstTile)].tile);
     };
     select(150); // the first "Z"
-    QCOMPARE(w.FSelectedGlyph, 150);
+    QCOMPARE(w.TilesDock->SelectedGlyph(), 150);
     QCOMPARE(markedAt(), std::make_pair(150, 151));
-    QCOMPARE(w.LblGlyph->text(), QStringLiteral("Glyph 150 \"Z\" (U+005A)"));
-    QCOMPARE(w.SEGlyphWidth->value(), int(w.FFontData->Width(150)));
-    QVERIFY(w.SEGlyphWidth->isEnabled());
+    QCOMPARE(t.LblGlyph->text(), QStringLiteral("Glyph 150 \"Z\" (U+005A)"));
+    QCOMPARE(t.SEGlyphWidth->value(), int(w.FFontData->Width(150)));
+    QVERIFY(t.SEGlyphWidth->isEnabled());
     QVERIFY(!w.ResetWidth1->isEnabled());
     // Its tiles are outlined in the view.
-    QCOMPARE(shown(w.TileView), corePicture(w));
-    QCOMPARE(shown(w.TileView).pixel(centreOfTile(w, tileOf(w, U'Z')).x(), 8 * 3 * (tileOf(w, U'Z') / 16)),
+    QCOMPARE(shown(t.TileView), corePicture(w));
+    QCOMPARE(shown(t.TileView).pixel(centreOfTile(w, tileOf(w, U'Z')).x(), 8 * 3 * (tileOf(w, U'Z') / 16)),
              preview::kSelectionColor);
 
     const std::int32_t secondZ = 204; // "Q", " ", "a", "😀", "Z" after the 200 of line 0
@@ -302,10 +312,64 @@ void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
     QCOMPARE(markedAt(), std::make_pair(1, 3));
     // An unused tile selects nothing.
     clickTile(w, 2000);
-    QCOMPARE(w.FSelectedGlyph, -1);
+    QCOMPARE(w.TilesDock->SelectedGlyph(), -1);
     QCOMPARE(markedAt(), std::make_pair(-1, 0));
-    QVERIFY(!w.SEGlyphWidth->isEnabled());
-    QCOMPARE(w.LblGlyph->text(), QStringLiteral("No glyph selected"));
+    QVERIFY(!t.SEGlyphWidth->isEnabled());
+    QCOMPARE(t.LblGlyph->text(), QStringLiteral("No glyph selected"));
+    QCOMPARE(f.errors.texts(), QStringList());
+}
+
+void TilesWindowTest::selectionFollowsItsCharacterThroughAPass_data()
+{
+    QTest::addColumn<bool>("openDuringPass");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("glyph"); // selected after the pass, -1 for none
+    QTest::newRow("open, the character moved") << true << QStringLiteral("xxbb") << 2;
+    QTest::newRow("closed, the character moved") << false << QStringLiteral("xxbb") << 2;
+    QTest::newRow("open, the character gone") << true << QStringLiteral("xyz") << -1;
+    QTest::newRow("closed, the character gone") << false << QStringLiteral("xyz") << -1;
+}
+
+// A new pass numbers its glyphs afresh: the selection goes to the first glyph of the character
+// selected before, also when the view was closed during the pass, with its width and its mark in
+// the memo; without such a glyph nothing is selected.
+void TilesWindowTest::selectionFollowsItsCharacterThroughAPass()
+{
+    QFETCH(bool, openDuringPass);
+    QFETCH(QString, text);
+    QFETCH(int, glyph);
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
+    setUp(f, 1, 11, QStringLiteral("abc"));
+    w.Convert1->trigger();
+    w.Tiles1->trigger();
+    clickTile(w, tileOf(w, U'b'));
+    QCOMPARE(w.TilesDock->SelectedGlyph(), 1);
+
+    if (!openDuringPass)
+        w.Tiles1->trigger();
+    w.Charactersmemo->setPlainText(text);
+    w.Convert1->trigger();
+    // Already while the view is closed: "Reset Width" and the width field act on the selection.
+    QCOMPARE(w.TilesDock->SelectedGlyph(), glyph);
+    if (!openDuringPass)
+        w.Tiles1->trigger();
+
+    QCOMPARE(w.TilesDock->SelectedGlyph(), glyph);
+    const QList<QTextEdit::ExtraSelection> marks = w.Charactersmemo->extraSelections();
+    if (glyph < 0) {
+        QCOMPARE(t.LblGlyph->text(), QStringLiteral("No glyph selected"));
+        QVERIFY(!t.SEGlyphWidth->isEnabled());
+        QCOMPARE(marks.size(), 0);
+    } else {
+        QCOMPARE(t.LblGlyph->text(), QStringLiteral("Glyph %1 \"b\" (U+0062)").arg(glyph));
+        QVERIFY(t.SEGlyphWidth->isEnabled());
+        QCOMPARE(t.SEGlyphWidth->value(), int(w.FFontData->Width(glyph)));
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().cursor.selectionStart(), glyph);
+    }
+    QCOMPARE(shown(t.TileView), corePicture(w));
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
@@ -317,37 +381,38 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
     {
         testsupport::WindowFixture f;
         TfomrMain& w = f.w();
+        const testsupport::TileViewControls t(w);
         setUp(f, 1, 11, text);
         f.convertAndSave(dir.filePath(QStringLiteral("plain.bin")));
         trimmed = testsupport::readAll(dir.filePath(QStringLiteral("plainw.bin")));
         QCOMPARE(trimmed.size(), 5);
         w.Tiles1->trigger();
-        w.EditSample->setText(text);
+        t.EditSample->setText(text);
         const std::vector<int> before = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1).pens;
 
         // The space's tile, then its width: an override for every space.
         clickTile(w, tileOf(w, U' '));
-        QCOMPARE(w.LblGlyph->text(), QStringLiteral("Glyph 1 \" \" (U+0020)"));
-        w.SEGlyphWidth->setValue(4);
+        QCOMPARE(t.LblGlyph->text(), QStringLiteral("Glyph 1 \" \" (U+0020)"));
+        t.SEGlyphWidth->setValue(4);
         QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(4));
         QCOMPARE(int(w.FFontData->Width(1)), 4);
         QVERIFY(w.ResetWidth1->isEnabled());
         clickTile(w, tileOf(w, U'l'));
-        w.SEGlyphWidth->setValue(9);
+        t.SEGlyphWidth->setValue(9);
         QCOMPARE(int(w.FFontData->Width(0)), 9);
         QCOMPARE(int(w.FFontData->Width(2)), 9);
         // The widths are in the last pass's table at once: its result is not stale.
         QCOMPARE(w.StatusBar1->PanelText(2), QString());
 
         // The view marks both, the sample line moves on by the new widths.
-        QCOMPARE(shown(w.TileView), corePicture(w));
+        QCOMPARE(shown(t.TileView), corePicture(w));
         const int side = 24;
         const int l = tileOf(w, U'l');
-        QCOMPARE(shown(w.TileView).pixel((l % 16) * side + side - 1, (l / 16) * side), preview::kWidthSetColor);
+        QCOMPARE(shown(t.TileView).pixel((l % 16) * side + side - 1, (l / 16) * side), preview::kWidthSetColor);
         const preview::SampleLine line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1);
         QCOMPARE(line.pens, (std::vector<int>{0, 10, 15, 25, 25 + trimmed.at(3) + 1}));
         QVERIFY(line.pens != before);
-        QCOMPARE(pixmapImage(w.ImageSample), line.image);
+        QCOMPARE(pixmapImage(t.ImageSample), line.image);
 
         // The width file, a later pass, the alphabet file.
         f.chooser.answer(dir.filePath(QStringLiteral("set.bin")));
@@ -367,7 +432,7 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
         w.ResetWidth1->trigger();
         QCOMPARE(w.FWidthOverrides.find(U' '), std::nullopt);
         QCOMPARE(w.FFontData->Width(1), std::uint8_t(trimmed.at(1)));
-        QCOMPARE(w.SEGlyphWidth->value(), int(trimmed.at(1)));
+        QCOMPARE(t.SEGlyphWidth->value(), int(trimmed.at(1)));
         QVERIFY(!w.ResetWidth1->isEnabled());
         QCOMPARE(f.errors.texts(), QStringList());
     }
@@ -446,28 +511,29 @@ void TilesWindowTest::sampleLine()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("Hello, World!"));
     w.Tiles1->trigger();
-    QCOMPARE(w.EditSample->text(), QString());
-    QCOMPARE(w.SESampleSpacing->value(), 1);
-    QTest::keyClicks(w.EditSample, QStringLiteral("Hi"));
-    QCOMPARE(w.ImageSample->text(), QStringLiteral("Convert first"));
+    QCOMPARE(t.EditSample->text(), QString());
+    QCOMPARE(t.SESampleSpacing->value(), 1);
+    QTest::keyClicks(t.EditSample, QStringLiteral("Hi"));
+    QCOMPARE(t.ImageSample->text(), QStringLiteral("Convert first"));
 
     w.Convert1->trigger();
-    QCOMPARE(w.ImageSample->text(), QString());
+    QCOMPARE(t.ImageSample->text(), QString());
     const auto check = [&](const QString& text, int spacing) {
         const QImage line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), spacing).image;
-        QCOMPARE(pixmapImage(w.ImageSample), line);
-        QCOMPARE(pixmapImage(w.ImageSampleZoomed), preview::zoomedImage(line, w.SETileZoom->value()));
+        QCOMPARE(pixmapImage(t.ImageSample), line);
+        QCOMPARE(pixmapImage(t.ImageSampleZoomed), preview::zoomedImage(line, t.SETileZoom->value()));
     };
     check(QStringLiteral("Hi"), 1);
-    QTest::keyClicks(w.EditSample, QStringLiteral(", World!"));
+    QTest::keyClicks(t.EditSample, QStringLiteral(", World!"));
     check(QStringLiteral("Hi, World!"), 1);
-    w.SESampleSpacing->setValue(4);
+    t.SESampleSpacing->setValue(4);
     check(QStringLiteral("Hi, World!"), 4);
-    w.SETileZoom->setValue(2);
+    t.SETileZoom->setValue(2);
     check(QStringLiteral("Hi, World!"), 4);
-    QCOMPARE(w.ImageSampleZoomed->size(), pixmapImage(w.ImageSample).size() * 2);
+    QCOMPARE(t.ImageSampleZoomed->size(), pixmapImage(t.ImageSample).size() * 2);
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
@@ -485,15 +551,16 @@ void TilesWindowTest::controlsKeepTheirPlacesAtEveryZoom()
     QFETCH(int, zoom);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("Hello, World!"));
     w.Tiles1->trigger();
     w.Convert1->trigger();
-    w.EditSample->setText(QStringLiteral("Hello"));
-    w.SelectGlyph(1);
+    t.EditSample->setText(QStringLiteral("Hello"));
+    w.TilesDock->SelectGlyph(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QList<QWidget*> controls{w.LblTileZoom, w.SETileZoom,    w.CBTileGrid,     w.BtnSaveTiles,
-                                   w.LblGlyph,    w.LblGlyphWidth, w.SEGlyphWidth,   w.BtnResetWidth,
-                                   w.EditSample,  w.LblSampleSpacing, w.SESampleSpacing, w.ImageSample};
+    const QList<QWidget*> controls{t.LblTileZoom, t.SETileZoom,    t.CBTileGrid,     t.BtnSaveTiles,
+                                   t.LblGlyph,    t.LblGlyphWidth, t.SEGlyphWidth,   t.BtnResetWidth,
+                                   t.EditSample,  t.LblSampleSpacing, t.SESampleSpacing, t.ImageSample};
     const auto places = [&] {
         QStringList list;
         for (QWidget* c : controls) {
@@ -503,13 +570,13 @@ void TilesWindowTest::controlsKeepTheirPlacesAtEveryZoom()
         return list;
     };
     const QStringList atThree = places();
-    w.SETileZoom->setValue(zoom);
+    t.SETileZoom->setValue(zoom);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
-    QCOMPARE(w.ImageSampleZoomed->height(), preview::kSampleLineHeight * zoom);
+    QCOMPARE(t.ImageSampleZoomed->height(), preview::kSampleLineHeight * zoom);
     QCOMPARE(places(), atThree);
     // The zoomed line shows whole, under a scroll bar for its width.
-    QVERIFY(w.SampleScroll->viewport()->height() >= w.ImageSampleZoomed->height());
+    QVERIFY(t.SampleScroll->viewport()->height() >= t.ImageSampleZoomed->height());
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
@@ -519,17 +586,19 @@ void TilesWindowTest::biggerWindowGoesToTheMemoAndTheSheet()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::LayoutControls l(w);
+    const testsupport::TileViewControls t(w);
     w.Tiles1->trigger();
     QTRY_VERIFY(w.TilesDock->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QMap<QString, QRect> before = placesOf(w);
-    const QSize sheet = w.TileScroll->size();
+    const QSize sheet = t.TileScroll->size();
     const int memo = w.Charactersmemo->height();
     w.resize(w.width() + 300, w.height() + 200);
-    QTRY_COMPARE(w.TileScroll->size(), sheet + QSize(300, 200));
+    QTRY_COMPARE(t.TileScroll->size(), sheet + QSize(300, 200));
     QCOMPARE(w.centralWidget()->width(), 799);
     QCOMPARE(w.Charactersmemo->height(), memo + 200);
-    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageFont, w.Panel2, w.CBShadow, w.GroupBox1}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageFont, l.Panel2, w.CBShadow, w.GroupBox1}) {
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         QVERIFY2(r == before.value(c->objectName()), qPrintable(c->objectName()));
     }
