@@ -57,6 +57,7 @@ conversion::FinishedConversion TfomrMain::FinishedState(const QString& fileName)
         // As vellomar-convert names the tables after its -o file.
         .tableName = conversion::tableIdentifier(tileFile.isEmpty() ? fileName : tileFile),
         .preview = [this] { return PreviewCanvas().image(); },
+        .sampleText = QString(), // the window exports no sample line picture
     };
 }
 
