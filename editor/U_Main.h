@@ -335,6 +335,8 @@ public:
     // holding them is read (a field keeps a value typed past the range until it loses the focus).
     int PassShadowX() const;
     int PassShadowY() const;
+    // Whether a conversion draws the shadow: the shadow box's tick.
+    bool PassShadowOn() const;
     // The position "Save Alphabeth" keeps for each settings list (see listPositionToSave).
     int FontTypeToSave() const;
     int AlignToSave() const;
