@@ -9,6 +9,7 @@
 
 #include "support/TestDoubles.h"
 #include "support/TestSupport.h"
+#include "support/WindowSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +43,13 @@ QStringList benchLines()
 // listed.
 bool selectDejaVuSans(benchmark::State& state, TfomrMain& w)
 {
-    const auto items = w.FontList->findItems(g_family, Qt::MatchExactly);
+    const testsupport::WindowControls ui(w);
+    const auto items = ui.FontList->findItems(g_family, Qt::MatchExactly);
     if (items.isEmpty()) {
         state.SkipWithError("DejaVu Sans is not listed");
         return false;
     }
-    w.SetFontListIndex(w.FontList->row(items.constFirst()));
+    w.SetFontListIndex(ui.FontList->row(items.constFirst()));
     return true;
 }
 
@@ -57,13 +59,14 @@ void BM_RefreshPreview(benchmark::State& state)
     testsupport::ScriptedFileChooser files;
     testsupport::ScriptedFontSizeAsker sizes;
     TfomrMain w({files, sizes, printError});
+    const testsupport::WindowControls ui(w);
     w.show();
     if (!selectDejaVuSans(state, w))
         return;
-    w.Charactersmemo->setPlainText(benchLines().join(u'\n'));
-    w.CBShadow->setEnabled(true);
-    w.CBShadow->setChecked(true);
-    w.ShowGrid1->setChecked(true);
+    ui.Charactersmemo->setPlainText(benchLines().join(u'\n'));
+    ui.CBShadow->setEnabled(true);
+    ui.CBShadow->setChecked(true);
+    ui.ShowGrid1->setChecked(true);
     if (w.MemoLines().size() != 32) {
         state.SkipWithError("the memo wraps the lines");
         return;
@@ -121,22 +124,23 @@ void BM_ConvertInWindow1540(benchmark::State& state)
     testsupport::ScriptedFileChooser files;
     testsupport::ScriptedFontSizeAsker sizes;
     TfomrMain w({files, sizes, printError});
+    const testsupport::WindowControls ui(w);
     w.show();
     if (!selectDejaVuSans(state, w))
         return;
-    w.FontListClick(w.FontList);
+    w.FontListClick(ui.FontList);
     QStringList lines;
     const QString ascii = testsupport::printableAscii(1540);
     for (int i = 0; i < 1540; i += 70)
         lines.append(ascii.mid(i, 70));
-    w.Charactersmemo->setPlainText(lines.join(u'\n'));
+    ui.Charactersmemo->setPlainText(lines.join(u'\n'));
     w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), 2);
-    w.LblColor->SetColor(platform::kBlack);
-    w.LblShdawColor->SetColor(0x0000F8u);
-    w.CBShadow->setEnabled(true);
-    w.CBShadow->setChecked(true);
+    ui.LblColor->SetColor(platform::kBlack);
+    ui.LblShdawColor->SetColor(0x0000F8u);
+    ui.CBShadow->setEnabled(true);
+    ui.CBShadow->setChecked(true);
     for (auto _ : state)
-        w.Convert1Click(w.Convert1);
+        w.Convert1Click(ui.Convert1);
     if (w.FFontData->WidthCount() != 1540)
         state.SkipWithError("the pass did not convert 1540 glyphs");
 }

@@ -6,7 +6,6 @@
 #include "SNESImage/SNESImage.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -22,7 +21,7 @@ public:
     QString LineText(int line) override { return m_w.MemoLines().value(line); }
     QString FontName() override { return m_w.PreviewCanvas().fontName(); }
     int FontSize() override { return m_w.FFontSize; }
-    bool ShadowOn() override { return m_w.CBShadow->isChecked(); }
+    bool ShadowOn() override { return m_w.PassShadowOn(); }
     int ShadowX() override { return m_w.PassShadowX(); }
     int ShadowY() override { return m_w.PassShadowY(); }
     platform::Color ShadowColor() override { return m_w.PassShadowColor(); }

@@ -326,7 +326,7 @@ void TfomrMain::CreateMenus()
 
     PMGraphPreview = named(new QMenu(this), "PMGraphPreview");
     Font1 = named(PMGraphPreview->addMenu(QStringLiteral("Size...")), "Font1");
-    FontSizeGroup = new QActionGroup(this);
+    FontSizeGroup = named(new QActionGroup(this), "FontSizeGroup");
     FontSizeGroup->setExclusive(true);
     const auto sizeItem = [&](const char* name, const char* caption, bool shown) {
         QAction* a = action(this, name, QString::fromLatin1(caption));

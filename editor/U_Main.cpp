@@ -281,6 +281,11 @@ int TfomrMain::PassShadowY() const
     return conversion::shadowOffsetInRange(SPEY->Value());
 }
 
+bool TfomrMain::PassShadowOn() const
+{
+    return CBShadow->isChecked();
+}
+
 int TfomrMain::FontTypeToSave() const
 {
     return conversion::listPositionToSave(CBFontType->ItemIndex(), conversion::itemOfFontType(FFontType));
@@ -308,7 +313,7 @@ conversion::ConversionJob TfomrMain::CurrentJob() const
     job.fontType = FFontType;
     job.depthCode = DepthCode();
     job.alignMode = FAlignMode;
-    job.shadowOn = CBShadow->isChecked();
+    job.shadowOn = PassShadowOn();
     job.shadowX = PassShadowX();
     job.shadowY = PassShadowY();
     job.textColor = PassTextColor();

@@ -74,66 +74,6 @@ public:
     std::optional<std::uint16_t> FTextColorEntry;
     std::optional<std::uint16_t> FShadowColorEntry;
 
-    // ---- Controls ----
-    QListWidget* FontList = nullptr;
-    TImage* ImageFont = nullptr;
-    TImage* ImageColorPalette = nullptr;
-    TComboBox* CBFontType = nullptr;
-    TComboBox* CBAlign = nullptr;
-    TComboBox* CBDepth = nullptr;
-    TColorSwatch* LblColor = nullptr;
-    QLabel* LblPalNr = nullptr;
-    QCheckBox* CBShadow = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    TSpinEdit* SPEX = nullptr;
-    TSpinEdit* SPEY = nullptr;
-    TColorSwatch* LblShdawColor = nullptr;
-    TStatusBar* StatusBar1 = nullptr;
-    QPlainTextEdit* Charactersmemo = nullptr;
-
-    // ---- The tile view (a dock at the right, closed at start) ----
-    TTilesDock* TilesDock = nullptr;
-
-    // ---- Menus ----
-    QMenu* File1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* OpenPaletteFile1 = nullptr;
-    QAction* OpenFontFile1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* SaveAlphabettoFile1 = nullptr;
-    QAction* SaveConversiontoFile1 = nullptr;
-    QAction* ExportWidths1 = nullptr;
-    QAction* ExportCharacterTable1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Actioan1 = nullptr;
-    QAction* Convert1 = nullptr;
-    QAction* SaveToBitMap = nullptr;
-    QAction* LoadDatafromBMPfile1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* ConvertPaletteToTLPformat1 = nullptr;
-    QAction* ConvertPaletteToSNESCGRAM1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QAction* ShowGrid1 = nullptr;
-    // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
-    QAction* SNES4BppPlaneOrder1 = nullptr;
-    // Checked while the tile view is open.
-    QAction* Tiles1 = nullptr;
-    QAction* SaveTilesasPNG1 = nullptr;
-    QAction* ResetWidth1 = nullptr;
-    QMenu* PMGraphPreview = nullptr;
-    QMenu* Font1 = nullptr;
-    QActionGroup* FontSizeGroup = nullptr;
-    QAction* N91 = nullptr;
-    QAction* N101 = nullptr;
-    QAction* N131 = nullptr;
-    QAction* N141 = nullptr;
-    QAction* N171 = nullptr;
-    QAction* N2091 = nullptr;
-    // "Other Size…": any size from 1 to 255 points, asked in a small dialog; its caption shows the
-    // size while it is the ticked item.
-    QAction* OtherSize1 = nullptr;
-
     // ---- File dialogs ----
     platform::FileDialog OpenTextFile;
     platform::FileDialog SaveTextFile;
@@ -335,6 +275,8 @@ public:
     // holding them is read (a field keeps a value typed past the range until it loses the focus).
     int PassShadowX() const;
     int PassShadowY() const;
+    // Whether a conversion draws the shadow: the shadow box's tick.
+    bool PassShadowOn() const;
     // The position "Save Alphabeth" keeps for each settings list (see listPositionToSave).
     int FontTypeToSave() const;
     int AlignToSave() const;
@@ -376,6 +318,69 @@ private:
         // Any handler may have changed what a conversion is made from, also one that failed halfway.
         ShowNotes();
     }
+
+    // ---- Controls ----
+    // The window's controls, its tile dock, its menus and their items: none but the window reads
+    // them; the program outside it goes through the accessors above (the tests find them by their
+    // object names).
+    QListWidget* FontList = nullptr;
+    TImage* ImageFont = nullptr;
+    TImage* ImageColorPalette = nullptr;
+    TComboBox* CBFontType = nullptr;
+    TComboBox* CBAlign = nullptr;
+    TComboBox* CBDepth = nullptr;
+    TColorSwatch* LblColor = nullptr;
+    QLabel* LblPalNr = nullptr;
+    QCheckBox* CBShadow = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    TSpinEdit* SPEX = nullptr;
+    TSpinEdit* SPEY = nullptr;
+    TColorSwatch* LblShdawColor = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    QPlainTextEdit* Charactersmemo = nullptr;
+
+    // ---- The tile view (a dock at the right, closed at start) ----
+    TTilesDock* TilesDock = nullptr;
+
+    // ---- Menus ----
+    QMenu* File1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* OpenPaletteFile1 = nullptr;
+    QAction* OpenFontFile1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* SaveAlphabettoFile1 = nullptr;
+    QAction* SaveConversiontoFile1 = nullptr;
+    QAction* ExportWidths1 = nullptr;
+    QAction* ExportCharacterTable1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Actioan1 = nullptr;
+    QAction* Convert1 = nullptr;
+    QAction* SaveToBitMap = nullptr;
+    QAction* LoadDatafromBMPfile1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* ConvertPaletteToTLPformat1 = nullptr;
+    QAction* ConvertPaletteToSNESCGRAM1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* ShowGrid1 = nullptr;
+    // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
+    QAction* SNES4BppPlaneOrder1 = nullptr;
+    // Checked while the tile view is open.
+    QAction* Tiles1 = nullptr;
+    QAction* SaveTilesasPNG1 = nullptr;
+    QAction* ResetWidth1 = nullptr;
+    QMenu* PMGraphPreview = nullptr;
+    QMenu* Font1 = nullptr;
+    QActionGroup* FontSizeGroup = nullptr;
+    QAction* N91 = nullptr;
+    QAction* N101 = nullptr;
+    QAction* N131 = nullptr;
+    QAction* N141 = nullptr;
+    QAction* N171 = nullptr;
+    QAction* N2091 = nullptr;
+    // "Other Size…": any size from 1 to 255 points, asked in a small dialog; its caption shows the
+    // size while it is the ticked item.
+    QAction* OtherSize1 = nullptr;
 
     // The window's panels, splitters and labels, and the conversion's hidden surface: none but
     // the window reads them (the tests find them by their object names).

@@ -35,7 +35,7 @@ struct Scene {
     const char* palette;   // in tests/data/palette
     int depthItem;         // 0 1Bpp, 1 2Bpp, 2 4Bpp
     bool shadow;
-    QAction* TfomrMain::*size;
+    QAction* const testsupport::WindowControls::*size;
     int textEntry;         // swatch entries: text colour (and sub-palette), shadow colour
     int shadowEntry;
     const char* text;      // the memo
@@ -51,13 +51,13 @@ constexpr int kSpacingWidths[] = {3, 2, 2};
 constexpr char32_t kNone[] = {0};
 
 const Scene kScenes[] = {
-    {"2bpp-shadow", "real_font_crlf.pal", 1, true, &TfomrMain::N91, 3, 1,
+    {"2bpp-shadow", "real_font_crlf.pal", 1, true, &testsupport::WindowControls::N91, 3, 1,
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789 .,:;!?'\"()-+/", "Hello, World! Tiles at 2bpp.",
      U'W', kSpacing, kSpacingWidths, false},
-    {"4bpp-palette", "real_tileset_crlf.pal", 2, true, &TfomrMain::N101, 2, 13,
+    {"4bpp-palette", "real_tileset_crlf.pal", 2, true, &testsupport::WindowControls::N101, 2, 13,
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789 .,!?", "Vellomar: 4bpp, real palette.", U'g',
      kSpacing, kSpacingWidths, true},
-    {"incomplete", "real_font_crlf.pal", 1, true, &TfomrMain::N171, 3, 2,
+    {"incomplete", "real_font_crlf.pal", 1, true, &testsupport::WindowControls::N171, 3, 2,
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789", "Tall glyphs: jumpy Qg", U'g', kNone, nullptr, false},
 };
 
@@ -101,6 +101,7 @@ int main(int argc, char** argv)
     testsupport::ScriptedFontSizeAsker sizes;
     const QString family = testsupport::dejaVuSans();
     TfomrMain w({chooser, sizes, errors.reporter()});
+    const testsupport::WindowControls ui(w);
     fomrMain = &w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
@@ -120,16 +121,16 @@ int main(int argc, char** argv)
     s.yDiff = 1;
     settings::writeAlphabetFile(alphabet, s);
     chooser.answer(alphabet);
-    w.Open1->trigger();
+    ui.Open1->trigger();
     chooser.answer(testsupport::dataPath(QStringLiteral("palette/") + QString::fromLatin1(scene->palette)));
-    w.OpenPaletteFile1->trigger();
-    (w.*(scene->size))->trigger();
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint((scene->textEntry % 16) * 10 + 5, (scene->textEntry / 16) * 10 + 5));
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {},
+    ui.OpenPaletteFile1->trigger();
+    (ui.*(scene->size))->trigger();
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint((scene->textEntry % 16) * 10 + 5, (scene->textEntry / 16) * 10 + 5));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {},
                       QPoint((scene->shadowEntry % 16) * 10 + 5, (scene->shadowEntry / 16) * 10 + 5));
 
-    w.Convert1->trigger();
-    w.Tiles1->trigger();
+    ui.Convert1->trigger();
+    ui.Tiles1->trigger();
     QApplication::processEvents();
     const testsupport::TileViewControls t(w);
     if (scene->grid)

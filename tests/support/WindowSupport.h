@@ -10,11 +10,13 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -23,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -57,25 +60,135 @@ W* control(const QObject& parent, const char* name)
     return found;
 }
 
+// The window's controls, its tile dock, its menus and their items, which it keeps to itself, under
+// their object names: built once from a window, so that a test reads ui.CBDepth.
+struct WindowControls {
+    explicit WindowControls(const TfomrMain& w)
+        : FontList(control<QListWidget>(w, "FontList")),
+          ImageFont(control<TImage>(w, "ImageFont")),
+          ImageColorPalette(control<TImage>(w, "ImageColorPalette")),
+          CBFontType(control<TComboBox>(w, "CBFontType")),
+          CBAlign(control<TComboBox>(w, "CBAlign")),
+          CBDepth(control<TComboBox>(w, "CBDepth")),
+          LblColor(control<TColorSwatch>(w, "LblColor")),
+          LblPalNr(control<QLabel>(w, "LblPalNr")),
+          CBShadow(control<QCheckBox>(w, "CBShadow")),
+          GroupBox1(control<QGroupBox>(w, "GroupBox1")),
+          SPEX(control<TSpinEdit>(w, "SPEX")),
+          SPEY(control<TSpinEdit>(w, "SPEY")),
+          LblShdawColor(control<TColorSwatch>(w, "LblShdawColor")),
+          StatusBar1(control<TStatusBar>(w, "StatusBar1")),
+          Charactersmemo(control<QPlainTextEdit>(w, "Charactersmemo")),
+          TilesDock(control<TTilesDock>(w, "TilesDock")),
+          File1(control<QMenu>(w, "File1")),
+          Open1(control<QAction>(w, "Open1")),
+          OpenPaletteFile1(control<QAction>(w, "OpenPaletteFile1")),
+          OpenFontFile1(control<QAction>(w, "OpenFontFile1")),
+          N3(control<QAction>(w, "N3")),
+          SaveAlphabettoFile1(control<QAction>(w, "SaveAlphabettoFile1")),
+          SaveConversiontoFile1(control<QAction>(w, "SaveConversiontoFile1")),
+          ExportWidths1(control<QAction>(w, "ExportWidths1")),
+          ExportCharacterTable1(control<QAction>(w, "ExportCharacterTable1")),
+          N2(control<QAction>(w, "N2")),
+          Exit1(control<QAction>(w, "Exit1")),
+          Actioan1(control<QMenu>(w, "Actioan1")),
+          Convert1(control<QAction>(w, "Convert1")),
+          SaveToBitMap(control<QAction>(w, "SaveToBitMap")),
+          LoadDatafromBMPfile1(control<QAction>(w, "LoadDatafromBMPfile1")),
+          N1(control<QAction>(w, "N1")),
+          ConvertPaletteToTLPformat1(control<QAction>(w, "ConvertPaletteToTLPformat1")),
+          ConvertPaletteToSNESCGRAM1(control<QAction>(w, "ConvertPaletteToSNESCGRAM1")),
+          Options1(control<QMenu>(w, "Options1")),
+          ShowGrid1(control<QAction>(w, "ShowGrid1")),
+          SNES4BppPlaneOrder1(control<QAction>(w, "SNES4BppPlaneOrder1")),
+          Tiles1(control<QAction>(w, "Tiles1")),
+          SaveTilesasPNG1(control<QAction>(w, "SaveTilesasPNG1")),
+          ResetWidth1(control<QAction>(w, "ResetWidth1")),
+          PMGraphPreview(control<QMenu>(w, "PMGraphPreview")),
+          Font1(control<QMenu>(w, "Font1")),
+          FontSizeGroup(control<QActionGroup>(w, "FontSizeGroup")),
+          N91(control<QAction>(w, "N91")),
+          N101(control<QAction>(w, "N101")),
+          N131(control<QAction>(w, "N131")),
+          N141(control<QAction>(w, "N141")),
+          N171(control<QAction>(w, "N171")),
+          N2091(control<QAction>(w, "N2091")),
+          OtherSize1(control<QAction>(w, "OtherSize1"))
+    {
+    }
+
+    QListWidget* const FontList;
+    TImage* const ImageFont;
+    TImage* const ImageColorPalette;
+    TComboBox* const CBFontType;
+    TComboBox* const CBAlign;
+    TComboBox* const CBDepth;
+    TColorSwatch* const LblColor;
+    QLabel* const LblPalNr;
+    QCheckBox* const CBShadow;
+    QGroupBox* const GroupBox1;
+    TSpinEdit* const SPEX;
+    TSpinEdit* const SPEY;
+    TColorSwatch* const LblShdawColor;
+    TStatusBar* const StatusBar1;
+    QPlainTextEdit* const Charactersmemo;
+    TTilesDock* const TilesDock;
+    QMenu* const File1;
+    QAction* const Open1;
+    QAction* const OpenPaletteFile1;
+    QAction* const OpenFontFile1;
+    QAction* const N3;
+    QAction* const SaveAlphabettoFile1;
+    QAction* const SaveConversiontoFile1;
+    QAction* const ExportWidths1;
+    QAction* const ExportCharacterTable1;
+    QAction* const N2;
+    QAction* const Exit1;
+    QMenu* const Actioan1;
+    QAction* const Convert1;
+    QAction* const SaveToBitMap;
+    QAction* const LoadDatafromBMPfile1;
+    QAction* const N1;
+    QAction* const ConvertPaletteToTLPformat1;
+    QAction* const ConvertPaletteToSNESCGRAM1;
+    QMenu* const Options1;
+    QAction* const ShowGrid1;
+    QAction* const SNES4BppPlaneOrder1;
+    QAction* const Tiles1;
+    QAction* const SaveTilesasPNG1;
+    QAction* const ResetWidth1;
+    QMenu* const PMGraphPreview;
+    QMenu* const Font1;
+    QActionGroup* const FontSizeGroup;
+    QAction* const N91;
+    QAction* const N101;
+    QAction* const N131;
+    QAction* const N141;
+    QAction* const N171;
+    QAction* const N2091;
+    QAction* const OtherSize1;
+};
+
 // The tile view's controls, the dock's own, under their object names.
 struct TileViewControls {
-    explicit TileViewControls(const TfomrMain& w)
-        : LblTileZoom(control<QLabel>(*w.TilesDock, "LblTileZoom")),
-          SETileZoom(control<QSpinBox>(*w.TilesDock, "SETileZoom")),
-          CBTileGrid(control<QCheckBox>(*w.TilesDock, "CBTileGrid")),
-          BtnSaveTiles(control<QToolButton>(*w.TilesDock, "BtnSaveTiles")),
-          TileScroll(control<QScrollArea>(*w.TilesDock, "TileScroll")),
-          TileView(control<TPictureView>(*w.TilesDock, "TileView")),
-          LblGlyph(control<QLabel>(*w.TilesDock, "LblGlyph")),
-          LblGlyphWidth(control<QLabel>(*w.TilesDock, "LblGlyphWidth")),
-          SEGlyphWidth(control<QSpinBox>(*w.TilesDock, "SEGlyphWidth")),
-          BtnResetWidth(control<QToolButton>(*w.TilesDock, "BtnResetWidth")),
-          EditSample(control<QLineEdit>(*w.TilesDock, "EditSample")),
-          LblSampleSpacing(control<QLabel>(*w.TilesDock, "LblSampleSpacing")),
-          SESampleSpacing(control<QSpinBox>(*w.TilesDock, "SESampleSpacing")),
-          ImageSample(control<QLabel>(*w.TilesDock, "ImageSample")),
-          SampleScroll(control<QScrollArea>(*w.TilesDock, "SampleScroll")),
-          ImageSampleZoomed(control<QLabel>(*w.TilesDock, "ImageSampleZoomed"))
+    explicit TileViewControls(const TfomrMain& w) : TileViewControls(*control<TTilesDock>(w, "TilesDock")) {}
+    explicit TileViewControls(const TTilesDock& dock)
+        : LblTileZoom(control<QLabel>(dock, "LblTileZoom")),
+          SETileZoom(control<QSpinBox>(dock, "SETileZoom")),
+          CBTileGrid(control<QCheckBox>(dock, "CBTileGrid")),
+          BtnSaveTiles(control<QToolButton>(dock, "BtnSaveTiles")),
+          TileScroll(control<QScrollArea>(dock, "TileScroll")),
+          TileView(control<TPictureView>(dock, "TileView")),
+          LblGlyph(control<QLabel>(dock, "LblGlyph")),
+          LblGlyphWidth(control<QLabel>(dock, "LblGlyphWidth")),
+          SEGlyphWidth(control<QSpinBox>(dock, "SEGlyphWidth")),
+          BtnResetWidth(control<QToolButton>(dock, "BtnResetWidth")),
+          EditSample(control<QLineEdit>(dock, "EditSample")),
+          LblSampleSpacing(control<QLabel>(dock, "LblSampleSpacing")),
+          SESampleSpacing(control<QSpinBox>(dock, "SESampleSpacing")),
+          ImageSample(control<QLabel>(dock, "ImageSample")),
+          SampleScroll(control<QScrollArea>(dock, "SampleScroll")),
+          ImageSampleZoomed(control<QLabel>(dock, "ImageSampleZoomed"))
     {
     }
 
@@ -142,9 +255,10 @@ struct AlphabetLoadState {
 
     static AlphabetLoadState of(const TfomrMain& w)
     {
-        return {w.Charactersmemo->toPlainText(), w.CBFontType->ItemIndex(), w.CBAlign->ItemIndex(),
-                w.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode, w.CBShadow->isChecked(),
-                w.GroupBox1->isEnabled(), w.SPEX->Text(), w.SPEY->Text()};
+        const WindowControls ui(w);
+        return {ui.Charactersmemo->toPlainText(), ui.CBFontType->ItemIndex(), ui.CBAlign->ItemIndex(),
+                ui.CBDepth->ItemIndex(), w.FontListIndex(), w.FFontType, w.FAlignMode, ui.CBShadow->isChecked(),
+                ui.GroupBox1->isEnabled(), ui.SPEX->Text(), ui.SPEY->Text()};
     }
 };
 
@@ -171,11 +285,13 @@ struct WindowFixture {
     ScriptedFileChooser chooser;
     ScriptedFontSizeAsker sizes;
     std::unique_ptr<TfomrMain> window;
+    std::optional<WindowControls> controls;
 
     WindowFixture()
     {
         dejaVuSans();
         window = std::make_unique<TfomrMain>(TfomrMain::User{chooser, sizes, errors.reporter()});
+        controls.emplace(*window);
         fomrMain = window.get();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -183,28 +299,30 @@ struct WindowFixture {
     ~WindowFixture() { fomrMain = nullptr; }
 
     TfomrMain& w() { return *window; }
+    // The window's controls, found once.
+    const WindowControls& ui() const { return *controls; }
 
     // Left-clicks swatch textEntry (the text colour and its sub-palette), then right-clicks swatch
     // shadowEntry (the shadow colour).
     void pickColours(int textEntry, int shadowEntry)
     {
-        QTest::mouseClick(window->ImageColorPalette, Qt::LeftButton, {}, swatchPoint(textEntry));
-        QTest::mouseClick(window->ImageColorPalette, Qt::RightButton, {}, swatchPoint(shadowEntry));
+        QTest::mouseClick(ui().ImageColorPalette, Qt::LeftButton, {}, swatchPoint(textEntry));
+        QTest::mouseClick(ui().ImageColorPalette, Qt::RightButton, {}, swatchPoint(shadowEntry));
     }
 
     // "Convert", then "Save Conversion" answered with path.
     void convertAndSave(const QString& path)
     {
-        window->Convert1->trigger();
+        ui().Convert1->trigger();
         chooser.answer(path);
-        window->SaveConversiontoFile1->trigger();
+        ui().SaveConversiontoFile1->trigger();
     }
 
     // The FontList index of a family, -1 when it is not listed.
     int fontIndex(const QString& family) const
     {
-        const auto items = window->FontList->findItems(family, Qt::MatchExactly);
-        return items.isEmpty() ? -1 : window->FontList->row(items.constFirst());
+        const auto items = ui().FontList->findItems(family, Qt::MatchExactly);
+        return items.isEmpty() ? -1 : ui().FontList->row(items.constFirst());
     }
 };
 

@@ -20,13 +20,13 @@ QString data(const char* name)
 void save(testsupport::WindowFixture& f, const QString& path)
 {
     f.chooser.answer(path);
-    f.w().SaveAlphabettoFile1->trigger();
+    f.ui().SaveAlphabettoFile1->trigger();
 }
 
 void load(testsupport::WindowFixture& f, const QString& path)
 {
     f.chooser.answer(path);
-    f.w().Open1->trigger();
+    f.ui().Open1->trigger();
 }
 
 // An alphabet file of the given "alphabet" attributes and text, with a "shadow" element when
@@ -81,9 +81,9 @@ void AlphabetWindowTest::dialogs()
 {
     testsupport::WindowFixture f;
     f.chooser.cancel();
-    f.w().SaveAlphabettoFile1->trigger();
+    f.ui().SaveAlphabettoFile1->trigger();
     f.chooser.cancel();
-    f.w().Open1->trigger();
+    f.ui().Open1->trigger();
     QCOMPARE(f.chooser.requests().size(), 2);
     QCOMPARE(f.chooser.requests()[0].title, QStringLiteral("Save Alphabet"));
     QCOMPARE(f.chooser.requests()[1].title, QStringLiteral("Open Alphabet File"));
@@ -100,15 +100,16 @@ void AlphabetWindowTest::saveWritesTheState()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setPlainText(QStringLiteral("ABC abc <&> \"quoted\"\n\u00c4\u00d6\u00dc \u20ac\n\u65e5\u672c ")
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setPlainText(QStringLiteral("ABC abc <&> \"quoted\"\n\u00c4\u00d6\u00dc \u20ac\n\u65e5\u672c ")
                                    + QString::fromUcs4(U"\U0001F600", 1) + u'\n');
-    w.CBFontType->SetItemIndex(0);
-    w.CBAlign->SetItemIndex(0);
-    w.CBDepth->SetItemIndex(2);
+    ui.CBFontType->SetItemIndex(0);
+    ui.CBAlign->SetItemIndex(0);
+    ui.CBDepth->SetItemIndex(2);
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(3);
-    w.SPEY->SetValue(4);
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(3);
+    ui.SPEY->SetValue(4);
     QTemporaryDir dir;
     save(f, dir.filePath(QStringLiteral("state"))); // the extension is added
     QCOMPARE(f.errors.texts(), QStringList());
@@ -122,83 +123,85 @@ void AlphabetWindowTest::saveThenLoadRestores()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const QString longLine = QStringLiteral("The quick brown fox jumps over the lazy dog ").repeated(8);
     const QString text = QStringLiteral("\u00e5\u00e4\u00f6 \u0416 \u03a9 ") + QString::fromUcs4(U"\U0001F600", 1)
         + u'\n' + longLine + QStringLiteral("\n\n\tlast");
-    w.Charactersmemo->setPlainText(text);
+    ui.Charactersmemo->setPlainText(text);
     const int displayed = int(w.MemoLines().size());
     QVERIFY(displayed > 4); // the long line wraps
     QStringList entries;
     for (int i = 0; i < 16; ++i)
         entries << QStringLiteral("%1 %2 %3").arg(8 * i).arg(255 - 8 * i).arg(16 * i);
     w.FPalette = std::make_unique<TPalette>(entries, 0);
-    w.CBFontType->SetItemIndex(2);
-    w.CBFontTypeChange(w.CBFontType);
-    w.CBAlign->SetItemIndex(0);
-    w.CBAlignChange(w.CBAlign);
-    w.CBDepth->SetItemIndex(1);
-    w.CBDepthChange(w.CBDepth);
+    ui.CBFontType->SetItemIndex(2);
+    w.CBFontTypeChange(ui.CBFontType);
+    ui.CBAlign->SetItemIndex(0);
+    w.CBAlignChange(ui.CBAlign);
+    ui.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(ui.CBDepth);
     const int font = f.fontIndex(testsupport::dejaVuSans());
     w.SetFontListIndex(font);
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(2);
-    w.SPEY->SetValue(5);
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(2);
+    ui.SPEY->SetValue(5);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("round.xfc"));
     save(f, path);
     const Loaded saved = Loaded::of(w);
 
     // Change everything the file holds, and what it does not hold.
-    w.Charactersmemo->setPlainText(QStringLiteral("other"));
-    w.CBFontType->SetItemIndex(0);
-    w.CBFontTypeChange(w.CBFontType);
-    w.CBAlign->SetItemIndex(1);
-    w.CBAlignChange(w.CBAlign);
-    w.CBDepth->SetItemIndex(0);
-    w.CBDepthChange(w.CBDepth);
+    ui.Charactersmemo->setPlainText(QStringLiteral("other"));
+    ui.CBFontType->SetItemIndex(0);
+    w.CBFontTypeChange(ui.CBFontType);
+    ui.CBAlign->SetItemIndex(1);
+    w.CBAlignChange(ui.CBAlign);
+    ui.CBDepth->SetItemIndex(0);
+    w.CBDepthChange(ui.CBDepth);
     w.SetFontListIndex(0);
-    w.SPEX->SetValue(4);
-    w.SPEY->SetValue(1);
-    w.CBShadow->setChecked(false);
+    ui.SPEX->SetValue(4);
+    ui.SPEY->SetValue(1);
+    ui.CBShadow->setChecked(false);
     w.PickTextColor(5);
     w.PickShadowColor(6);
-    w.N91->trigger();
-    w.ShowGrid1->trigger();
-    const bool grid = w.ShowGrid1->isChecked();
+    ui.N91->trigger();
+    ui.ShowGrid1->trigger();
+    const bool grid = ui.ShowGrid1->isChecked();
 
     // The file holds the size, but no colour: none was picked on the swatches.
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
     compareAlphabetLoadState(Loaded::of(w), saved);
-    QCOMPARE(w.Charactersmemo->toPlainText(), text);
+    QCOMPARE(ui.Charactersmemo->toPlainText(), text);
     QCOMPARE(int(w.MemoLines().size()), displayed);
     QCOMPARE(w.FontListIndex(), font);
     QCOMPARE(w.FFontType, 1);
     QCOMPARE(w.FAlignMode, 1);
     QCOMPARE(w.FPalette->Depth(), 1);
     // The colours picked stay, and their sub-palette follows the loaded depth.
-    QCOMPARE(w.LblColor->Color(), platform::Color(w.FPalette->GetColor(5)));
-    QCOMPARE(w.LblShdawColor->Color(), platform::Color(w.FPalette->GetColor(6)));
+    QCOMPARE(ui.LblColor->Color(), platform::Color(w.FPalette->GetColor(5)));
+    QCOMPARE(ui.LblShdawColor->Color(), platform::Color(w.FPalette->GetColor(6)));
     QCOMPARE(int(w.FPaletteNumber), 1);
     QCOMPARE(w.FFontSize, 13);
-    QVERIFY(w.N131->isChecked());
-    QCOMPARE(w.ShowGrid1->isChecked(), grid);
+    QVERIFY(ui.N131->isChecked());
+    QCOMPARE(ui.ShowGrid1->isChecked(), grid);
 }
 
 void AlphabetWindowTest::loadRunsHandlersOnlyOnChange()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
-    w.Charactersmemo->setPlainText(QStringLiteral("same"));
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(2);
-    w.SPEY->SetValue(3);
+    ui.Charactersmemo->setPlainText(QStringLiteral("same"));
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(2);
+    ui.SPEY->SetValue(3);
     const QString path = dir.filePath(QStringLiteral("same.xfc"));
     save(f, path);
 
     int memoChanges = 0;
-    connect(w.Charactersmemo, &QPlainTextEdit::textChanged, this, [&] { ++memoChanges; });
+    connect(ui.Charactersmemo, &QPlainTextEdit::textChanged, this, [&] { ++memoChanges; });
     const int before = w.RefreshCount();
     load(f, path); // nothing differs: only the font step and the size step redraw
     QCOMPARE(memoChanges, 0);
@@ -207,21 +210,22 @@ void AlphabetWindowTest::loadRunsHandlersOnlyOnChange()
     // A new text (a font is selected), a new tick and two new offsets each redraw once more.
     testsupport::writeAll(path, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="dejavu sans")", "new",
                                             R"(XDiff="4" YDiff="1")"));
-    w.CBShadow->setChecked(false);
+    ui.CBShadow->setChecked(false);
     const int second = w.RefreshCount();
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(memoChanges, 1);
     QCOMPARE(w.RefreshCount(), second + 5);
-    QVERIFY(w.GroupBox1->isEnabled());
-    QCOMPARE(w.SPEX->Text(), QStringLiteral("4"));
-    QCOMPARE(w.SPEY->Text(), QStringLiteral("1"));
+    QVERIFY(ui.GroupBox1->isEnabled());
+    QCOMPARE(ui.SPEX->Text(), QStringLiteral("4"));
+    QCOMPARE(ui.SPEY->Text(), QStringLiteral("1"));
 }
 
 void AlphabetWindowTest::emptyMemoAndNoFont()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     // With no font selected the preview, and a conversion, draw in the font of the last redraw:
     // the file keeps that one.
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
@@ -235,12 +239,12 @@ void AlphabetWindowTest::emptyMemoAndNoFont()
 
     // A file that names no font leaves no font selected.
     testsupport::writeAll(path, QByteArray(bytes).replace(R"(name="DejaVu Sans")", R"(name="")"));
-    w.Charactersmemo->setPlainText(QStringLiteral("text\nto clear"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("text\nto clear"));
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
     const int before = w.RefreshCount();
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.Charactersmemo->toPlainText(), QString());
+    QCOMPARE(ui.Charactersmemo->toPlainText(), QString());
     QCOMPARE(w.FontListIndex(), -1);
     // The cleared memo while a font was selected, then the font step and the size step.
     QCOMPARE(w.RefreshCount(), before + 3);
@@ -282,7 +286,8 @@ void AlphabetWindowTest::fontNameWithItsFoundry()
     const QString family = testsupport::twinBlock(); // before the window fills its font list
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QCOMPARE(w.FontList->findItems(family, Qt::MatchStartsWith).size(), 1);
+    const testsupport::WindowControls& ui = f.ui();
+    QCOMPARE(ui.FontList->findItems(family, Qt::MatchStartsWith).size(), 1);
     QTemporaryDir dir;
     load(f, writeTemp(dir, alphabetXml("fonttype=\"1\" align=\"1\" bitd=\"0\" name=\"" + name + "\"", "B")));
     QCOMPARE(f.errors.texts(), QStringList());
@@ -305,15 +310,16 @@ void AlphabetWindowTest::otherRootAndExtraElements()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     load(f, data("other-root.xfc"));
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.Charactersmemo->toPlainText(), QStringLiteral("first"));
-    QCOMPARE(w.CBFontType->ItemIndex(), 2);
+    QCOMPARE(ui.Charactersmemo->toPlainText(), QStringLiteral("first"));
+    QCOMPARE(ui.CBFontType->ItemIndex(), 2);
     QCOMPARE(w.FFontType, 1);
-    QCOMPARE(w.CBDepth->ItemIndex(), 1);
-    QVERIFY(w.CBShadow->isChecked());
-    QCOMPARE(w.SPEX->Value(), 2);
-    QCOMPARE(w.SPEY->Value(), 5);
+    QCOMPARE(ui.CBDepth->ItemIndex(), 1);
+    QVERIFY(ui.CBShadow->isChecked());
+    QCOMPARE(ui.SPEX->Value(), 2);
+    QCOMPARE(ui.SPEY->Value(), 5);
 }
 
 void AlphabetWindowTest::offsetsClamp_data()
@@ -336,18 +342,19 @@ void AlphabetWindowTest::offsetsClamp()
     QFETCH(int, redraws);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(2);
-    w.SPEY->SetValue(3);
-    w.Charactersmemo->setPlainText(QStringLiteral("a"));
+    const testsupport::WindowControls& ui = f.ui();
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(2);
+    ui.SPEY->SetValue(3);
+    ui.Charactersmemo->setPlainText(QStringLiteral("a"));
     QTemporaryDir dir;
     const QString path = writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="0" name="")", "a",
                                                     "XDiff=\"" + xDiff + "\" YDiff=\"3\""));
     const int before = w.RefreshCount();
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.SPEX->Text(), text);
-    QCOMPARE(w.SPEY->Text(), QStringLiteral("3"));
+    QCOMPARE(ui.SPEX->Text(), text);
+    QCOMPARE(ui.SPEY->Text(), QStringLiteral("3"));
     QCOMPARE(w.RefreshCount(), before + 1 + redraws);
 }
 
@@ -355,17 +362,18 @@ void AlphabetWindowTest::fileWithoutShadowTurnsItOff()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.CBShadow->setChecked(true);
-    QVERIFY(w.GroupBox1->isEnabled());
-    w.SPEX->SetValue(3);
-    w.SPEY->SetValue(4);
+    const testsupport::WindowControls& ui = f.ui();
+    ui.CBShadow->setChecked(true);
+    QVERIFY(ui.GroupBox1->isEnabled());
+    ui.SPEX->SetValue(3);
+    ui.SPEY->SetValue(4);
     const int before = w.RefreshCount();
     load(f, data("known-plain.xfc"));
     QCOMPARE(f.errors.texts(), QStringList());
-    QVERIFY(!w.CBShadow->isChecked());
-    QVERIFY(!w.GroupBox1->isEnabled());
-    QCOMPARE(w.SPEX->Text(), QStringLiteral("3"));
-    QCOMPARE(w.SPEY->Text(), QStringLiteral("4"));
+    QVERIFY(!ui.CBShadow->isChecked());
+    QVERIFY(!ui.GroupBox1->isEnabled());
+    QCOMPARE(ui.SPEX->Text(), QStringLiteral("3"));
+    QCOMPARE(ui.SPEY->Text(), QStringLiteral("4"));
     QCOMPARE(w.RefreshCount(), before + 2); // the font step and the shadow tick
 }
 
@@ -373,16 +381,17 @@ void AlphabetWindowTest::listPositionOutsideTheList()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.CBAlign->SetItemIndex(0);
-    w.CBAlignChange(w.CBAlign);
+    const testsupport::WindowControls& ui = f.ui();
+    ui.CBAlign->SetItemIndex(0);
+    w.CBAlignChange(ui.CBAlign);
     QTemporaryDir dir;
     load(f, writeTemp(dir, alphabetXml(R"(fonttype="7" align="-1" bitd="3" name="")", "")));
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.CBFontType->ItemIndex(), -1);
+    QCOMPARE(ui.CBFontType->ItemIndex(), -1);
     QCOMPARE(w.FFontType, 1);
-    QCOMPARE(w.CBAlign->ItemIndex(), -1);
+    QCOMPARE(ui.CBAlign->ItemIndex(), -1);
     QCOMPARE(w.FAlignMode, 1);
-    QCOMPARE(w.CBDepth->ItemIndex(), -1);
+    QCOMPARE(ui.CBDepth->ItemIndex(), -1);
 
     // Saved again, each list keeps the item of the code the window converts with (font type 1 is
     // "16x16", "Top", 1 bpp without a palette), and the font is the one the preview kept.
@@ -398,17 +407,18 @@ void AlphabetWindowTest::depthWithoutAndWithPalette()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
     const QString path = writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="2" name="")", ""));
     load(f, path);
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.CBDepth->currentText(), QStringLiteral("4Bpp"));
+    QCOMPARE(ui.CBDepth->currentText(), QStringLiteral("4Bpp"));
     QVERIFY(!w.FPalette);
 
-    w.CBDepth->SetItemIndex(0);
+    ui.CBDepth->SetItemIndex(0);
     w.FPalette = std::make_unique<TPalette>(QStringList(16, QStringLiteral("  0   0   0")), 0);
     load(f, path);
-    QCOMPARE(w.CBDepth->ItemIndex(), 2);
+    QCOMPARE(ui.CBDepth->ItemIndex(), 2);
     QCOMPARE(w.FPalette->Depth(), 2);
 }
 
@@ -507,13 +517,14 @@ void AlphabetWindowTest::badFileChangesNothing()
     QFETCH(QString, afterSave);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("broken.xfc"));
     const bool existed = QFile::exists(file);
     QCOMPARE(QFile::copy(file, path), existed);
     const QByteArray before = existed ? testsupport::readAll(path) : QByteArray();
 
-    w.Charactersmemo->setPlainText(QStringLiteral("kept"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("kept"));
     const Loaded start = Loaded::of(w);
     const int refreshes = w.RefreshCount();
     load(f, path);
@@ -563,6 +574,7 @@ void AlphabetWindowTest::saveFailuresWriteNothing()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
     const QString notes = writeTemp(dir, "my notes, not XML\n");
     save(f, notes);
@@ -571,7 +583,7 @@ void AlphabetWindowTest::saveFailuresWriteNothing()
     QCOMPARE(testsupport::readAll(notes), QByteArray("my notes, not XML\n"));
 
     f.errors.clear();
-    w.Charactersmemo->setPlainText(QStringLiteral("one\ntwo \u0002"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("one\ntwo \u0002"));
     const QString fresh = dir.filePath(QStringLiteral("fresh.xfc"));
     save(f, fresh);
     QCOMPARE(f.errors.texts(),

@@ -104,7 +104,7 @@ void BitmapWindowTest::saveRightAfterStartIsWhite()
     testsupport::WindowFixture f;
     const QString path = dir.filePath(QStringLiteral("start.bmp"));
     f.chooser.answer(path);
-    f.w().SaveToBitMap->trigger();
+    f.ui().SaveToBitMap->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(f.chooser.requests().constFirst().defaultExt, QString());
 
@@ -139,7 +139,7 @@ void BitmapWindowTest::saveUnderExactName()
         testsupport::writeAll(path, before);
     testsupport::WindowFixture f;
     f.chooser.answer(path);
-    f.w().SaveToBitMap->trigger();
+    f.ui().SaveToBitMap->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     verifyPreviewBitmap(testsupport::readAll(path));
     // Exactly that file, nothing beside it.
@@ -151,12 +151,13 @@ void BitmapWindowTest::saveWritesWhatThePreviewShows()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.PreviewCanvas().setPixel(0, 0, kRed);
     w.PreviewCanvas().setPixel(383, 500, kGreen);
     const QImage before = w.PreviewCanvas().image();
     const QString path = dir.filePath(QStringLiteral("p.bmp"));
     f.chooser.answer(path);
-    w.SaveToBitMap->trigger();
+    ui.SaveToBitMap->trigger();
 
     QImage saved(path, "BMP");
     QCOMPARE(saved.pixel(0, 0), qRgb(255, 0, 0));
@@ -170,11 +171,12 @@ void BitmapWindowTest::saveFailureLeavesPreview()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     fillPreview(w, kGreen);
     const QImage before = w.PreviewCanvas().image();
     const QString path = dir.filePath(QStringLiteral("missing/p.bmp"));
     f.chooser.answer(path);
-    w.SaveToBitMap->trigger();
+    ui.SaveToBitMap->trigger();
     QCOMPARE(f.errors.texts().size(), 1);
     QVERIFY2(f.errors.last().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(path)),
              qPrintable(f.errors.last()));
@@ -186,12 +188,13 @@ void BitmapWindowTest::cancelChangesNothing()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     fillPreview(w, kGreen);
     const QImage before = w.PreviewCanvas().image();
     f.chooser.cancel();
     f.chooser.cancel();
-    w.SaveToBitMap->trigger();
-    w.LoadDatafromBMPfile1->trigger();
+    ui.SaveToBitMap->trigger();
+    ui.LoadDatafromBMPfile1->trigger();
     QCOMPARE(f.chooser.requests().size(), 2);
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(w.PreviewCanvas().image(), before);
@@ -219,9 +222,10 @@ void BitmapWindowTest::loadDrawsAtTopLeft()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     // A conversion first: its surface and the store hold what the picture must not reach.
-    w.Charactersmemo->setPlainText(QStringLiteral("AB"));
-    w.Convert1->trigger();
+    ui.Charactersmemo->setPlainText(QStringLiteral("AB"));
+    ui.Convert1->trigger();
     QVERIFY(w.FConversion);
     const QImage surfaceBefore = w.FConversion->Surface().image();
     QVERIFY(surfaceBefore != solid(surfaceBefore.width(), surfaceBefore.height(), Qt::white));
@@ -231,7 +235,7 @@ void BitmapWindowTest::loadDrawsAtTopLeft()
     const int redraws = w.RefreshCount();
     const auto fontSize = w.FFontSize;
     f.chooser.answer(path);
-    w.LoadDatafromBMPfile1->trigger();
+    ui.LoadDatafromBMPfile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
 
     const QImage& shown = w.PreviewCanvas().image();
@@ -257,6 +261,7 @@ void BitmapWindowTest::everyOfferedFormatLoads()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const QStringList parts = w.OPDImage.Filter().split(u'|');
     QStringList suffixes;
     for (const QString& pattern : parts.value(1).split(u';'))
@@ -277,7 +282,7 @@ void BitmapWindowTest::everyOfferedFormatLoads()
         }
         fillPreview(w, kGreen);
         f.chooser.answer(path);
-        w.LoadDatafromBMPfile1->trigger();
+        ui.LoadDatafromBMPfile1->trigger();
         QVERIFY2(f.errors.texts().isEmpty(), qPrintable(suffix + u' ' + f.errors.last()));
         for (const QPoint p : {QPoint(0, 0), QPoint(4, 3)}) {
             const platform::Color c = w.PreviewCanvas().pixel(p.x(), p.y());
@@ -321,10 +326,11 @@ void BitmapWindowTest::undecodableFileFails()
         testsupport::writeAll(path, bytes);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     fillPreview(w, kGreen);
     const QImage before = w.PreviewCanvas().image();
     f.chooser.answer(path);
-    w.LoadDatafromBMPfile1->trigger();
+    ui.LoadDatafromBMPfile1->trigger();
     QCOMPARE(f.errors.texts().size(), 1);
     const QString expected = QStringLiteral("%1 \"%2\". ").arg(error, path);
     QVERIFY2(f.errors.last().startsWith(expected) && f.errors.last().size() > expected.size(),
@@ -340,13 +346,14 @@ void BitmapWindowTest::redrawPaintsOverLoadedPicture()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QVERIFY(w.FontListIndex() >= 0);
     f.chooser.answer(path);
-    w.LoadDatafromBMPfile1->trigger();
+    ui.LoadDatafromBMPfile1->trigger();
     QCOMPARE(w.PreviewCanvas().pixel(39, 29), kRed);
 
-    w.Charactersmemo->setFocus();
-    QTest::keyClicks(w.Charactersmemo, QStringLiteral("A"));
+    ui.Charactersmemo->setFocus();
+    QTest::keyClicks(ui.Charactersmemo, QStringLiteral("A"));
     QCOMPARE(w.RefreshCount(), 1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)

@@ -27,9 +27,10 @@ QString palette16()
 
 QStringList listed(const TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     QStringList names;
-    for (int i = 0; i < w.FontList->count(); ++i)
-        names << w.FontList->item(i)->text();
+    for (int i = 0; i < ui.FontList->count(); ++i)
+        names << ui.FontList->item(i)->text();
     return names;
 }
 
@@ -83,22 +84,23 @@ void CliWindowTest::windowAndProgramAgree()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     f.chooser.answer(kDejaVu);
-    w.OpenFontFile1->trigger();
-    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("DejaVu Sans"));
-    w.CBDepth->SetItemIndex(depthItem);
+    ui.OpenFontFile1->trigger();
+    QCOMPARE(ui.FontList->currentItem()->text(), QStringLiteral("DejaVu Sans"));
+    ui.CBDepth->SetItemIndex(depthItem);
     f.chooser.answer(palette16());
-    w.OpenPaletteFile1->trigger();
-    w.CBAlign->SetItemIndex(alignItem);
-    w.CBAlignChange(w.CBAlign);
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(2);
-    w.SPEY->SetValue(3);
+    ui.OpenPaletteFile1->trigger();
+    ui.CBAlign->SetItemIndex(alignItem);
+    w.CBAlignChange(ui.CBAlign);
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(2);
+    ui.SPEY->SetValue(3);
     f.pickColours(textEntry, shadowEntry);
-    w.Charactersmemo->setPlainText(text);
+    ui.Charactersmemo->setPlainText(text);
     if (snes)
-        w.SNES4BppPlaneOrder1->trigger();
-    QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
+        ui.SNES4BppPlaneOrder1->trigger();
+    QCOMPARE(ui.SNES4BppPlaneOrder1->isChecked(), snes);
     f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
     QCOMPARE(f.errors.texts(), QStringList());
 
@@ -116,7 +118,7 @@ void CliWindowTest::windowAndProgramAgree()
         args << QStringLiteral("--snes-4bpp");
     const auto run = runConvert(args, dir.path());
     // The window's warning about glyphs the tile area does not hold whole is the program's too.
-    const QString warning = w.StatusBar1->PanelText(1);
+    const QString warning = ui.StatusBar1->PanelText(1);
     QCOMPARE(run.exitCode, warning.isEmpty() ? 0 : 3);
     QCOMPARE(QString::fromUtf8(run.err),
              warning.isEmpty() ? QString() : QStringLiteral("vellomar-convert: ") + warning + u'\n');
@@ -167,10 +169,11 @@ void CliWindowTest::alphabetFileAsTheWindowOpensIt()
     }
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     f.chooser.answer(palette16());
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     f.chooser.answer(alphabet);
-    w.Open1->trigger();
+    ui.Open1->trigger();
     // The program's default colours: entry 1 for the text, entry 2 for the shadow.
     f.pickColours(1, 2);
     f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
@@ -180,7 +183,7 @@ void CliWindowTest::alphabetFileAsTheWindowOpensIt()
                                  QStringLiteral("cli.bin"), QStringLiteral("--preview"), QStringLiteral("preview.png"),
                                  QStringLiteral("-q")},
                                 dir.path(), environment);
-    QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
+    QCOMPARE(run.exitCode, ui.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
     const QByteArray tiles = testsupport::readAll(dir.filePath(QStringLiteral("win.bin")));
     QVERIFY(tiles != QByteArray(32768, 0));
     if (twinBlock)
@@ -203,7 +206,7 @@ void CliWindowTest::paletteToTplAsTheWindowDoes()
 
     testsupport::WindowFixture f;
     f.chooser.answer(windowDir.filePath(QStringLiteral("p.pal")));
-    f.w().ConvertPaletteToTLPformat1->trigger();
+    f.ui().ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
 
     const auto run = runConvert({QStringLiteral("--palette-to-tpl"), programDir.filePath(QStringLiteral("p.pal"))});
@@ -224,17 +227,18 @@ void CliWindowTest::openFontFile()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const QString family = testsupport::dejaVuSans();
     const QStringList before = listed(w);
     const int place = int(before.indexOf(family));
     QVERIFY(place > 0);
     // Taken out of the list, the family comes back to its sorted place, once.
-    delete w.FontList->takeItem(place);
+    delete ui.FontList->takeItem(place);
     w.SetFontListIndex(0);
     const int refreshes = w.RefreshCount();
 
     f.chooser.answer(kDejaVu);
-    w.OpenFontFile1->trigger();
+    ui.OpenFontFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     const platform::FileDialogRequest& request = f.chooser.requests().constLast();
     QCOMPARE(request.title, QStringLiteral("Open Font File"));
@@ -246,7 +250,7 @@ void CliWindowTest::openFontFile()
 
     // Opened again, nothing is listed twice.
     f.chooser.answer(kDejaVu);
-    w.OpenFontFile1->trigger();
+    ui.OpenFontFile1->trigger();
     QCOMPARE(listed(w), before);
     QCOMPARE(w.FontListIndex(), place);
 }
@@ -256,15 +260,16 @@ void CliWindowTest::openBitmapFontFile()
     // A family no system folder holds: it is added, in the order the font list is made in.
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QVERIFY(!listed(w).contains(QStringLiteral("Block Eight")));
     f.chooser.answer(testsupport::dataPath(QStringLiteral("cli/block8.bdf")));
-    w.OpenFontFile1->trigger();
+    ui.OpenFontFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(listed(w), platform::installedFontFamilies());
-    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("Block Eight"));
+    QCOMPARE(ui.FontList->currentItem()->text(), QStringLiteral("Block Eight"));
     QCOMPARE(w.PreviewCanvas().fontName(), QStringLiteral("Block Eight"));
     // The preview draws with it: the glyph's top row is a full line of 8 pixels at (2, 0).
-    w.Charactersmemo->setPlainText(QStringLiteral("B"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("B"));
     for (int x = 2; x < 10; ++x)
         QCOMPARE(w.PreviewCanvas().pixel(x, 0), w.PreviewCanvas().fontColor());
     QVERIFY(w.PreviewCanvas().pixel(10, 0) != w.PreviewCanvas().fontColor());
@@ -286,18 +291,19 @@ void CliWindowTest::openFontFileErrorsChangeNothing()
     QFETCH(QString, error);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.SetFontListIndex(3);
     const QStringList before = listed(w);
     const int refreshes = w.RefreshCount();
     f.chooser.answer(path);
-    w.OpenFontFile1->trigger();
+    ui.OpenFontFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{error});
     QCOMPARE(listed(w), before);
     QCOMPARE(w.FontListIndex(), 3);
     QCOMPARE(w.RefreshCount(), refreshes);
 
     f.chooser.cancel();
-    w.OpenFontFile1->trigger();
+    ui.OpenFontFile1->trigger();
     QCOMPARE(f.errors.texts().size(), 1);
     QCOMPARE(listed(w), before);
 }
@@ -306,8 +312,9 @@ void CliWindowTest::planeOrderItem()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QVERIFY(w.SNES4BppPlaneOrder1->isCheckable());
-    QVERIFY(!w.SNES4BppPlaneOrder1->isChecked());
+    const testsupport::WindowControls& ui = f.ui();
+    QVERIFY(ui.SNES4BppPlaneOrder1->isCheckable());
+    QVERIFY(!ui.SNES4BppPlaneOrder1->isChecked());
 
     // The bitmap font's "B" (rows FF 80 C0 A0 90 88 84 FF, nothing trimmed) in colour 11, binary
     // 1011, at 4 bpp: planes 0, 1 and 3 carry the rows.
@@ -319,23 +326,23 @@ void CliWindowTest::planeOrderItem()
         high.append('\0').append(row);
     }
     f.chooser.answer(testsupport::dataPath(QStringLiteral("cli/block8.bdf")));
-    w.OpenFontFile1->trigger();
-    w.CBDepth->SetItemIndex(2);
+    ui.OpenFontFile1->trigger();
+    ui.CBDepth->SetItemIndex(2);
     f.chooser.answer(palette16());
-    w.OpenPaletteFile1->trigger();
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(11));
-    w.Charactersmemo->setPlainText(QStringLiteral("B"));
-    w.Convert1->trigger();
+    ui.OpenPaletteFile1->trigger();
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(11));
+    ui.Charactersmemo->setPlainText(QStringLiteral("B"));
+    ui.Convert1->trigger();
     QCOMPARE(w.FFontData->TileBytes().left(64), interleaved + QByteArray(32, 0));
-    w.SNES4BppPlaneOrder1->trigger();
-    QVERIFY(w.SNES4BppPlaneOrder1->isChecked());
-    w.Convert1->trigger();
+    ui.SNES4BppPlaneOrder1->trigger();
+    QVERIFY(ui.SNES4BppPlaneOrder1->isChecked());
+    ui.Convert1->trigger();
     QCOMPARE(w.FFontData->TileBytes().left(64), low + high + QByteArray(32, 0));
     // 1 and 2 bpp tiles do not change with it.
-    w.CBDepth->SetItemIndex(1);
-    w.CBDepthChange(w.CBDepth);
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(11));
-    w.Convert1->trigger();
+    ui.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(ui.CBDepth);
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(11));
+    ui.Convert1->trigger();
     QCOMPARE(w.FFontData->TileBytes().left(16), low);
     QCOMPARE(w.FFontData->WidthBytes(), QByteArray("\x08"));
     QCOMPARE(f.errors.texts(), QStringList());
@@ -343,20 +350,20 @@ void CliWindowTest::planeOrderItem()
     // The alphabet file keeps the tick as its "order", and opening the file sets it again.
     QTemporaryDir dir;
     f.chooser.answer(dir.filePath(QStringLiteral("on.xfc")));
-    w.SaveAlphabettoFile1->trigger();
-    w.SNES4BppPlaneOrder1->trigger();
+    ui.SaveAlphabettoFile1->trigger();
+    ui.SNES4BppPlaneOrder1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("off.xfc")));
-    w.SaveAlphabettoFile1->trigger();
+    ui.SaveAlphabettoFile1->trigger();
     const QByteArray on = testsupport::readAll(dir.filePath(QStringLiteral("on.xfc")));
     const QByteArray off = testsupport::readAll(dir.filePath(QStringLiteral("off.xfc")));
     QVERIFY2(on.contains(R"( order="snes">B</alphabet>)"), on.constData());
     QCOMPARE(QByteArray(on).replace(R"( order="snes">)", R"( order="row">)"), off);
     f.chooser.answer(dir.filePath(QStringLiteral("on.xfc")));
-    w.Open1->trigger();
-    QVERIFY(w.SNES4BppPlaneOrder1->isChecked());
+    ui.Open1->trigger();
+    QVERIFY(ui.SNES4BppPlaneOrder1->isChecked());
     f.chooser.answer(dir.filePath(QStringLiteral("off.xfc")));
-    w.Open1->trigger();
-    QVERIFY(!w.SNES4BppPlaneOrder1->isChecked());
+    ui.Open1->trigger();
+    QVERIFY(!ui.SNES4BppPlaneOrder1->isChecked());
     QCOMPARE(f.errors.texts(), QStringList());
 }
 

@@ -20,16 +20,17 @@ namespace {
 // The same settings as the window holds, fixed, for a reference pass.
 conversion::FixedPassInputs settingsOf(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     conversion::FixedPassInputs in;
     in.lines = w.MemoLines();
     in.fontName = w.PreviewCanvas().fontName();
     in.fontSize = w.FFontSize;
-    in.shadowOn = w.CBShadow->isChecked();
-    in.shadowX = w.SPEX->Value();
-    in.shadowY = w.SPEY->Value();
-    in.shadowColor = w.LblShdawColor->Color();
-    in.textColor = w.LblColor->Color();
-    in.depthCode = w.FPalette ? w.FPalette->Depth() : std::uint8_t(std::max(0, w.CBDepth->ItemIndex()));
+    in.shadowOn = ui.CBShadow->isChecked();
+    in.shadowX = ui.SPEX->Value();
+    in.shadowY = ui.SPEY->Value();
+    in.shadowColor = ui.LblShdawColor->Color();
+    in.textColor = ui.LblColor->Color();
+    in.depthCode = w.FPalette ? w.FPalette->Depth() : std::uint8_t(std::max(0, ui.CBDepth->ItemIndex()));
     in.palette = w.FPalette.get();
     in.paletteNumber = w.FPaletteNumber;
     in.alignMode = w.FAlignMode;
@@ -65,20 +66,22 @@ void pick(TComboBox* list, int item)
 void convertOnce(testsupport::WindowFixture& f)
 {
     TfomrMain& w = f.w();
-    w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+    const testsupport::WindowControls& ui = f.ui();
+    ui.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
     f.chooser.answer(dataFile("palette/fixed16.pal"));
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     f.pickColours(1, 2);
-    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
-    w.Convert1->trigger();
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    ui.Convert1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
 void setUpPalette(TfomrMain& w, std::uint8_t depth)
 {
+    const testsupport::WindowControls ui(w);
     w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), depth);
-    w.LblColor->SetColor(platform::kBlack);
-    w.LblShdawColor->SetColor(0x0000F8u);
+    ui.LblColor->SetColor(platform::kBlack);
+    ui.LblShdawColor->SetColor(0x0000F8u);
 }
 
 // Whether the report panel shows its whole text, every line of it, without a hint: each line within
@@ -86,9 +89,10 @@ void setUpPalette(TfomrMain& w, std::uint8_t depth)
 // lines at that width.
 bool reportFits(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     QLabel* panel = nullptr;
-    for (QLabel* label : w.StatusBar1->findChildren<QLabel*>()) {
-        if (label->text() == w.StatusBar1->PanelText(1))
+    for (QLabel* label : ui.StatusBar1->findChildren<QLabel*>()) {
+        if (label->text() == ui.StatusBar1->PanelText(1))
             panel = label;
     }
     if (!panel)
@@ -134,12 +138,13 @@ void ConvertWindowTest::convertsFromTheLiveControls()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpPalette(w, 1);
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(2);
-    w.SPEY->SetValue(3);
-    w.Charactersmemo->setPlainText(QStringLiteral("Wig\n\nÄ 1"));
-    w.Convert1->trigger();
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(2);
+    ui.SPEY->SetValue(3);
+    ui.Charactersmemo->setPlainText(QStringLiteral("Wig\n\nÄ 1"));
+    ui.Convert1->trigger();
 
     QVERIFY(f.errors.texts().isEmpty());
     conversion::PassResult expected;
@@ -149,8 +154,8 @@ void ConvertWindowTest::convertsFromTheLiveControls()
     QCOMPARE(w.FFontData->WidthCount(), 6);
     QCOMPARE(w.FGlyphWidth, expected.lastWidth);
     QCOMPARE(w.FGlyphHeight, expected.lastHeight);
-    QVERIFY(w.FGlyphHeight > w.SPEY->Value());
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QVERIFY(w.FGlyphHeight > ui.SPEY->Value());
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -169,10 +174,11 @@ void ConvertWindowTest::withoutPaletteTheDepthListCounts()
     QFETCH(int, depthCode);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.LblColor->SetColor(platform::kBlack);
-    w.CBDepth->SetItemIndex(selection);
-    w.Charactersmemo->setPlainText(QStringLiteral("Hg"));
-    w.Convert1->trigger();
+    const testsupport::WindowControls& ui = f.ui();
+    ui.LblColor->SetColor(platform::kBlack);
+    ui.CBDepth->SetItemIndex(selection);
+    ui.Charactersmemo->setPlainText(QStringLiteral("Hg"));
+    ui.Convert1->trigger();
     conversion::FixedPassInputs in = settingsOf(w);
     in.depthCode = std::uint8_t(depthCode);
     QCOMPARE(w.FFontData->TileBytes(), referenceConversion(in).TileBytes());
@@ -183,14 +189,15 @@ void ConvertWindowTest::emptyMemoEmptiesTheStore()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.FFontData->SetTileByte(10, 0x77);
     w.FFontData->SetWidthCount(3);
-    w.StatusBar1->SetPanelText(1, QStringLiteral("old"));
-    w.Convert1->trigger();
+    ui.StatusBar1->SetPanelText(1, QStringLiteral("old"));
+    ui.Convert1->trigger();
     QCOMPARE(int(w.FFontData->TileByte(10)), 0);
     QCOMPARE(w.FFontData->WidthCount(), 0);
     QCOMPARE(w.FGlyphWidth, 0);
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -198,75 +205,78 @@ void ConvertWindowTest::reportsIncompleteGlyphs()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpPalette(w, 1);
-    w.Charactersmemo->setPlainText(testsupport::printableAscii(2500));
-    w.Convert1->trigger();
+    ui.Charactersmemo->setPlainText(testsupport::printableAscii(2500));
+    ui.Convert1->trigger();
     const conversion::PassResult& r = w.FConversion->LastResult();
     QCOMPARE(r.glyphs, 2500);
     QVERIFY(r.incompleteGlyphs > 0);
-    QCOMPARE(w.StatusBar1->PanelText(1),
+    QCOMPARE(ui.StatusBar1->PanelText(1),
              QStringLiteral("%1 of 2500 glyphs are incomplete in the tile area").arg(r.incompleteGlyphs));
     QVERIFY(reportFits(w));
 
-    w.Charactersmemo->setPlainText(QStringLiteral("ok"));
-    w.Convert1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    ui.Charactersmemo->setPlainText(QStringLiteral("ok"));
+    ui.Convert1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
 }
 
 void ConvertWindowTest::reportsPixelsThatMatchNoColour()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     // Text colour from sub-palette 0, shadow colour from sub-palette 1 (a green only that one has).
     QStringList lines = testsupport::greyPaletteLines(2);
     lines[16 + 4] = QStringLiteral("000 250 000");
     w.FPalette = std::make_unique<TPalette>(lines, 2);
-    w.LblColor->SetColor(platform::kBlack);
-    w.LblShdawColor->SetColor(0x00FA00u);
-    w.CBShadow->setChecked(true);
-    w.Charactersmemo->setPlainText(QStringLiteral("Ab"));
-    w.Convert1->trigger();
+    ui.LblColor->SetColor(platform::kBlack);
+    ui.LblShdawColor->SetColor(0x00FA00u);
+    ui.CBShadow->setChecked(true);
+    ui.Charactersmemo->setPlainText(QStringLiteral("Ab"));
+    ui.Convert1->trigger();
     const conversion::PassResult& r = w.FConversion->LastResult();
     QVERIFY(r.unmatchedPixels > 0);
-    QCOMPARE(w.StatusBar1->PanelText(1), QStringLiteral("%1 pixels match no colour of sub-palette 0").arg(r.unmatchedPixels));
+    QCOMPARE(ui.StatusBar1->PanelText(1), QStringLiteral("%1 pixels match no colour of sub-palette 0").arg(r.unmatchedPixels));
     QVERIFY(reportFits(w));
 
     // With incomplete glyphs as well, both reports show, one under the other.
-    w.Charactersmemo->setPlainText(testsupport::printableAscii(2500));
-    w.Convert1->trigger();
+    ui.Charactersmemo->setPlainText(testsupport::printableAscii(2500));
+    ui.Convert1->trigger();
     QVERIFY(r.incompleteGlyphs > 0);
-    QCOMPARE(w.StatusBar1->PanelText(1),
+    QCOMPARE(ui.StatusBar1->PanelText(1),
              QStringLiteral("%1 of 2500 glyphs are incomplete in the tile area\n%2 pixels match no colour of sub-palette 0")
                  .arg(r.incompleteGlyphs)
                  .arg(r.unmatchedPixels));
     QVERIFY(reportFits(w));
 
     // White text leaves no ink on the white conversion surface, and the window says so.
-    w.CBShadow->setChecked(false);
-    w.LblColor->SetColor(platform::kWhite);
-    w.Convert1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(1),
+    ui.CBShadow->setChecked(false);
+    ui.LblColor->SetColor(platform::kWhite);
+    ui.Convert1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(1),
              QStringLiteral("The text colour is $FFFFFF, the white of the conversion surface: it leaves no ink"));
-    w.CBShadow->setChecked(true);
+    ui.CBShadow->setChecked(true);
 
     // A shadow from the text's own sub-palette matches again, and the report goes.
     w.FPaletteNumber = 1;
-    w.LblColor->SetColor(0xF8F8F8u);
-    w.Charactersmemo->setPlainText(QStringLiteral("Ab"));
-    w.Convert1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    ui.LblColor->SetColor(0xF8F8F8u);
+    ui.Charactersmemo->setPlainText(QStringLiteral("Ab"));
+    ui.Convert1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
 }
 
 void ConvertWindowTest::paletteErrorStopsThePass()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpPalette(w, 2);
     QStringList lines = testsupport::greyPaletteLines();
     lines[0] = QStringLiteral("24x 248 248");
     w.FPalette = std::make_unique<TPalette>(lines, 2);
-    w.Charactersmemo->setPlainText(QStringLiteral("AB"));
-    w.Convert1->trigger();
+    ui.Charactersmemo->setPlainText(QStringLiteral("AB"));
+    ui.Convert1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("'24x' is not a valid integer value")});
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(w.FFontData->WidthCount(), 1);
@@ -274,7 +284,7 @@ void ConvertWindowTest::paletteErrorStopsThePass()
     QVERIFY(!w.FConversion->Running());
     // The next "Convert" runs again.
     w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), 2);
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     QCOMPARE(w.FFontData->WidthCount(), 2);
     QCOMPARE(f.errors.texts().size(), 1);
 }
@@ -283,8 +293,9 @@ void ConvertWindowTest::convertDuringAPassIsIgnored()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpPalette(w, 1);
-    w.Charactersmemo->setPlainText(QStringLiteral("abcdef"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("abcdef"));
     const TSNESFontObject reference = referenceConversion(settingsOf(w));
 
     bool busy = false;
@@ -292,9 +303,9 @@ void ConvertWindowTest::convertDuringAPassIsIgnored()
     QTimer::singleShot(0, &w, [&] {
         ++dispatched;
         busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        w.Convert1->trigger();
+        ui.Convert1->trigger();
     });
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     QCOMPARE(dispatched, 1);
     QVERIFY(busy);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -318,22 +329,23 @@ void ConvertWindowTest::fontChangedDuringAPassReachesTheNextLine()
     QFETCH(QString, change);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpPalette(w, 1);
-    w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
-    w.Charactersmemo->setPlainText(QStringLiteral("Wm\nWm"));
+    ui.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+    ui.Charactersmemo->setPlainText(QStringLiteral("Wm\nWm"));
     conversion::FixedPassInputs before = settingsOf(w);
     const int mono = f.fontIndex(QStringLiteral("DejaVu Sans Mono")); // of the same package as DejaVu Sans
     QVERIFY(mono >= 0);
     const std::map<QString, std::function<void()>> changes{
-        {QStringLiteral("size"), [&] { w.N2091->trigger(); }},
-        {QStringLiteral("font"), [&] { w.FontList->setCurrentRow(mono); }},
+        {QStringLiteral("size"), [&] { ui.N2091->trigger(); }},
+        {QStringLiteral("font"), [&] { ui.FontList->setCurrentRow(mono); }},
     };
     int dispatched = 0;
     QTimer::singleShot(0, &w, [&] {
         ++dispatched;
         changes.at(change)();
     });
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     QCOMPARE(dispatched, 1);
     QVERIFY(f.errors.texts().isEmpty());
 
@@ -363,66 +375,68 @@ void ConvertWindowTest::changedSettingMarksTheResultStale()
     QFETCH(QString, change);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     convertOnce(f);
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
-    const QString reports = w.StatusBar1->PanelText(1);
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
+    const QString reports = ui.StatusBar1->PanelText(1);
     const QByteArray tiles = w.FFontData->TileBytes();
 
     const std::map<QString, std::function<void()>> changes{
-        {QStringLiteral("characters"), [&] { w.Charactersmemo->setPlainText(QStringLiteral("abc")); }},
-        {QStringLiteral("font"), [&] { w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")) == 0 ? 1 : 0); }},
-        {QStringLiteral("size"), [&] { w.N91->trigger(); }},
-        {QStringLiteral("depth"), [&] { pick(w.CBDepth, 2); }},
-        {QStringLiteral("alignment"), [&] { pick(w.CBAlign, 0); }},
-        {QStringLiteral("shadow"), [&] { w.CBShadow->setChecked(true); }},
-        {QStringLiteral("shadow offset"), [&] { w.SPEY->SetValue(3); }},
+        {QStringLiteral("characters"), [&] { ui.Charactersmemo->setPlainText(QStringLiteral("abc")); }},
+        {QStringLiteral("font"), [&] { ui.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")) == 0 ? 1 : 0); }},
+        {QStringLiteral("size"), [&] { ui.N91->trigger(); }},
+        {QStringLiteral("depth"), [&] { pick(ui.CBDepth, 2); }},
+        {QStringLiteral("alignment"), [&] { pick(ui.CBAlign, 0); }},
+        {QStringLiteral("shadow"), [&] { ui.CBShadow->setChecked(true); }},
+        {QStringLiteral("shadow offset"), [&] { ui.SPEY->SetValue(3); }},
         {QStringLiteral("text colour"), [&] { f.pickColours(5, 2); }},
         {QStringLiteral("shadow colour"), [&] {
-             QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(7));
+             QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(7));
          }},
         {QStringLiteral("palette"), [&] {
              f.chooser.answer(dataFile("palette/variable16.pal"));
-             w.OpenPaletteFile1->trigger();
+             ui.OpenPaletteFile1->trigger();
          }},
-        {QStringLiteral("plane order"), [&] { w.SNES4BppPlaneOrder1->trigger(); }},
+        {QStringLiteral("plane order"), [&] { ui.SNES4BppPlaneOrder1->trigger(); }},
         {QStringLiteral("alphabet file"), [&] {
              f.chooser.answer(dataFile("alphabet/known.xfc"));
-             w.Open1->trigger();
+             ui.Open1->trigger();
          }},
         {QStringLiteral("font file"), [&] {
              f.chooser.answer(dataFile("fonts/twin-zulu-regular.bdf"));
-             w.OpenFontFile1->trigger();
+             ui.OpenFontFile1->trigger();
          }},
     };
     changes.at(change)();
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.StatusBar1->PanelText(2), kStale);
-    QCOMPARE(w.StatusBar1->PanelText(1), reports);
+    QCOMPARE(ui.StatusBar1->PanelText(2), kStale);
+    QCOMPARE(ui.StatusBar1->PanelText(1), reports);
     QCOMPARE(w.FFontData->TileBytes(), tiles);
 
-    w.Convert1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    ui.Convert1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
 }
 
 void ConvertWindowTest::staleNoteComesOnlyAfterAConvert()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     // Before any pass there is no result to be stale.
-    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
-    w.N91->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
-    w.Convert1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    ui.N91->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
+    ui.Convert1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
     // Changed, and changed back: the result is the settings' again.
-    w.Charactersmemo->setPlainText(QStringLiteral("abc"));
-    QCOMPARE(w.StatusBar1->PanelText(2), kStale);
-    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    ui.Charactersmemo->setPlainText(QStringLiteral("abc"));
+    QCOMPARE(ui.StatusBar1->PanelText(2), kStale);
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
     // What changes nothing of the conversion: the grid, the tile view.
-    w.ShowGrid1->trigger();
-    w.Tiles1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
+    ui.ShowGrid1->trigger();
+    ui.Tiles1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
@@ -435,20 +449,21 @@ void ConvertWindowTest::tplConversionNamesTheFileWritten()
     QVERIFY(QFile::copy(dataFile("palette/fixed16.pal"), palette));
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     f.chooser.answer(palette);
-    w.ConvertPaletteToTLPformat1->trigger();
+    ui.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     const QString wrote = QStringLiteral("Wrote %1/result.tpl").arg(dir.path());
     QVERIFY(QFile::exists(dir.path() + QStringLiteral("/result.tpl")));
-    QCOMPARE(w.StatusBar1->PanelText(2), wrote);
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(2), wrote);
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
 
-    w.Convert1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
-    w.Charactersmemo->setPlainText(QStringLiteral("x"));
+    ui.Convert1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
+    ui.Charactersmemo->setPlainText(QStringLiteral("x"));
     f.chooser.answer(palette);
-    w.ConvertPaletteToTLPformat1->trigger();
-    QCOMPARE(w.StatusBar1->PanelText(2), kStale + QStringLiteral(" \u00B7 ") + wrote);
+    ui.ConvertPaletteToTLPformat1->trigger();
+    QCOMPARE(ui.StatusBar1->PanelText(2), kStale + QStringLiteral(" \u00B7 ") + wrote);
 }
 
 QTEST_MAIN(ConvertWindowTest)

@@ -84,6 +84,7 @@ void DropWindowTest::droppedFileOpensAsItsCommand()
     QFETCH(QString, on);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QMimeData data;
     setFiles(data, {QUrl::fromLocalFile(file)});
     const DropAnswer answer = dropOn(w, w.findChild<QWidget*>(on), data);
@@ -95,13 +96,14 @@ void DropWindowTest::droppedFileOpensAsItsCommand()
     // The same file opened through its menu command in a second window.
     testsupport::WindowFixture g;
     TfomrMain& v = g.w();
+    const testsupport::WindowControls& uv = g.ui();
     g.chooser.answer(file);
     if (file.endsWith(QStringLiteral(".xfc")))
-        v.Open1->trigger();
+        uv.Open1->trigger();
     else if (file.endsWith(QStringLiteral(".pal")))
-        v.OpenPaletteFile1->trigger();
+        uv.OpenPaletteFile1->trigger();
     else
-        v.OpenFontFile1->trigger();
+        uv.OpenFontFile1->trigger();
     QCOMPARE(g.errors.texts(), QStringList());
     QVERIFY(w.CurrentJob() == v.CurrentJob());
     QCOMPARE(w.MemoText(), v.MemoText());
@@ -109,7 +111,7 @@ void DropWindowTest::droppedFileOpensAsItsCommand()
     QCOMPARE(w.FPaletteFileName, v.FPaletteFileName);
     QCOMPARE(bool(w.FPalette), bool(v.FPalette));
     QCOMPARE(w.FFontFiles, v.FFontFiles);
-    QCOMPARE(w.CBShadow->isEnabled(), v.CBShadow->isEnabled());
+    QCOMPARE(ui.CBShadow->isEnabled(), uv.CBShadow->isEnabled());
 }
 
 void DropWindowTest::droppedFilesThatDoNotOpen_data()
@@ -152,10 +154,11 @@ void DropWindowTest::droppedFilesThatDoNotOpen()
     }
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
     QMimeData data;
     setFiles(data, {QUrl(url)});
-    dropOn(w, w.Charactersmemo, data);
+    dropOn(w, ui.Charactersmemo, data);
     QCOMPARE(f.errors.texts(), QStringList{error});
     QCOMPARE(w.MemoText(), QStringLiteral("ab"));
     QVERIFY(!w.FPalette);
@@ -171,11 +174,12 @@ void DropWindowTest::severalFilesOpenInTheirOrder()
     testsupport::writeAll(notes, "x");
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QMimeData data;
     setFiles(data, {QUrl::fromLocalFile(dataFile("palette/fixed16.pal")), QUrl::fromLocalFile(notes),
                     QUrl::fromLocalFile(dataFile("palette/variable16.pal")),
                     QUrl::fromLocalFile(dataFile("alphabet/known.xfc"))});
-    dropOn(w, w.ImageColorPalette, data);
+    dropOn(w, ui.ImageColorPalette, data);
     QCOMPARE(f.errors.texts().size(), 1);
     QVERIFY(f.errors.last().startsWith(QStringLiteral("Cannot open file \"%1\".").arg(notes)));
     QCOMPARE(w.FPaletteFileName, dataFile("palette/variable16.pal")); // the later palette
@@ -187,11 +191,12 @@ void DropWindowTest::droppedTextGoesIntoTheMemo()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QMimeData text;
     text.setText(QStringLiteral("xyz"));
-    QVERIFY(dropOn(w, w.Charactersmemo, text).accepted);
+    QVERIFY(dropOn(w, ui.Charactersmemo, text).accepted);
     QCOMPARE(w.MemoText(), QStringLiteral("xyz"));
-    QVERIFY(!dropOn(w, w.ImageFont, text).accepted);
+    QVERIFY(!dropOn(w, ui.ImageFont, text).accepted);
     QCOMPARE(w.MemoText(), QStringLiteral("xyz"));
     QCOMPARE(f.errors.texts(), QStringList());
 }

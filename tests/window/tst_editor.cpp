@@ -39,7 +39,8 @@ void typeInto(TSpinEdit* spin, const QString& text)
 
 void enablePaletteControls(TfomrMain& w)
 {
-    for (QWidget* c : std::initializer_list<QWidget*>{w.CBAlign, w.CBFontType, w.CBDepth, w.CBShadow, w.SPEX, w.SPEY})
+    const testsupport::WindowControls ui(w);
+    for (QWidget* c : std::initializer_list<QWidget*>{ui.CBAlign, ui.CBFontType, ui.CBDepth, ui.CBShadow, ui.SPEX, ui.SPEY})
         c->setEnabled(true);
 }
 
@@ -82,16 +83,17 @@ void EditorTest::startUpState()
     testsupport::twinBlock();
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QCOMPARE(w.FFontSize, 13);
-    QVERIFY(w.N131->isChecked());
-    QCOMPARE(w.FontSizeGroup->checkedAction(), w.N131);
+    QVERIFY(ui.N131->isChecked());
+    QCOMPARE(ui.FontSizeGroup->checkedAction(), ui.N131);
     QCOMPARE(w.FFontType, 1);
-    QCOMPARE(w.CBFontType->ItemIndex(), 1);
+    QCOMPARE(ui.CBFontType->ItemIndex(), 1);
     QCOMPARE(w.FAlignMode, 2);
-    QCOMPARE(w.CBAlign->ItemIndex(), 1);
-    QCOMPARE(w.CBAlign->currentText(), QStringLiteral("None"));
-    QCOMPARE(w.CBDepth->ItemIndex(), 0);
-    QCOMPARE(w.CBDepth->currentText(), QStringLiteral("1Bpp"));
+    QCOMPARE(ui.CBAlign->ItemIndex(), 1);
+    QCOMPARE(ui.CBAlign->currentText(), QStringLiteral("None"));
+    QCOMPARE(ui.CBDepth->ItemIndex(), 0);
+    QCOMPARE(ui.CBDepth->currentText(), QStringLiteral("1Bpp"));
     QCOMPARE(w.FontListIndex(), 1);
     // The list offers "Default" and each family of the font database once, by its own name, whatever
     // its foundries, without the generic names.
@@ -102,25 +104,25 @@ void EditorTest::startUpState()
             families.insert(family.toCaseFolded());
     }
     QSet<QString> listed;
-    for (int i = 0; i < w.FontList->count(); ++i)
-        listed.insert(w.FontList->item(i)->text().toCaseFolded());
-    QCOMPARE(w.FontList->count(), families.size());
+    for (int i = 0; i < ui.FontList->count(); ++i)
+        listed.insert(ui.FontList->item(i)->text().toCaseFolded());
+    QCOMPARE(ui.FontList->count(), families.size());
     QCOMPARE(listed, families);
-    QCOMPARE(w.FontList->findItems(testsupport::kTwinBlock, Qt::MatchExactly).size(), 1);
+    QCOMPARE(ui.FontList->findItems(testsupport::kTwinBlock, Qt::MatchExactly).size(), 1);
     QVERIFY(!w.FPalette);
     QCOMPARE(w.FSelectedColorIndex, 0);
     QCOMPARE(w.FPaletteNumber, 0);
     QVERIFY(w.MemoLines().isEmpty());
-    QVERIFY(!w.CBShadow->isChecked());
-    QCOMPARE(w.SPEX->Value(), 1);
-    QCOMPARE(w.SPEY->Value(), 1);
-    QVERIFY(!w.ShowGrid1->isChecked());
-    QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Nr"));
+    QVERIFY(!ui.CBShadow->isChecked());
+    QCOMPARE(ui.SPEX->Value(), 1);
+    QCOMPARE(ui.SPEY->Value(), 1);
+    QVERIFY(!ui.ShowGrid1->isChecked());
+    QCOMPARE(ui.LblPalNr->text(), QStringLiteral("Palette Nr"));
     const platform::Color buttonFace = platform::fromQColor(QApplication::palette().color(QPalette::Button));
-    QCOMPARE(w.LblColor->Color(), buttonFace);
-    QCOMPARE(w.LblShdawColor->Color(), buttonFace);
-    QVERIFY(w.LblColor->toolTip().isEmpty());
-    QVERIFY(w.LblShdawColor->toolTip().isEmpty());
+    QCOMPARE(ui.LblColor->Color(), buttonFace);
+    QCOMPARE(ui.LblShdawColor->Color(), buttonFace);
+    QVERIFY(ui.LblColor->toolTip().isEmpty());
+    QVERIFY(ui.LblShdawColor->toolTip().isEmpty());
 
     // Nothing drawn yet: a white preview of its designed size.
     QCOMPARE(w.RefreshCount(), 0);
@@ -143,31 +145,32 @@ void EditorTest::alignmentList()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     enablePaletteControls(w);
     const int redraws = w.RefreshCount();
 
-    typeInto(w.CBAlign, QStringLiteral("t"));
-    QCOMPARE(w.CBAlign->ItemIndex(), 0);
-    QCOMPARE(w.CBAlign->currentText(), QStringLiteral("Top"));
+    typeInto(ui.CBAlign, QStringLiteral("t"));
+    QCOMPARE(ui.CBAlign->ItemIndex(), 0);
+    QCOMPARE(ui.CBAlign->currentText(), QStringLiteral("Top"));
     QCOMPARE(w.FAlignMode, 1);
 
-    typeInto(w.CBAlign, QStringLiteral("x"));
-    QCOMPARE(w.CBAlign->ItemIndex(), -1);
-    QCOMPARE(w.CBAlign->currentText(), QStringLiteral("x"));
+    typeInto(ui.CBAlign, QStringLiteral("x"));
+    QCOMPARE(ui.CBAlign->ItemIndex(), -1);
+    QCOMPARE(ui.CBAlign->currentText(), QStringLiteral("x"));
     QCOMPARE(w.FAlignMode, 1);
 
-    typeInto(w.CBAlign, QStringLiteral("NO"));
-    QCOMPARE(w.CBAlign->ItemIndex(), 1);
+    typeInto(ui.CBAlign, QStringLiteral("NO"));
+    QCOMPARE(ui.CBAlign->ItemIndex(), 1);
     QCOMPARE(w.FAlignMode, 2);
 
     // Picking an item with the keyboard's list navigation is a user action too.
-    w.CBAlign->setFocus();
-    QTest::keyClick(w.CBAlign, Qt::Key_Up);
-    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    ui.CBAlign->setFocus();
+    QTest::keyClick(ui.CBAlign, Qt::Key_Up);
+    QCOMPARE(ui.CBAlign->ItemIndex(), 0);
     QCOMPARE(w.FAlignMode, 1);
 
     // Code setting the selection runs no handler.
-    w.CBAlign->SetItemIndex(1);
+    ui.CBAlign->SetItemIndex(1);
     QCOMPARE(w.FAlignMode, 1);
     QCOMPARE(w.RefreshCount(), redraws);
 }
@@ -178,27 +181,28 @@ void EditorTest::listBackspaceRemovesTheCompletion()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     enablePaletteControls(w);
-    QLineEdit* edit = w.CBAlign->lineEdit();
-    typeInto(w.CBAlign, QStringLiteral("t"));
+    QLineEdit* edit = ui.CBAlign->lineEdit();
+    typeInto(ui.CBAlign, QStringLiteral("t"));
     QCOMPARE(edit->text(), QStringLiteral("Top"));
     QCOMPARE(edit->selectedText(), QStringLiteral("op"));
 
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral("T"));
     QCOMPARE(edit->cursorPosition(), 1);
-    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(ui.CBAlign->ItemIndex(), 0);
     QCOMPARE(w.FAlignMode, 1);
 
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QString());
-    QCOMPARE(w.CBAlign->ItemIndex(), -1);
+    QCOMPARE(ui.CBAlign->ItemIndex(), -1);
     QCOMPARE(w.FAlignMode, 1);
 
     // Typing again completes again.
     QTest::keyClicks(edit, QStringLiteral("n"));
     QCOMPARE(edit->text(), QStringLiteral("None"));
-    QCOMPARE(w.CBAlign->ItemIndex(), 1);
+    QCOMPARE(ui.CBAlign->ItemIndex(), 1);
     QCOMPARE(w.FAlignMode, 2);
 }
 
@@ -220,11 +224,12 @@ void EditorTest::fontTypeList()
     QFETCH(int, code);
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     enablePaletteControls(w);
-    w.CBFontType->show();
+    ui.CBFontType->show();
     const int redraws = w.RefreshCount();
-    typeInto(w.CBFontType, typed);
-    QCOMPARE(w.CBFontType->ItemIndex(), index);
+    typeInto(ui.CBFontType, typed);
+    QCOMPARE(ui.CBFontType->ItemIndex(), index);
     QCOMPARE(w.FFontType, code);
     QCOMPARE(w.RefreshCount(), redraws);
 }
@@ -233,27 +238,28 @@ void EditorTest::memoRedrawsOnlyWithAFont()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
-    QTest::keyClicks(w.Charactersmemo, QStringLiteral("ab"));
+    const testsupport::WindowControls& ui = f.ui();
+    QTest::keyClicks(ui.Charactersmemo, QStringLiteral("ab"));
     QCOMPARE(w.RefreshCount(), 2);
 
     w.SetFontListIndex(-1);
     QCOMPARE(w.FontListIndex(), -1);
     QCOMPARE(w.RefreshCount(), 2); // selecting in code runs nothing
-    QTest::keyClicks(w.Charactersmemo, QStringLiteral("c"));
+    QTest::keyClicks(ui.Charactersmemo, QStringLiteral("c"));
     QCOMPARE(w.MemoLines(), QStringList{QStringLiteral("abc")});
     QCOMPARE(w.RefreshCount(), 2);
 
     // Text set by code runs the memo's handler too.
     w.SetFontListIndex(0);
-    w.Charactersmemo->setPlainText(QStringLiteral("xyz"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("xyz"));
     QCOMPARE(w.RefreshCount(), 3);
 
     // The user picking a font redraws.
     const int row = f.fontIndex(testsupport::dejaVuSans());
     QVERIFY(row >= 0);
-    QListWidgetItem* item = w.FontList->item(row);
-    w.FontList->scrollToItem(item);
-    QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, {}, w.FontList->visualItemRect(item).center());
+    QListWidgetItem* item = ui.FontList->item(row);
+    ui.FontList->scrollToItem(item);
+    QTest::mouseClick(ui.FontList->viewport(), Qt::LeftButton, {}, ui.FontList->visualItemRect(item).center());
     QCOMPARE(w.FontListIndex(), row);
     QCOMPARE(w.RefreshCount(), 4);
 }
@@ -262,41 +268,42 @@ void EditorTest::offsets()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     enablePaletteControls(w);
-    w.CBShadow->setChecked(true);
+    ui.CBShadow->setChecked(true);
     const int redraws = w.RefreshCount();
 
-    w.SPEX->setFocus();
-    typeInto(w.SPEX, QStringLiteral("9"));
-    QCOMPARE(w.SPEX->Value(), 9);
+    ui.SPEX->setFocus();
+    typeInto(ui.SPEX, QStringLiteral("9"));
+    QCOMPARE(ui.SPEX->Value(), 9);
     QCOMPARE(w.RefreshCount(), redraws + 1);
 
-    w.SPEY->setFocus(); // leaving the field brings it into range
-    QCOMPARE(w.SPEX->Value(), 5);
-    QCOMPARE(w.SPEX->Text(), QStringLiteral("5"));
+    ui.SPEY->setFocus(); // leaving the field brings it into range
+    QCOMPARE(ui.SPEX->Value(), 5);
+    QCOMPARE(ui.SPEX->Text(), QStringLiteral("5"));
     QCOMPARE(w.RefreshCount(), redraws + 2);
 
-    w.SPEX->setFocus();
-    typeInto(w.SPEX, QString());
-    QCOMPARE(w.SPEX->Text(), QString());
-    QCOMPARE(w.SPEX->Value(), 1);
+    ui.SPEX->setFocus();
+    typeInto(ui.SPEX, QString());
+    QCOMPARE(ui.SPEX->Text(), QString());
+    QCOMPARE(ui.SPEX->Value(), 1);
     QCOMPARE(w.RefreshCount(), redraws + 3);
 
-    typeInto(w.SPEX, QStringLiteral("-"));
-    QCOMPARE(w.SPEX->Value(), 1); // a lone sign reads as the minimum
-    QTest::keyClicks(w.SPEX->findChild<QLineEdit*>(), QStringLiteral("x")); // not accepted
-    QCOMPARE(w.SPEX->Text(), QStringLiteral("-"));
+    typeInto(ui.SPEX, QStringLiteral("-"));
+    QCOMPARE(ui.SPEX->Value(), 1); // a lone sign reads as the minimum
+    QTest::keyClicks(ui.SPEX->findChild<QLineEdit*>(), QStringLiteral("x")); // not accepted
+    QCOMPARE(ui.SPEX->Text(), QStringLiteral("-"));
 
     // The buttons step within 1 to 5.
-    w.SPEY->SetValue(4);
+    ui.SPEY->SetValue(4);
     const int before = w.RefreshCount();
-    w.SPEY->stepBy(1);
-    QCOMPARE(w.SPEY->Value(), 5);
-    w.SPEY->stepBy(1);
-    QCOMPARE(w.SPEY->Value(), 5);
+    ui.SPEY->stepBy(1);
+    QCOMPARE(ui.SPEY->Value(), 5);
+    ui.SPEY->stepBy(1);
+    QCOMPARE(ui.SPEY->Value(), 5);
     QCOMPARE(w.RefreshCount(), before + 1);
-    w.SPEY->stepBy(-10);
-    QCOMPARE(w.SPEY->Value(), 1);
+    ui.SPEY->stepBy(-10);
+    QCOMPARE(ui.SPEY->Value(), 1);
 }
 
 void EditorTest::offsetKeepsTypedValueWhileFocusStays_data()
@@ -316,30 +323,31 @@ void EditorTest::offsetKeepsTypedValueWhileFocusStays()
     QFETCH(QString, textAfter);
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     enablePaletteControls(w);
-    w.CBShadow->setChecked(true);
+    ui.CBShadow->setChecked(true);
     w.activateWindow();
-    w.SPEX->setFocus();
-    QTRY_VERIFY(w.SPEX->hasFocus());
-    typeInto(w.SPEX, QStringLiteral("9"));
+    ui.SPEX->setFocus();
+    QTRY_VERIFY(ui.SPEX->hasFocus());
+    typeInto(ui.SPEX, QStringLiteral("9"));
     const int redraws = w.RefreshCount();
 
     if (how == QLatin1String("popup")) {
-        w.PMGraphPreview->popup(w.ImageFont->mapToGlobal(QPoint(10, 10)));
-        QTRY_VERIFY(w.PMGraphPreview->isVisible());
-        QCOMPARE(w.SPEX->Text(), textAfter);
-        w.PMGraphPreview->close();
-        QTRY_VERIFY(!w.PMGraphPreview->isVisible());
+        ui.PMGraphPreview->popup(ui.ImageFont->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(ui.PMGraphPreview->isVisible());
+        QCOMPARE(ui.SPEX->Text(), textAfter);
+        ui.PMGraphPreview->close();
+        QTRY_VERIFY(!ui.PMGraphPreview->isVisible());
     } else if (how == QLatin1String("deactivate")) {
         QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(w.SPEX, &out);
+        QApplication::sendEvent(ui.SPEX, &out);
     } else if (how == QLatin1String("tab")) {
-        QTest::keyClick(w.SPEX, Qt::Key_Tab);
+        QTest::keyClick(ui.SPEX, Qt::Key_Tab);
     } else {
-        w.Charactersmemo->setFocus();
+        ui.Charactersmemo->setFocus();
     }
-    QCOMPARE(w.SPEX->Text(), textAfter);
-    QCOMPARE(w.SPEX->Value(), textAfter.toInt());
+    QCOMPARE(ui.SPEX->Text(), textAfter);
+    QCOMPARE(ui.SPEX->Value(), textAfter.toInt());
     QCOMPARE(w.RefreshCount(), redraws + (textAfter == QLatin1String("9") ? 0 : 1));
 }
 
@@ -347,28 +355,29 @@ void EditorTest::shadowTick()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     enablePaletteControls(w);
     // The offsets' own flags are on, but the group box keeps them from input until the shadow is ticked.
-    QVERIFY(!w.GroupBox1->isEnabled());
-    QVERIFY(!w.SPEX->isEnabled());
-    QVERIFY(!w.SPEY->isEnabled());
-    QTest::mouseClick(w.CBShadow, Qt::LeftButton);
-    QVERIFY(w.CBShadow->isChecked());
-    QVERIFY(w.GroupBox1->isEnabled());
-    QVERIFY(w.SPEX->isEnabled());
-    QVERIFY(w.SPEY->isEnabled());
-    QVERIFY(!w.LblShdawColor->isEnabled()); // the shadow colour stays disabled throughout
+    QVERIFY(!ui.GroupBox1->isEnabled());
+    QVERIFY(!ui.SPEX->isEnabled());
+    QVERIFY(!ui.SPEY->isEnabled());
+    QTest::mouseClick(ui.CBShadow, Qt::LeftButton);
+    QVERIFY(ui.CBShadow->isChecked());
+    QVERIFY(ui.GroupBox1->isEnabled());
+    QVERIFY(ui.SPEX->isEnabled());
+    QVERIFY(ui.SPEY->isEnabled());
+    QVERIFY(!ui.LblShdawColor->isEnabled()); // the shadow colour stays disabled throughout
     QCOMPARE(w.RefreshCount(), 1);
-    QTest::mouseClick(w.CBShadow, Qt::LeftButton);
-    QVERIFY(!w.GroupBox1->isEnabled());
-    QVERIFY(!w.SPEX->isEnabled()); // the group box disables the fields inside it
-    QVERIFY(!w.SPEY->isEnabled());
+    QTest::mouseClick(ui.CBShadow, Qt::LeftButton);
+    QVERIFY(!ui.GroupBox1->isEnabled());
+    QVERIFY(!ui.SPEX->isEnabled()); // the group box disables the fields inside it
+    QVERIFY(!ui.SPEY->isEnabled());
     QCOMPARE(w.RefreshCount(), 2);
     // By code as well; setting the same value runs nothing.
-    w.CBShadow->setChecked(true);
-    QVERIFY(w.GroupBox1->isEnabled());
+    ui.CBShadow->setChecked(true);
+    QVERIFY(ui.GroupBox1->isEnabled());
     QCOMPARE(w.RefreshCount(), 3);
-    w.CBShadow->setChecked(true);
+    ui.CBShadow->setChecked(true);
     QCOMPARE(w.RefreshCount(), 3);
 }
 
@@ -376,11 +385,12 @@ void EditorTest::gridTwice()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
-    w.ShowGrid1->trigger();
-    QVERIFY(w.ShowGrid1->isChecked());
+    const testsupport::WindowControls& ui = f.ui();
+    ui.ShowGrid1->trigger();
+    QVERIFY(ui.ShowGrid1->isChecked());
     QCOMPARE(w.RefreshCount(), 1);
-    w.ShowGrid1->trigger();
-    QVERIFY(!w.ShowGrid1->isChecked());
+    ui.ShowGrid1->trigger();
+    QVERIFY(!ui.ShowGrid1->isChecked());
     QCOMPARE(w.RefreshCount(), 2);
 }
 
@@ -388,25 +398,26 @@ void EditorTest::memoLinesAreTheDisplayedLines()
 {
     WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setPlainText(QStringLiteral("abc\n"));
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setPlainText(QStringLiteral("abc\n"));
     QCOMPARE(w.MemoLines(), QStringList{QStringLiteral("abc")});
-    w.Charactersmemo->setPlainText(QStringLiteral("a\n\nb"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("a\n\nb"));
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
-    w.Charactersmemo->setPlainText(QStringLiteral("a\n\n"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("a\n\n"));
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("a"), QString()}));
-    w.Charactersmemo->setPlainText(QString());
+    ui.Charactersmemo->setPlainText(QString());
     QVERIFY(w.MemoLines().isEmpty());
 
     // A line wider than the memo is two or more lines, together holding every character once.
     const QString words = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(6).trimmed();
-    w.Charactersmemo->setPlainText(words + QStringLiteral("\nend"));
+    ui.Charactersmemo->setPlainText(words + QStringLiteral("\nend"));
     const QStringList lines = w.MemoLines();
     QVERIFY2(lines.size() >= 3, qPrintable(lines.join(u'|')));
     QCOMPARE(lines.last(), QStringLiteral("end"));
     QCOMPARE(lines.mid(0, lines.size() - 1).join(QString()), words);
 
     // A single word longer than the memo is broken as well.
-    w.Charactersmemo->setPlainText(QString(400, u'W'));
+    ui.Charactersmemo->setPlainText(QString(400, u'W'));
     QVERIFY(w.MemoLines().size() >= 2);
     QCOMPARE(w.MemoLines().join(QString()), QString(400, u'W'));
 }
@@ -427,15 +438,16 @@ void EditorTest::memoEnterKeysStartALine()
     QFETCH(int, modifiers);
     WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setFocus();
-    QTest::keyClicks(w.Charactersmemo, QStringLiteral("ab"));
-    QTest::keyClick(w.Charactersmemo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::keyClicks(w.Charactersmemo, QStringLiteral("cd"));
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setFocus();
+    QTest::keyClicks(ui.Charactersmemo, QStringLiteral("ab"));
+    QTest::keyClick(ui.Charactersmemo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(ui.Charactersmemo, QStringLiteral("cd"));
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
-    QCOMPARE(w.Charactersmemo->document()->blockCount(), 2);
+    QCOMPARE(ui.Charactersmemo->document()->blockCount(), 2);
 
     // A line separator that comes in as text breaks the displayed line the same way.
-    w.Charactersmemo->setPlainText(QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"));
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
 }
 
@@ -460,34 +472,35 @@ void EditorTest::fontListKeepsItsSelection()
     QFETCH(int, redraws);
     WindowFixture f;
     TfomrMain& w = f.w();
-    QListWidgetItem* item = w.FontList->item(1);
+    const testsupport::WindowControls& ui = f.ui();
+    QListWidgetItem* item = ui.FontList->item(1);
     QVERIFY(item->isSelected());
-    QVERIFY(w.FontList->count() >= 3);
+    QVERIFY(ui.FontList->count() >= 3);
     if (action == QLatin1String("ctrl-space")) {
-        w.FontList->setFocus();
-        QTest::keyClick(w.FontList, Qt::Key_Space, Qt::ControlModifier);
+        ui.FontList->setFocus();
+        QTest::keyClick(ui.FontList, Qt::Key_Space, Qt::ControlModifier);
     } else if (action == QLatin1String("ctrl-down")) {
-        w.FontList->setFocus();
-        QTest::keyClick(w.FontList, Qt::Key_Down, Qt::ControlModifier);
+        ui.FontList->setFocus();
+        QTest::keyClick(ui.FontList, Qt::Key_Down, Qt::ControlModifier);
     } else if (action == QLatin1String("ctrl-click")) {
-        QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          w.FontList->visualItemRect(item).center());
+        QTest::mouseClick(ui.FontList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          ui.FontList->visualItemRect(item).center());
     } else {
         // Few enough fonts that the list has room below its last one.
-        while (w.FontList->count() > 3)
-            delete w.FontList->takeItem(w.FontList->count() - 1);
-        const QRect last = w.FontList->visualItemRect(w.FontList->item(2));
-        QVERIFY(last.bottom() + 20 < w.FontList->viewport()->height());
-        QTest::mouseClick(w.FontList->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
+        while (ui.FontList->count() > 3)
+            delete ui.FontList->takeItem(ui.FontList->count() - 1);
+        const QRect last = ui.FontList->visualItemRect(ui.FontList->item(2));
+        QVERIFY(last.bottom() + 20 < ui.FontList->viewport()->height());
+        QTest::mouseClick(ui.FontList->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 10));
     }
     QCOMPARE(w.RefreshCount(), redraws);
     QCOMPARE(w.FontListIndex(), index);
-    QCOMPARE(w.FontList->selectedItems(), QList<QListWidgetItem*>{w.FontList->item(index)});
+    QCOMPARE(ui.FontList->selectedItems(), QList<QListWidgetItem*>{ui.FontList->item(index)});
 
     // Selecting none in code still works.
     w.SetFontListIndex(-1);
     QCOMPARE(w.FontListIndex(), -1);
-    QVERIFY(w.FontList->selectedItems().isEmpty());
+    QVERIFY(ui.FontList->selectedItems().isEmpty());
 }
 
 void EditorTest::saveConversionRightAfterStart()
@@ -495,7 +508,7 @@ void EditorTest::saveConversionRightAfterStart()
     WindowFixture f;
     QTemporaryDir dir;
     f.chooser.answer(dir.filePath(QStringLiteral("font")));
-    f.w().SaveConversiontoFile1->trigger();
+    f.ui().SaveConversiontoFile1->trigger();
     QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.last()));
     QCOMPARE(f.chooser.requests().size(), 1);
     const platform::FileDialogRequest& asked = f.chooser.requests().constFirst();
@@ -509,7 +522,7 @@ void EditorTest::saveConversionRightAfterStart()
     f.w().FFontData->SetWidthCount(2);
     f.w().FFontData->SetWidth(1, 9);
     f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
-    f.w().SaveConversiontoFile1->trigger();
+    f.ui().SaveConversiontoFile1->trigger();
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))), QByteArray("\0\x09", 2));
     QCOMPARE(f.chooser.requests().at(1).initialFile, dir.filePath(QStringLiteral("font.bin")));
 }
@@ -520,7 +533,7 @@ void EditorTest::saveConversionCancelledWritesNothing()
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     f.chooser.cancel();
-    f.w().SaveConversiontoFile1->trigger();
+    f.ui().SaveConversiontoFile1->trigger();
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     QVERIFY(f.errors.texts().isEmpty());
 }
@@ -531,7 +544,7 @@ void EditorTest::saveConversionFailureKeepsFiles()
     QTemporaryDir dir;
     // The tile file cannot be written: nothing is written, the error is shown, the window goes on.
     f.chooser.answer(dir.filePath(QStringLiteral("missing/font.bin")));
-    f.w().SaveConversiontoFile1->trigger();
+    f.ui().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". No such file or directory")
                                                .arg(dir.filePath(QStringLiteral("missing/font.bin")))});
 
@@ -539,7 +552,7 @@ void EditorTest::saveConversionFailureKeepsFiles()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fontw.bin")));
     testsupport::writeAll(dir.filePath(QStringLiteral("font.bin")), "old");
     f.chooser.answer(dir.filePath(QStringLiteral("font.bin")));
-    f.w().SaveConversiontoFile1->trigger();
+    f.ui().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
     QCOMPARE(f.errors.last(),
              QStringLiteral("Cannot create file \"%1\". Is a directory").arg(dir.filePath(QStringLiteral("fontw.bin"))));
@@ -561,7 +574,7 @@ void EditorTest::saveConversionOnAFullDiskKeepsTheOldFile()
     testsupport::writeAll(tiles, old);
     disk.fill();
     f.chooser.answer(tiles);
-    f.w().SaveConversiontoFile1->trigger();
+    f.ui().SaveConversiontoFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". No space left on device").arg(tiles)});
     QCOMPARE(testsupport::readAll(tiles), old);
     QVERIFY(!QFileInfo::exists(disk.path() + QStringLiteral("/fontw.bin")));
@@ -618,20 +631,20 @@ void EditorTest::saveCommandsRefuseWhatTheyMustNotReplace()
 
     // The palette from p.pal and the font from f.ttf are in use.
     f.chooser.answer(dir.filePath(QStringLiteral("p.pal")));
-    f.w().OpenPaletteFile1->trigger();
+    f.ui().OpenPaletteFile1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("f.ttf")));
-    f.w().OpenFontFile1->trigger();
+    f.ui().OpenFontFile1->trigger();
     QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.last()));
 
     f.chooser.answer(dir.filePath(chosen));
     if (command == u"conversion")
-        f.w().SaveConversiontoFile1->trigger();
+        f.ui().SaveConversiontoFile1->trigger();
     else if (command == u"preview")
-        f.w().SaveToBitMap->trigger();
+        f.ui().SaveToBitMap->trigger();
     else if (command == u"alphabet")
-        f.w().SaveAlphabettoFile1->trigger();
+        f.ui().SaveAlphabettoFile1->trigger();
     else
-        f.w().ConvertPaletteToTLPformat1->trigger();
+        f.ui().ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{error.arg(dir.path())});
     QCOMPARE(snapshot(), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fontw.bin"))).isSymLink());
@@ -662,8 +675,8 @@ void EditorTest::saveCommandsReportAFileTheyCannotCreate()
     WindowFixture f;
     QTemporaryDir dir;
     f.chooser.answer(testsupport::dataPath(QStringLiteral("palette/fixed16.pal")));
-    f.w().OpenPaletteFile1->trigger();
-    f.w().Convert1->trigger();
+    f.ui().OpenPaletteFile1->trigger();
+    f.ui().Convert1->trigger();
     QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.last()));
 
     const QString path = dir.filePath(QStringLiteral("missing/") + chosen);
@@ -680,7 +693,7 @@ void EditorTest::exitClosesTheWindow()
 {
     WindowFixture f;
     QVERIFY(f.w().isVisible());
-    f.w().Exit1->trigger();
+    f.ui().Exit1->trigger();
     QVERIFY(!f.w().isVisible());
 }
 
@@ -694,13 +707,13 @@ void EditorTest::eachWindowTalksToItsOwnUser()
     const std::uint8_t sizeOfB = b.w().FFontSize;
 
     b.chooser.answer(missing);
-    b.w().Open1->trigger();
+    b.ui().Open1->trigger();
     QCOMPARE(b.chooser.requests().size(), 1);
     QCOMPARE(b.errors.texts().size(), 1);
     QVERIFY2(b.errors.last().contains(missing), qPrintable(b.errors.last()));
 
     a.sizes.answer(11);
-    a.w().OtherSize1->trigger();
+    a.ui().OtherSize1->trigger();
     QCOMPARE(a.sizes.asked().size(), 1);
     QCOMPARE(a.w().FFontSize, 11);
 

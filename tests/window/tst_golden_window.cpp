@@ -120,30 +120,31 @@ void GoldenWindowTest::window()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
 
     f.chooser.answer(golden("golden.bdf"));
-    w.OpenFontFile1->trigger();
+    ui.OpenFontFile1->trigger();
     f.chooser.answer(golden("golden.pal"));
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     // After the palette, so that the file's depth reaches it.
     f.chooser.answer(alphabet);
-    w.Open1->trigger();
+    ui.Open1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.FontList->currentItem()->text(), QStringLiteral("Golden Bits"));
-    QCOMPARE(w.CBDepth->ItemIndex(), depthItem);
-    QVERIFY(w.CBShadow->isChecked());
-    QCOMPARE(w.SPEX->Value(), 1);
-    QCOMPARE(w.SPEY->Value(), 2);
+    QCOMPARE(ui.FontList->currentItem()->text(), QStringLiteral("Golden Bits"));
+    QCOMPARE(ui.CBDepth->ItemIndex(), depthItem);
+    QVERIFY(ui.CBShadow->isChecked());
+    QCOMPARE(ui.SPEX->Value(), 1);
+    QCOMPARE(ui.SPEY->Value(), 2);
     QCOMPARE(w.MemoLines(), (QStringList{QStringLiteral("AiM g\u00a6"), QString(), QStringLiteral("#\u00e9o Mi#A")}));
 
     f.pickColours(textEntry, shadowEntry);
     QCOMPARE(w.FPaletteNumber, paletteNumber);
     if (snes)
-        w.SNES4BppPlaneOrder1->trigger();
-    QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
+        ui.SNES4BppPlaneOrder1->trigger();
+    QCOMPARE(ui.SNES4BppPlaneOrder1->isChecked(), snes);
     f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
 
     QCOMPARE(difference(dir.filePath(QStringLiteral("win.bin")), tiles), QString());
     QCOMPARE(difference(dir.filePath(QStringLiteral("winw.bin")), golden("goldenw.bin")), QString());

@@ -79,6 +79,7 @@ void InputWindowTest::oversizedPaletteIsRefused()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
     const QString fits = dir.filePath(QStringLiteral("fits.pal"));
     const QString over = dir.filePath(QStringLiteral("over.pal"));
@@ -86,25 +87,25 @@ void InputWindowTest::oversizedPaletteIsRefused()
     testsupport::writeAll(over, paletteOfSize(platform::kMaxInputFileBytes + 1));
 
     f.chooser.answer(fits);
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QVERIFY(w.FPalette);
     QCOMPARE(w.FPalette->Count(), 16);
     const TPalette* loaded = w.FPalette.get();
 
     f.chooser.answer(over);
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{platform::inputTooLargeText(over)});
     QCOMPARE(w.FPalette.get(), loaded); // the loaded palette stays in use
 
     f.chooser.answer(over);
-    w.ConvertPaletteToTLPformat1->trigger();
+    ui.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
     QCOMPARE(f.errors.last(), platform::inputTooLargeText(over));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("result.tpl"))));
 
     f.chooser.answer(fits);
-    w.ConvertPaletteToTLPformat1->trigger();
+    ui.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts().size(), 2);
     QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("result.tpl"))).size(), 4 + 3 * 16);
 }
@@ -170,7 +171,7 @@ void InputWindowTest::errorMessagesArePlainText()
 void InputWindowTest::statusPanelsArePlainText()
 {
     testsupport::WindowFixture f;
-    TStatusBar* bar = f.w().StatusBar1;
+    TStatusBar* bar = f.ui().StatusBar1;
     const QList<QLabel*> panels = bar->findChildren<QLabel*>();
     QCOMPARE(panels.size(), bar->PanelCount());
     for (int i = 0; i < bar->PanelCount(); ++i) {

@@ -56,19 +56,19 @@ QByteArray alphabetXml(const QByteArray& attributes, const QByteArray& text = "A
 void load(testsupport::WindowFixture& f, const QString& file)
 {
     f.chooser.answer(file);
-    f.w().Open1->trigger();
+    f.ui().Open1->trigger();
 }
 
 void save(testsupport::WindowFixture& f, const QString& file)
 {
     f.chooser.answer(file);
-    f.w().SaveAlphabettoFile1->trigger();
+    f.ui().SaveAlphabettoFile1->trigger();
 }
 
 void openPalette(testsupport::WindowFixture& f, const QString& file)
 {
     f.chooser.answer(file);
-    f.w().OpenPaletteFile1->trigger();
+    f.ui().OpenPaletteFile1->trigger();
 }
 
 // The window's exports into folder: the tile and width files (named font), the width table for
@@ -76,17 +76,18 @@ void openPalette(testsupport::WindowFixture& f, const QString& file)
 void exportAll(testsupport::WindowFixture& f, const QString& folder)
 {
     TfomrMain& w = f.w();
-    w.Convert1->trigger();
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Convert1->trigger();
     f.chooser.answer(folder + QStringLiteral("/font.bin"));
-    w.SaveConversiontoFile1->trigger();
+    ui.SaveConversiontoFile1->trigger();
     f.chooser.answer(folder + QStringLiteral("/font_widths"), 0); // ca65; the type's extension is added
-    w.ExportWidths1->trigger();
+    ui.ExportWidths1->trigger();
     f.chooser.answer(folder + QStringLiteral("/font_widths"), 3); // C
-    w.ExportWidths1->trigger();
+    ui.ExportWidths1->trigger();
     f.chooser.answer(folder + QStringLiteral("/font"));
-    w.ExportCharacterTable1->trigger();
+    ui.ExportCharacterTable1->trigger();
     f.chooser.answer(folder + QStringLiteral("/font"));
-    w.ConvertPaletteToSNESCGRAM1->trigger();
+    ui.ConvertPaletteToSNESCGRAM1->trigger();
 }
 
 // The same files from vellomar-convert and an alphabet file, written into folder.
@@ -149,22 +150,23 @@ void JobWindowTest::savedInTheWindowConvertedByTheProgram()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.SetFontListIndex(f.fontIndex(testsupport::dejaVuSans()));
-    w.CBDepth->SetItemIndex(2);
+    ui.CBDepth->SetItemIndex(2);
     openPalette(f, path(dir, "pal/font.pal"));
-    w.CBAlign->SetItemIndex(0);
-    w.CBAlignChange(w.CBAlign);
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetValue(2);
-    w.SPEY->SetValue(3);
+    ui.CBAlign->SetItemIndex(0);
+    w.CBAlignChange(ui.CBAlign);
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetValue(2);
+    ui.SPEY->SetValue(3);
     f.pickColours(12, 3);
     f.sizes.answer(11);
-    w.OtherSize1->trigger();
-    w.SNES4BppPlaneOrder1->trigger();
-    w.Charactersmemo->setPlainText(kFullText);
+    ui.OtherSize1->trigger();
+    ui.SNES4BppPlaneOrder1->trigger();
+    ui.Charactersmemo->setPlainText(kFullText);
     // The space's width set by hand in the tile view: part of the job too.
-    w.Convert1->trigger();
-    w.TilesDock->SelectGlyph(conversion::firstGlyphOf(w.LastTileMap(), U' '));
+    ui.Convert1->trigger();
+    ui.TilesDock->SelectGlyph(conversion::firstGlyphOf(w.LastTileMap(), U' '));
     testsupport::control<QSpinBox>(w, "SEGlyphWidth")->setValue(7);
     QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(7));
     save(f, path(dir, "font.xfc"));
@@ -185,7 +187,7 @@ void JobWindowTest::savedInTheWindowConvertedByTheProgram()
     QCOMPARE(testsupport::readAll(path(dir, "window/font_widths.h")),
              conversion::widthTableC(widths, w.FConversion->GlyphCharacters(), QStringLiteral("font")));
     const auto run = convertAll(QStringLiteral("../font.xfc"), path(dir, "program"));
-    QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
+    QCOMPARE(run.exitCode, ui.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
     compareFolders(path(dir, "window"), path(dir, "program"));
     // The hand-made file of the other test holds the same job.
     QCOMPARE(testsupport::readAll(path(dir, "window/font.bin")),
@@ -202,33 +204,34 @@ void JobWindowTest::madeByHandOpenedInTheWindow()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program")));
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     load(f, job("full.xfc"));
     QCOMPARE(f.errors.texts(), QStringList());
 
     // Each attribute as the user's own command would have set it.
     QCOMPARE(w.MemoText(), kFullText);
     QCOMPARE(w.FFontSize, 11);
-    QVERIFY(w.OtherSize1->isChecked());
-    QCOMPARE(w.OtherSize1->text(), kOtherSize + QStringLiteral(" (11)"));
+    QVERIFY(ui.OtherSize1->isChecked());
+    QCOMPARE(ui.OtherSize1->text(), kOtherSize + QStringLiteral(" (11)"));
     QVERIFY(w.FPalette);
     QCOMPARE(w.FPalette->Count(), 16);
     QCOMPARE(w.FPalette->Depth(), 2);
     QCOMPARE(w.FPaletteFileName, QFileInfo(palette16()).absoluteFilePath());
-    QVERIFY(w.ImageColorPalette->isEnabled());
-    QCOMPARE(w.LblColor->Color(), platform::Color(w.FPalette->GetColor(12)));
-    QCOMPARE(w.LblColor->toolTip(), platform::colorText(platform::Color(w.FPalette->GetColor(12))));
-    QCOMPARE(w.PreviewCanvas().fontColor(), w.LblColor->Color());
+    QVERIFY(ui.ImageColorPalette->isEnabled());
+    QCOMPARE(ui.LblColor->Color(), platform::Color(w.FPalette->GetColor(12)));
+    QCOMPARE(ui.LblColor->toolTip(), platform::colorText(platform::Color(w.FPalette->GetColor(12))));
+    QCOMPARE(w.PreviewCanvas().fontColor(), ui.LblColor->Color());
     QCOMPARE(w.FSelectedColorIndex, 12);
     QCOMPARE(w.FPaletteNumber, 0);
-    QCOMPARE(w.LblShdawColor->Color(), platform::Color(w.FPalette->GetColor(3)));
-    QVERIFY(w.SNES4BppPlaneOrder1->isChecked());
+    QCOMPARE(ui.LblShdawColor->Color(), platform::Color(w.FPalette->GetColor(3)));
+    QVERIFY(ui.SNES4BppPlaneOrder1->isChecked());
     QCOMPARE(w.FTextColorEntry, std::optional<std::uint16_t>(12));
     QCOMPARE(w.FShadowColorEntry, std::optional<std::uint16_t>(3));
 
     exportAll(f, path(dir, "window"));
     QCOMPARE(f.errors.texts(), QStringList());
     const auto run = convertAll(job("full.xfc"), path(dir, "program"));
-    QCOMPARE(run.exitCode, w.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
+    QCOMPARE(run.exitCode, ui.StatusBar1->PanelText(1).isEmpty() ? 0 : 3);
     compareFolders(path(dir, "window"), path(dir, "program"));
 
     // Saved again, the file holds the same job (the palette now beside nothing: absolute).
@@ -292,7 +295,8 @@ void JobWindowTest::loadStopsAtTheFailingStep()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    const platform::Color colour = w.LblColor->Color();
+    const testsupport::WindowControls& ui = f.ui();
+    const platform::Color colour = ui.LblColor->Color();
     load(f, path(dir, "f.xfc"));
     if (error.isEmpty()) {
         QCOMPARE(f.errors.texts(), QStringList());
@@ -304,7 +308,7 @@ void JobWindowTest::loadStopsAtTheFailingStep()
     QCOMPARE(w.MemoText(), QStringLiteral("loaded"));
     QCOMPARE(w.FFontSize, size);
     QCOMPARE(bool(w.FPalette), palette);
-    QCOMPARE(w.ImageColorPalette->isEnabled(), palette);
+    QCOMPARE(ui.ImageColorPalette->isEnabled(), palette);
     QCOMPARE(w.FTextColorEntry ? int(*w.FTextColorEntry) : -1, colourEntry);
     // The text colour is the entry's picked, or with none picked the first entry of the palette's
     // own, or with no palette the colour it was.
@@ -315,8 +319,8 @@ void JobWindowTest::loadStopsAtTheFailingStep()
     } catch (const platform::Error&) {
         // An entry that does not convert gives no colour: the one before stays.
     }
-    QCOMPARE(w.LblColor->Color(), expected);
-    QCOMPARE(w.SNES4BppPlaneOrder1->isChecked(), snes);
+    QCOMPARE(ui.LblColor->Color(), expected);
+    QCOMPARE(ui.SNES4BppPlaneOrder1->isChecked(), snes);
 }
 
 void JobWindowTest::colourEntriesOnceTheyArePicked()
@@ -325,6 +329,7 @@ void JobWindowTest::colourEntriesOnceTheyArePicked()
     QVERIFY(QFile::copy(palette16(), path(dir, "p.pal")));
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const auto saved = [&] {
         save(f, path(dir, "s.xfc"));
         return testsupport::readAll(path(dir, "s.xfc"));
@@ -334,14 +339,14 @@ void JobWindowTest::colourEntriesOnceTheyArePicked()
     QByteArray bytes = saved();
     QVERIFY2(bytes.contains(R"( size="13" palette="p.pal" order="row">)"), bytes.constData());
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(5));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(5));
     bytes = saved();
     QVERIFY2(bytes.contains(R"( size="13" color="5" palette="p.pal" order="row">)"), bytes.constData());
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(7));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(7));
     bytes = saved();
     QVERIFY2(bytes.contains(R"( size="13" color="5" shadowcolor="7" palette="p.pal" order="row">)"), bytes.constData());
     // A click beside the 16 swatches picks nothing: no entry could give its colour back.
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(40));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(40));
     QCOMPARE(w.FSelectedColorIndex, 5);
     bytes = saved();
     QVERIFY2(bytes.contains(R"( size="13" color="5" shadowcolor="7" palette="p.pal" order="row">)"), bytes.constData());
@@ -380,40 +385,41 @@ void JobWindowTest::otherSize()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QCOMPARE(w.OtherSize1->text(), kOtherSize);
-    QVERIFY(w.OtherSize1->isCheckable());
-    QCOMPARE(w.OtherSize1->actionGroup(), w.FontSizeGroup);
+    const testsupport::WindowControls& ui = f.ui();
+    QCOMPARE(ui.OtherSize1->text(), kOtherSize);
+    QVERIFY(ui.OtherSize1->isCheckable());
+    QCOMPARE(ui.OtherSize1->actionGroup(), ui.FontSizeGroup);
 
     f.sizes.answer(6);
     int before = w.RefreshCount();
-    w.OtherSize1->trigger();
+    ui.OtherSize1->trigger();
     QCOMPARE(f.sizes.asked(), QList<int>{13}); // the question starts from the size in use
     QCOMPARE(w.FFontSize, 6);
-    QVERIFY(w.OtherSize1->isChecked());
-    QVERIFY(!w.N131->isChecked());
-    QCOMPARE(w.OtherSize1->text(), kOtherSize + QStringLiteral(" (6)"));
+    QVERIFY(ui.OtherSize1->isChecked());
+    QVERIFY(!ui.N131->isChecked());
+    QCOMPARE(ui.OtherSize1->text(), kOtherSize + QStringLiteral(" (6)"));
     QCOMPARE(w.RefreshCount(), before + 1);
     QCOMPARE(w.PreviewCanvas().fontSize(), 6);
 
     // A cancelled question changes nothing, whichever item was ticked.
     f.sizes.cancel();
     before = w.RefreshCount();
-    w.OtherSize1->trigger();
+    ui.OtherSize1->trigger();
     QCOMPARE(w.FFontSize, 6);
-    QVERIFY(w.OtherSize1->isChecked());
+    QVERIFY(ui.OtherSize1->isChecked());
     QCOMPARE(w.RefreshCount(), before);
-    w.N91->trigger();
-    QCOMPARE(w.OtherSize1->text(), kOtherSize);
+    ui.N91->trigger();
+    QCOMPARE(ui.OtherSize1->text(), kOtherSize);
     f.sizes.cancel();
-    w.OtherSize1->trigger();
+    ui.OtherSize1->trigger();
     QCOMPARE(w.FFontSize, 9);
-    QVERIFY(w.N91->isChecked());
-    QVERIFY(!w.OtherSize1->isChecked());
+    QVERIFY(ui.N91->isChecked());
+    QVERIFY(!ui.OtherSize1->isChecked());
     QCOMPARE(f.sizes.asked(), (QList<int>{13, 6, 9}));
 
     // The largest size, and the conversion draws at it as the program does.
     f.sizes.answer(255);
-    w.OtherSize1->trigger();
+    ui.OtherSize1->trigger();
     QCOMPARE(w.FFontSize, 255);
     QCOMPARE(w.CurrentJob().fontSize, 255);
     QCOMPARE(f.errors.texts(), QStringList());
@@ -485,13 +491,14 @@ void JobWindowTest::loadedSizePicksItsItem()
     testsupport::writeAll(path(dir, "s.xfc"), alphabetXml("size=\"" + QByteArray::number(size) + '"'));
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     f.sizes.answer(7);
-    w.OtherSize1->trigger();
+    ui.OtherSize1->trigger();
     load(f, path(dir, "s.xfc"));
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(w.FFontSize, size);
-    QCOMPARE(w.FontSizeGroup->checkedAction()->objectName(), item);
-    QCOMPARE(w.OtherSize1->text(), item == u"OtherSize1" ? kOtherSize + QStringLiteral(" (%1)").arg(size) : kOtherSize);
+    QCOMPARE(ui.FontSizeGroup->checkedAction()->objectName(), item);
+    QCOMPARE(ui.OtherSize1->text(), item == u"OtherSize1" ? kOtherSize + QStringLiteral(" (%1)").arg(size) : kOtherSize);
     QCOMPARE(f.sizes.asked().size(), 1); // a loaded size asks nothing
 }
 
@@ -552,11 +559,12 @@ void JobWindowTest::exportWidthsByFileType()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setPlainText(QStringLiteral("ab"));
-    w.Convert1->trigger();
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    ui.Convert1->trigger();
     // Before "Save Conversion" the table is named after the file it is exported to.
     f.chooser.answer(dir.filePath(typed), filter);
-    w.ExportWidths1->trigger();
+    ui.ExportWidths1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     const platform::FileDialogRequest& request = f.chooser.requests().constFirst();
     QCOMPARE(request.title, QStringLiteral("Export Widths"));
@@ -573,9 +581,9 @@ void JobWindowTest::exportWidthsByFileType()
 
     // After "Save Conversion", after the tile file.
     f.chooser.answer(dir.filePath(QStringLiteral("menu.bin")));
-    w.SaveConversiontoFile1->trigger();
+    ui.SaveConversiontoFile1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("again")), filter);
-    w.ExportWidths1->trigger();
+    ui.ExportWidths1->trigger();
     const QByteArray again =
         testsupport::readAll(dir.filePath(QStringLiteral("again.") + platform::filterExtension(conversion::widthTableFilter(), filter)));
     QCOMPARE(again, QByteArray(table).replace("t_widths", "menu_widths").replace("T_", "MENU_"));
@@ -613,7 +621,8 @@ void JobWindowTest::exportsNeedAPass()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    for (QAction* item : {w.ExportWidths1, w.ExportCharacterTable1, w.SaveTilesasPNG1}) {
+    const testsupport::WindowControls& ui = f.ui();
+    for (QAction* item : {ui.ExportWidths1, ui.ExportCharacterTable1, ui.SaveTilesasPNG1}) {
         f.errors.clear();
         item->trigger();
         QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("Convert first: no glyphs have been made to export")});
@@ -621,12 +630,12 @@ void JobWindowTest::exportsNeedAPass()
     QVERIFY(f.chooser.requests().isEmpty());
     // A pass over an empty memo makes an empty table.
     f.errors.clear();
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     QTemporaryDir dir;
     f.chooser.answer(dir.filePath(QStringLiteral("empty.tbl")));
-    w.ExportCharacterTable1->trigger();
+    ui.ExportCharacterTable1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("empty.h")), 3);
-    w.ExportWidths1->trigger();
+    ui.ExportWidths1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("empty.tbl"))), QByteArray());
     QVERIFY(testsupport::readAll(dir.filePath(QStringLiteral("empty.h"))).contains("#define EMPTY_GLYPH_COUNT 0\n"));
@@ -640,18 +649,19 @@ void JobWindowTest::characterTableWarning()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setPlainText(QStringLiteral("aba\nb"));
-    w.Convert1->trigger();
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setPlainText(QStringLiteral("aba\nb"));
+    ui.Convert1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("t")));
-    w.ExportCharacterTable1->trigger();
+    ui.ExportCharacterTable1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("t.tbl"))), QByteArray("00=a\n01=b\n"));
-    QCOMPARE(w.StatusBar1->PanelText(1),
+    QCOMPARE(ui.StatusBar1->PanelText(1),
              QStringLiteral("The character table keeps the first glyph of \"a\" (glyph 0; also 2), \"b\" (glyph 1; also 3)"));
     // The pass is what the table shows, whatever the memo holds since.
-    w.Charactersmemo->setPlainText(QStringLiteral("xyz"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("xyz"));
     f.chooser.answer(dir.filePath(QStringLiteral("u.tbl")));
-    w.ExportCharacterTable1->trigger();
+    ui.ExportCharacterTable1->trigger();
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("u.tbl"))), QByteArray("00=a\n01=b\n"));
 }
 
@@ -661,14 +671,15 @@ void JobWindowTest::cgramCommand()
     QVERIFY(QFile::copy(palette16(), path(dir, "p.pal")));
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.ConvertPaletteToSNESCGRAM1->trigger();
+    const testsupport::WindowControls& ui = f.ui();
+    ui.ConvertPaletteToSNESCGRAM1->trigger();
     QCOMPARE(f.errors.texts(),
              QStringList{QStringLiteral("No palette is loaded: open one with \"Open Palette File\" first")});
     QVERIFY(f.chooser.requests().isEmpty());
 
     openPalette(f, path(dir, "p.pal"));
     f.chooser.answer(path(dir, "colours"));
-    w.ConvertPaletteToSNESCGRAM1->trigger();
+    ui.ConvertPaletteToSNESCGRAM1->trigger();
     const platform::FileDialogRequest& request = f.chooser.requests().last();
     QCOMPARE(request.title, QStringLiteral("Save SNES CGRAM"));
     QCOMPARE(request.kind, platform::FileDialogRequest::Kind::Save);
@@ -677,13 +688,13 @@ void JobWindowTest::cgramCommand()
     QCOMPARE(testsupport::readAll(path(dir, "colours.cgr")).size(), 32);
     // The second file type gives its own extension.
     f.chooser.answer(path(dir, "colours"), 1);
-    w.ConvertPaletteToSNESCGRAM1->trigger();
+    ui.ConvertPaletteToSNESCGRAM1->trigger();
     QCOMPARE(testsupport::readAll(path(dir, "colours.bin")), testsupport::readAll(path(dir, "colours.cgr")));
     QCOMPARE(f.errors.texts().size(), 1);
 
     // Never over the palette in use.
     f.chooser.answer(path(dir, "p.pal"));
-    w.ConvertPaletteToSNESCGRAM1->trigger();
+    ui.ConvertPaletteToSNESCGRAM1->trigger();
     QCOMPARE(f.errors.last(),
              QStringLiteral("The CGRAM file would be written over the palette \"%1\"").arg(path(dir, "p.pal")));
     QCOMPARE(testsupport::readAll(path(dir, "p.pal")), testsupport::readAll(palette16()));
@@ -691,7 +702,7 @@ void JobWindowTest::cgramCommand()
     testsupport::writeAll(path(dir, "big.pal"), "JASC-PAL\n0100\n257\n" + QByteArray("0 0 0\n").repeated(257));
     openPalette(f, path(dir, "big.pal"));
     const qsizetype asked = f.chooser.requests().size();
-    w.ConvertPaletteToSNESCGRAM1->trigger();
+    ui.ConvertPaletteToSNESCGRAM1->trigger();
     QVERIFY(f.errors.last().startsWith(QStringLiteral("The palette has 257 entries")));
     QCOMPARE(f.chooser.requests().size(), asked);
 }

@@ -83,10 +83,11 @@ bool ownEnabled(QWidget* w)
 // controls enabled (the group box waits for the shadow tick).
 void givePalette(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     const testsupport::LayoutControls l(w);
     w.FPalette = std::make_unique<TPalette>(QStringList{QStringLiteral("248 248 248"), QStringLiteral("  0   0   0")});
-    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth,
-                                                      w.CBShadow, w.SPEX, w.SPEY, w.LblPalNr, l.Label1, l.Label3,
+    for (QWidget* c : std::initializer_list<QWidget*>{ui.ImageColorPalette, ui.CBFontType, ui.CBAlign, ui.CBDepth,
+                                                      ui.CBShadow, ui.SPEX, ui.SPEY, ui.LblPalNr, l.Label1, l.Label3,
                                                       l.Label4, l.Label5, l.Label6, l.Label8, l.Label9})
         c->setEnabled(true);
 }
@@ -95,9 +96,10 @@ void givePalette(TfomrMain& w)
 // coordinates.
 QMap<QString, QRect> placesOf(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     QMap<QString, QRect> places;
     for (QWidget* c : w.findChildren<QWidget*>()) {
-        if (!c->objectName().isEmpty() && c->isVisible() && c != w.TilesDock && !w.TilesDock->isAncestorOf(c))
+        if (!c->objectName().isEmpty() && c->isVisible() && c != ui.TilesDock && !ui.TilesDock->isAncestorOf(c))
             places.insert(c->objectName(), QRect(c->mapTo(&w, QPoint(0, 0)), c->size()));
     }
     return places;
@@ -136,8 +138,9 @@ void settle()
 // The status bar's panel of the conversion's reports.
 QLabel* reportPanel(TfomrMain& w)
 {
-    for (QLabel* label : w.StatusBar1->findChildren<QLabel*>()) {
-        if (label->text() == w.StatusBar1->PanelText(1))
+    const testsupport::WindowControls ui(w);
+    for (QLabel* label : ui.StatusBar1->findChildren<QLabel*>()) {
+        if (label->text() == ui.StatusBar1->PanelText(1))
             return label;
     }
     return nullptr;
@@ -170,14 +173,15 @@ bool showsWhole(QLabel* panel, TfomrMain& w)
 // sub-palette 0; and the text is white, which leaves no ink.
 void setUpThreeReports(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     QStringList lines = testsupport::greyPaletteLines(2);
     lines[16 + 4] = QStringLiteral("000 250 000");
     w.FPalette = std::make_unique<TPalette>(lines, 2);
-    w.LblColor->SetColor(platform::kWhite);
-    w.LblShdawColor->SetColor(0x00FA00u);
-    w.CBShadow->setChecked(true);
-    w.N2091->trigger();
-    w.Charactersmemo->setPlainText(QString(12, u'g'));
+    ui.LblColor->SetColor(platform::kWhite);
+    ui.LblShdawColor->SetColor(0x00FA00u);
+    ui.CBShadow->setChecked(true);
+    ui.N2091->trigger();
+    ui.Charactersmemo->setPlainText(QString(12, u'g'));
 }
 
 QWidget* focused()
@@ -317,6 +321,7 @@ void LayoutWindowTest::controls()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     auto* c = w.findChild<QWidget*>(name);
     QVERIFY2(c, qPrintable(name));
     QCOMPARE(QString::fromLatin1(c->metaObject()->className()), kind);
@@ -336,7 +341,7 @@ void LayoutWindowTest::controls()
     QCOMPARE(ownEnabled(c), enabledWithPalette);
     QCOMPARE(!c->isHidden(), shownWithPalette);
     // Ticking the shadow changes the group box only.
-    w.CBShadow->setChecked(true);
+    ui.CBShadow->setChecked(true);
     QCOMPARE(ownEnabled(c), name == QLatin1String("GroupBox1") ? true : enabledWithPalette);
     QCOMPARE(!c->isHidden(), shownWithPalette);
 }
@@ -345,11 +350,12 @@ void LayoutWindowTest::labelsFitBesideTheirFields()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
     // Each label ends before the field to its right begins, so no caption is cut off.
     const std::pair<QLabel*, QWidget*> pairs[] = {
-        {l.Label1, w.CBFontType}, {l.Label3, w.CBAlign}, {l.Label4, w.CBDepth}, {l.Label9, w.LblColor},
-        {l.Label5, w.SPEX},       {l.Label6, w.SPEY},    {l.Label8, w.LblShdawColor},
+        {l.Label1, ui.CBFontType}, {l.Label3, ui.CBAlign}, {l.Label4, ui.CBDepth}, {l.Label9, ui.LblColor},
+        {l.Label5, ui.SPEX},       {l.Label6, ui.SPEY},    {l.Label8, ui.LblShdawColor},
     };
     for (const auto& [label, field] : pairs)
         QVERIFY2(label->geometry().right() < field->x(),
@@ -357,26 +363,27 @@ void LayoutWindowTest::labelsFitBesideTheirFields()
                                 .arg(label->geometry().right()).arg(w.font().family())));
 
     // A label keeps its place and grows with a longer caption.
-    const QPoint at = w.LblPalNr->pos();
-    w.LblPalNr->setText(QStringLiteral("Palette Number : 15"));
-    QTRY_COMPARE(w.LblPalNr->size(), w.LblPalNr->sizeHint());
-    QVERIFY(w.LblPalNr->width() > w.LblPalNr->fontMetrics().horizontalAdvance(QStringLiteral("Palette Number")));
-    QCOMPARE(w.LblPalNr->pos(), at);
-    QCOMPARE(w.LblColor->size(), QSize(60, 17)); // the swatches keep their fixed size
+    const QPoint at = ui.LblPalNr->pos();
+    ui.LblPalNr->setText(QStringLiteral("Palette Number : 15"));
+    QTRY_COMPARE(ui.LblPalNr->size(), ui.LblPalNr->sizeHint());
+    QVERIFY(ui.LblPalNr->width() > ui.LblPalNr->fontMetrics().horizontalAdvance(QStringLiteral("Palette Number")));
+    QCOMPARE(ui.LblPalNr->pos(), at);
+    QCOMPARE(ui.LblColor->size(), QSize(60, 17)); // the swatches keep their fixed size
 }
 
 void LayoutWindowTest::statusBarPanels()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
     // Panel 0 (the colour under the pointer) is 100 wide; panel 1, the conversion's reports, takes
     // the rest of the bar; panel 2, the notes on the result, waits hidden for a note.
-    QCOMPARE(w.StatusBar1->PanelCount(), 3);
-    QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
-    QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > w.StatusBar1->width() - 100 - 20);
+    QCOMPARE(ui.StatusBar1->PanelCount(), 3);
+    QCOMPARE(ui.StatusBar1->PanelWidth(0), 100);
+    QTRY_VERIFY(ui.StatusBar1->PanelWidth(1) > ui.StatusBar1->width() - 100 - 20);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w.StatusBar1->PanelText(i), QString());
+        QCOMPARE(ui.StatusBar1->PanelText(i), QString());
     // The splitter lies directly on top of the status bar: its 3-pixel bar at 1, 502 in Panel1.
     QSplitterHandle* bar = l.Splitter2->handle(1);
     QVERIFY(bar);
@@ -398,7 +405,8 @@ void LayoutWindowTest::memoKeys()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QPlainTextEdit* memo = w.Charactersmemo;
+    const testsupport::WindowControls& ui = f.ui();
+    QPlainTextEdit* memo = ui.Charactersmemo;
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -449,7 +457,8 @@ void LayoutWindowTest::memoTakesNoTextWithCommandKeys()
     QFETCH(QString, typed);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QPlainTextEdit* memo = w.Charactersmemo;
+    const testsupport::WindowControls& ui = f.ui();
+    QPlainTextEdit* memo = ui.Charactersmemo;
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("ab"));
     QTest::sendKeyEvent(QTest::Click, memo, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
@@ -461,7 +470,7 @@ void LayoutWindowTest::memoTakesNoTextWithCommandKeys()
 void LayoutWindowTest::memoEditingKeysKeepWorking()
 {
     testsupport::WindowFixture f;
-    QPlainTextEdit* memo = f.w().Charactersmemo;
+    QPlainTextEdit* memo = f.ui().Charactersmemo;
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("ab"));
     const auto command = [&](Qt::Key key, char text) {
@@ -484,13 +493,14 @@ void LayoutWindowTest::accessKeysOpenMenusAndItems()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QPlainTextEdit* memo = w.Charactersmemo;
+    QPlainTextEdit* memo = ui.Charactersmemo;
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("ab"));
-    for (const auto& [key, menu] : {std::pair{Qt::Key_F, w.File1}, std::pair{Qt::Key_A, w.Actioan1},
-                                    std::pair{Qt::Key_O, w.Options1}}) {
+    for (const auto& [key, menu] : {std::pair{Qt::Key_F, ui.File1}, std::pair{Qt::Key_A, ui.Actioan1},
+                                    std::pair{Qt::Key_O, ui.Options1}}) {
         QTest::keyClick(memo, key, Qt::AltModifier);
         QVERIFY2(menu->isVisible(), qPrintable(menu->objectName()));
         QCOMPARE(QApplication::activePopupWidget(), menu);
@@ -502,7 +512,7 @@ void LayoutWindowTest::accessKeysOpenMenusAndItems()
     // Alt+F, then O: "Open Alphabeth File".
     f.chooser.cancel();
     QTest::keyClick(memo, Qt::Key_F, Qt::AltModifier);
-    QTest::keyClick(w.File1, Qt::Key_O);
+    QTest::keyClick(ui.File1, Qt::Key_O);
     QCOMPARE(f.chooser.requests().size(), 1);
     QCOMPARE(f.chooser.requests().constFirst().title, QStringLiteral("Open Alphabet File"));
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab"));
@@ -513,7 +523,8 @@ void LayoutWindowTest::memoScrollsToLinesBelowItsHeight()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    QPlainTextEdit* memo = w.Charactersmemo;
+    const testsupport::WindowControls& ui = f.ui();
+    QPlainTextEdit* memo = ui.Charactersmemo;
     QStringList twenty;
     for (int i = 0; i < 20; ++i)
         twenty << QStringLiteral("line %1").arg(i);
@@ -535,40 +546,41 @@ void LayoutWindowTest::resizeRules()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
-    const QPoint shadowAt = w.CBShadow->pos();
+    const QPoint shadowAt = ui.CBShadow->pos();
     w.resize(w.width() + 200, w.height() + 150);
     QTRY_COMPARE(w.centralWidget()->size(), QSize(999, 830));
 
-    QCOMPARE(w.FontList->size(), QSize(433, 830));
+    QCOMPARE(ui.FontList->size(), QSize(433, 830));
     QCOMPARE(placeIn(l.Panel1, &w, w), QPoint(436, 0));
     QCOMPARE(l.Panel1->size(), QSize(563, 830));
-    QCOMPARE(placeIn(w.ImageFont, l.Panel1, w), QPoint(1, 1));
-    QCOMPARE(w.ImageFont->size(), QSize(384, 501));
+    QCOMPARE(placeIn(ui.ImageFont, l.Panel1, w), QPoint(1, 1));
+    QCOMPARE(ui.ImageFont->size(), QSize(384, 501));
     QCOMPARE(placeIn(l.Panel2, l.Panel1, w), QPoint(385, 1));
     QCOMPARE(l.Panel2->size(), QSize(177, 501));
-    QCOMPARE(placeIn(w.StatusBar1, l.Panel1, w), QPoint(1, 505));
-    QCOMPARE(w.StatusBar1->size(), QSize(561, 19));
-    QCOMPARE(placeIn(w.Charactersmemo, l.Panel1, w), QPoint(1, 524));
-    QCOMPARE(w.Charactersmemo->size(), QSize(561, 305));
-    QCOMPARE(w.CBShadow->pos(), shadowAt);
+    QCOMPARE(placeIn(ui.StatusBar1, l.Panel1, w), QPoint(1, 505));
+    QCOMPARE(ui.StatusBar1->size(), QSize(561, 19));
+    QCOMPARE(placeIn(ui.Charactersmemo, l.Panel1, w), QPoint(1, 524));
+    QCOMPARE(ui.Charactersmemo->size(), QSize(561, 305));
+    QCOMPARE(ui.CBShadow->pos(), shadowAt);
     QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
 
     // Dragging the lower splitter up gives the memo more height; the status bar keeps its own, and
     // the settings scroll.
     l.Splitter2->setSizes({l.Splitter2->sizes().at(0) - 30, l.Splitter2->sizes().at(1) + 30});
-    QCOMPARE(w.StatusBar1->height(), 19);
-    QCOMPARE(w.Charactersmemo->height(), 335);
-    QCOMPARE(w.ImageFont->height(), 471);
+    QCOMPARE(ui.StatusBar1->height(), 19);
+    QCOMPARE(ui.Charactersmemo->height(), 335);
+    QCOMPARE(ui.ImageFont->height(), 471);
     QCOMPARE(l.ScrollBox1->height(), 471);
     QCOMPARE(l.Panel2->height(), 501);
     // Dragged down, it stops where the upper area has its designed height.
     l.Splitter2->setSizes({l.Splitter2->sizes().at(0) + 100, l.Splitter2->sizes().at(1) - 100});
-    QCOMPARE(w.ImageFont->height(), 501);
-    QCOMPARE(w.Charactersmemo->height(), 305);
+    QCOMPARE(ui.ImageFont->height(), 501);
+    QCOMPARE(ui.Charactersmemo->height(), 305);
     // Dragging the left splitter changes the font list's width.
     l.Splitter1->setSizes({300, l.Splitter1->sizes().at(1) + 133});
-    QCOMPARE(w.FontList->width(), 300);
+    QCOMPARE(ui.FontList->width(), 300);
 }
 
 // A lower window takes its height from the preview and the settings alone: the settings scroll, the
@@ -577,18 +589,19 @@ void LayoutWindowTest::shrinkingTakesHeightFromTheUpperArea()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
     w.resize(w.width(), w.height() - 200);
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 480));
-    QCOMPARE(w.FontList->size(), QSize(233, 480));
-    QCOMPARE(w.ImageFont->size(), QSize(384, 301));
+    QCOMPARE(ui.FontList->size(), QSize(233, 480));
+    QCOMPARE(ui.ImageFont->size(), QSize(384, 301));
     QCOMPARE(l.ScrollBox1->height(), 301);
     QCOMPARE(l.Panel2->height(), 501);
-    QCOMPARE(w.StatusBar1->height(), 19);
-    QCOMPARE(w.Charactersmemo->height(), 155);
+    QCOMPARE(ui.StatusBar1->height(), 19);
+    QCOMPARE(ui.Charactersmemo->height(), 155);
     QCOMPARE(w.PreviewCanvas().image().size(), QSize(384, 501));
 
-    w.ShowGrid1->trigger();
+    ui.ShowGrid1->trigger();
     const platform::Canvas& canvas = w.PreviewCanvas();
     QCOMPARE(canvas.pixel(3, 296), platform::Color(0xC0C0C0u)); // the last line the image shows
     QCOMPARE(canvas.pixel(3, 304), platform::kWhite);           // below it nothing is drawn
@@ -602,37 +615,38 @@ void LayoutWindowTest::reportsLeaveTheLayoutAsItWas()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpThreeReports(w);
     settle();
     const QMap<QString, QRect> before = placesOf(w);
 
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     settle();
     QCOMPARE(f.errors.texts(), QStringList());
-    QCOMPARE(w.StatusBar1->PanelText(1).count(u'\n'), 2);
+    QCOMPARE(ui.StatusBar1->PanelText(1).count(u'\n'), 2);
     const QMap<QString, QRect> reported = placesOf(w);
     for (auto at = before.begin(); at != before.end(); ++at) {
         QWidget* c = w.findChild<QWidget*>(at.key());
-        if (c != w.Charactersmemo && !w.Charactersmemo->isAncestorOf(c) && c != w.StatusBar1
-            && !w.StatusBar1->isAncestorOf(c))
+        if (c != ui.Charactersmemo && !ui.Charactersmemo->isAncestorOf(c) && c != ui.StatusBar1
+            && !ui.StatusBar1->isAncestorOf(c))
             QVERIFY2(reported.value(at.key()) == at.value(), qPrintable(at.key()));
     }
-    QVERIFY(w.StatusBar1->height() > TStatusBar::kMinimumHeight);
-    QCOMPARE(w.StatusBar1->height() + w.Charactersmemo->height(), 174);
+    QVERIFY(ui.StatusBar1->height() > TStatusBar::kMinimumHeight);
+    QCOMPARE(ui.StatusBar1->height() + ui.Charactersmemo->height(), 174);
 
     for (int pass = 2; pass <= 20; ++pass) {
-        w.Convert1->trigger();
+        ui.Convert1->trigger();
         settle();
     }
     comparePlaces(placesOf(w), reported);
 
-    w.LblColor->SetColor(platform::kBlack);
-    w.CBShadow->setChecked(false);
-    w.N131->trigger();
-    w.Charactersmemo->setPlainText(QStringLiteral("ok"));
-    w.Convert1->trigger();
+    ui.LblColor->SetColor(platform::kBlack);
+    ui.CBShadow->setChecked(false);
+    ui.N131->trigger();
+    ui.Charactersmemo->setPlainText(QStringLiteral("ok"));
+    ui.Convert1->trigger();
     settle();
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
     comparePlaces(placesOf(w), before);
 }
 
@@ -655,18 +669,19 @@ void LayoutWindowTest::reportsShowWhole()
     QFETCH(bool, stale);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.resize(size.width(), size.height() + w.menuBar()->height());
     setUpThreeReports(w);
     for (const char32_t c : std::u32string_view(U"vwxyz"))
         w.FWidthOverrides.set(c, 3);
     settle();
-    const int previewHeight = w.ImageFont->height();
-    w.Convert1->trigger();
+    const int previewHeight = ui.ImageFont->height();
+    ui.Convert1->trigger();
     settle();
     if (stale) {
-        w.Charactersmemo->appendPlainText(QStringLiteral("A"));
+        ui.Charactersmemo->appendPlainText(QStringLiteral("A"));
         settle();
-        QCOMPARE(w.StatusBar1->PanelText(TfomrMain::kNotesPanel), QStringLiteral("Changed since the last Convert"));
+        QCOMPARE(ui.StatusBar1->PanelText(TfomrMain::kNotesPanel), QStringLiteral("Changed since the last Convert"));
     }
     QLabel* panel = reportPanel(w);
     QVERIFY(panel);
@@ -674,9 +689,9 @@ void LayoutWindowTest::reportsShowWhole()
     QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text().section(u'\n', 3)) > panel->width());
     QVERIFY2(showsWhole(panel, w), qPrintable(QStringLiteral("%1 x %2: %3").arg(panel->width()).arg(panel->height())
                                                    .arg(panel->text())));
-    QCOMPARE(shownPart(w.Charactersmemo, &w).size(), w.Charactersmemo->size());
-    QVERIFY(w.Charactersmemo->height() >= w.Charactersmemo->minimumHeight());
-    QCOMPARE(w.ImageFont->height(), previewHeight);
+    QCOMPARE(shownPart(ui.Charactersmemo, &w).size(), ui.Charactersmemo->size());
+    QVERIFY(ui.Charactersmemo->height() >= ui.Charactersmemo->minimumHeight());
+    QCOMPARE(ui.ImageFont->height(), previewHeight);
 }
 
 // A panel that comes and goes beside the reports, such as the tile under the pointer, leaves the
@@ -685,11 +700,12 @@ void LayoutWindowTest::reportsKeepTheirHeightBesideAPanelThatComesAndGoes()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUpThreeReports(w);
-    w.Convert1->trigger();
-    w.Tiles1->trigger();
+    ui.Convert1->trigger();
+    ui.Tiles1->trigger();
     settle();
-    const int height = w.StatusBar1->height();
+    const int height = ui.StatusBar1->height();
     QVERIFY(height > TStatusBar::kMinimumHeight);
     const QMap<QString, QRect> places = placesOf(w);
     auto* view = testsupport::control<TPictureView>(w, "TileView");
@@ -697,13 +713,13 @@ void LayoutWindowTest::reportsKeepTheirHeightBesideAPanelThatComesAndGoes()
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     settle();
-    QVERIFY(!w.StatusBar1->PanelText(3).isEmpty());
-    QVERIFY(w.StatusBar1->PanelWidth(1) < 300);
-    QCOMPARE(w.StatusBar1->height(), height);
+    QVERIFY(!ui.StatusBar1->PanelText(3).isEmpty());
+    QVERIFY(ui.StatusBar1->PanelWidth(1) < 300);
+    QCOMPARE(ui.StatusBar1->height(), height);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &leave);
     settle();
-    QCOMPARE(w.StatusBar1->PanelText(3), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(3), QString());
     comparePlaces(placesOf(w), places);
 }
 
@@ -713,18 +729,19 @@ void LayoutWindowTest::smallWindowKeepsEverySettingInReach()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
     givePalette(w);
-    w.CBShadow->setChecked(true);
+    ui.CBShadow->setChecked(true);
     w.resize(636, 450);
     settle();
     QCOMPARE(w.size(), QSize(636, 450));
-    QList<QWidget*> settings{w.ImageColorPalette};
+    QList<QWidget*> settings{ui.ImageColorPalette};
     for (QWidget* c : l.Panel2->findChildren<QWidget*>()) {
         if (!c->objectName().isEmpty() && c->isVisibleTo(l.Panel2))
             settings << c;
     }
-    QVERIFY(settings.contains(w.GroupBox1) && settings.contains(w.SPEY) && settings.contains(w.LblShdawColor));
+    QVERIFY(settings.contains(ui.GroupBox1) && settings.contains(ui.SPEY) && settings.contains(ui.LblShdawColor));
     for (QWidget* c : std::as_const(settings)) {
         for (QWidget* p = c->parentWidget(); p; p = p->parentWidget()) {
             if (auto* scroll = qobject_cast<QScrollArea*>(p))
@@ -737,10 +754,10 @@ void LayoutWindowTest::smallWindowKeepsEverySettingInReach()
                                 .arg(c->width()).arg(c->height())));
     }
     // The last of them takes typed values there.
-    w.SPEY->setFocus();
-    w.SPEY->SetText(QString());
-    QTest::keyClicks(w.SPEY, QStringLiteral("3"));
-    QCOMPARE(w.SPEY->Value(), 3);
+    ui.SPEY->setFocus();
+    ui.SPEY->SetText(QString());
+    QTest::keyClicks(ui.SPEY, QStringLiteral("3"));
+    QCOMPARE(ui.SPEY->Value(), 3);
 }
 
 void LayoutWindowTest::tabOrder_data()
@@ -769,13 +786,14 @@ void LayoutWindowTest::tabOrder()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     if (palette)
         givePalette(w);
-    w.CBShadow->setChecked(shadow);
+    ui.CBShadow->setChecked(shadow);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.FontList->setFocus();
-    QTRY_VERIFY(hasFocus(w.FontList));
+    ui.FontList->setFocus();
+    QTRY_VERIFY(hasFocus(ui.FontList));
     for (const QString& name : order) {
         QTest::keyClick(focused(), Qt::Key_Tab);
         auto* expected = w.findChild<QWidget*>(name);
@@ -887,10 +905,11 @@ void LayoutWindowTest::convertItemRunsItsHandler()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.Charactersmemo->setPlainText(QStringLiteral("AB"));
+    const testsupport::WindowControls& ui = f.ui();
+    ui.Charactersmemo->setPlainText(QStringLiteral("AB"));
     QVERIFY(!w.FConversion);
     // "Convert" shows no dialog; it converts the memo's characters.
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     QVERIFY(f.chooser.requests().isEmpty());
     QCOMPARE(f.errors.texts(), QStringList());
     QVERIFY(w.FConversion);
@@ -903,28 +922,29 @@ void LayoutWindowTest::previewPopup()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     givePalette(w);
     const QPoint at(40, 30);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.ImageFont->mapToGlobal(at));
-    QApplication::sendEvent(w.ImageFont, &event);
-    QTRY_VERIFY(w.PMGraphPreview->isVisible());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, ui.ImageFont->mapToGlobal(at));
+    QApplication::sendEvent(ui.ImageFont, &event);
+    QTRY_VERIFY(ui.PMGraphPreview->isVisible());
 
-    const QList<QAction*> top = w.PMGraphPreview->actions();
+    const QList<QAction*> top = ui.PMGraphPreview->actions();
     QCOMPARE(top.size(), 1);
     QCOMPARE(top.constFirst()->text(), QStringLiteral("Size..."));
-    QCOMPARE(top.constFirst()->menu(), w.Font1);
+    QCOMPARE(top.constFirst()->menu(), ui.Font1);
     QStringList shown;
-    for (QAction* a : w.Font1->actions()) {
+    for (QAction* a : ui.Font1->actions()) {
         QVERIFY(a->isCheckable());
-        QCOMPARE(a->actionGroup(), w.FontSizeGroup);
+        QCOMPARE(a->actionGroup(), ui.FontSizeGroup);
         if (a->isVisible())
             shown.append(a->text());
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("13"),
                                  QStringLiteral("Other Size\u2026")}));
-    QVERIFY(w.N131->isChecked());
-    QVERIFY(w.FontSizeGroup->isExclusive());
-    w.PMGraphPreview->close();
+    QVERIFY(ui.N131->isChecked());
+    QVERIFY(ui.FontSizeGroup->isExclusive());
+    ui.PMGraphPreview->close();
 }
 
 void LayoutWindowTest::sizeItemsRunTheirHandlers_data()
@@ -946,17 +966,18 @@ void LayoutWindowTest::sizeItemsRunTheirHandlers()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     auto* a = w.findChild<QAction*>(item);
     QVERIFY(a);
-    QVERIFY(w.Font1->actions().contains(a));
+    QVERIFY(ui.Font1->actions().contains(a));
     a->trigger();
     QCOMPARE(int(w.FFontSize), size);
     QCOMPARE(w.RefreshCount(), 1);
-    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+    QCOMPARE(ui.FontSizeGroup->checkedAction(), a);
     // Chosen again, it stays checked and redraws again.
     a->trigger();
     QCOMPARE(int(w.FFontSize), size);
-    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+    QCOMPARE(ui.FontSizeGroup->checkedAction(), a);
     QCOMPARE(w.RefreshCount(), 2);
 
     // The handler checks its own item, the hidden ones too, which no menu shows.
@@ -967,12 +988,12 @@ void LayoutWindowTest::sizeItemsRunTheirHandlers()
                                            {QStringLiteral("N141"), &TfomrMain::N141Click},
                                            {QStringLiteral("N171"), &TfomrMain::N171Click},
                                            {QStringLiteral("N2091"), &TfomrMain::N2091Click}};
-    QAction* other = a == w.N91 ? w.N101 : w.N91;
+    QAction* other = a == ui.N91 ? ui.N101 : ui.N91;
     other->trigger();
-    QCOMPARE(w.FontSizeGroup->checkedAction(), other);
+    QCOMPARE(ui.FontSizeGroup->checkedAction(), other);
     (w.*handlers.value(item))(a);
     QCOMPARE(int(w.FFontSize), size);
-    QCOMPARE(w.FontSizeGroup->checkedAction(), a);
+    QCOMPARE(ui.FontSizeGroup->checkedAction(), a);
     QCOMPARE(w.RefreshCount(), 4);
 }
 

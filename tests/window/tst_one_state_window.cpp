@@ -230,7 +230,7 @@ void pickItem(TComboBox* list, int item)
 
 class Driver {
 public:
-    Driver(testsupport::WindowFixture& f, const QString& folder) : m_f(f), m_w(f.w()), m_folder(folder) {}
+    Driver(testsupport::WindowFixture& f, const QString& folder) : m_f(f), m_w(f.w()), m_ui(f.ui()), m_folder(folder) {}
 
     void run(const Step& s)
     {
@@ -249,59 +249,59 @@ public:
         }
         case Step::OpenPalette:
             m_f.chooser.answer(palettes().value(s.a));
-            m_w.OpenPaletteFile1->trigger();
+            m_ui.OpenPaletteFile1->trigger();
             break;
         case Step::LeftClick:
         case Step::RightClick:
-            if (m_w.ImageColorPalette->isEnabled())
-                QTest::mouseClick(m_w.ImageColorPalette, s.kind == Step::LeftClick ? Qt::LeftButton : Qt::RightButton,
+            if (m_ui.ImageColorPalette->isEnabled())
+                QTest::mouseClick(m_ui.ImageColorPalette, s.kind == Step::LeftClick ? Qt::LeftButton : Qt::RightButton,
                                   {}, QPoint(s.a, s.b));
             break;
         case Step::PickDepth:
-            if (m_w.CBDepth->isEnabled())
-                pickItem(m_w.CBDepth, s.a);
+            if (m_ui.CBDepth->isEnabled())
+                pickItem(m_ui.CBDepth, s.a);
             break;
         case Step::TypeDepth:
-            if (m_w.CBDepth->isEnabled())
-                typeInto(m_w.CBDepth->lineEdit(), s.text);
+            if (m_ui.CBDepth->isEnabled())
+                typeInto(m_ui.CBDepth->lineEdit(), s.text);
             break;
         case Step::PickAlign:
-            if (m_w.CBAlign->isEnabled())
-                pickItem(m_w.CBAlign, s.a);
+            if (m_ui.CBAlign->isEnabled())
+                pickItem(m_ui.CBAlign, s.a);
             break;
         case Step::TypeAlign:
-            if (m_w.CBAlign->isEnabled())
-                typeInto(m_w.CBAlign->lineEdit(), s.text);
+            if (m_ui.CBAlign->isEnabled())
+                typeInto(m_ui.CBAlign->lineEdit(), s.text);
             break;
         case Step::PlaneOrder:
-            m_w.SNES4BppPlaneOrder1->trigger();
+            m_ui.SNES4BppPlaneOrder1->trigger();
             break;
         case Step::Size:
             if (s.a == 9)
-                m_w.N91->trigger();
+                m_ui.N91->trigger();
             else if (s.a == 10)
-                m_w.N101->trigger();
+                m_ui.N101->trigger();
             else if (s.a == 13)
-                m_w.N131->trigger();
+                m_ui.N131->trigger();
             else {
                 m_f.sizes.answer(s.a);
-                m_w.OtherSize1->trigger();
+                m_ui.OtherSize1->trigger();
             }
             break;
         case Step::Font: {
             const int row = m_f.fontIndex(families().value(s.a));
             if (row >= 0)
-                m_w.FontList->setCurrentRow(row);
+                m_ui.FontList->setCurrentRow(row);
             break;
         }
         case Step::Shadow:
-            if (m_w.CBShadow->isEnabled())
-                m_w.CBShadow->click();
+            if (m_ui.CBShadow->isEnabled())
+                m_ui.CBShadow->click();
             break;
         case Step::OffsetX:
         case Step::OffsetY: {
-            TSpinEdit* field = s.kind == Step::OffsetX ? m_w.SPEX : m_w.SPEY;
-            if (m_w.GroupBox1->isEnabled() && field->isEnabled())
+            TSpinEdit* field = s.kind == Step::OffsetX ? m_ui.SPEX : m_ui.SPEY;
+            if (m_ui.GroupBox1->isEnabled() && field->isEnabled())
                 typeInto(field->findChild<QLineEdit*>(), s.text);
             break;
         }
@@ -309,9 +309,9 @@ public:
             const conversion::TileMap& map = m_w.LastTileMap();
             if (!map.made || map.glyphs.empty())
                 break;
-            if (!m_w.Tiles1->isChecked())
-                m_w.Tiles1->trigger();
-            m_w.TilesDock->SelectGlyph(std::int32_t(std::size_t(s.a) % map.glyphs.size()));
+            if (!m_ui.Tiles1->isChecked())
+                m_ui.Tiles1->trigger();
+            m_ui.TilesDock->SelectGlyph(std::int32_t(std::size_t(s.a) % map.glyphs.size()));
             testsupport::control<QSpinBox>(m_w, "SEGlyphWidth")->setValue(s.b);
             break;
         }
@@ -319,34 +319,35 @@ public:
             if (s.a < 0 && m_saved.isEmpty())
                 break;
             m_f.chooser.answer(s.a < 0 ? m_saved : alphabetFiles().value(s.a));
-            m_w.Open1->trigger();
+            m_ui.Open1->trigger();
             break;
         case Step::SaveAlphabet:
             m_saved = m_folder + QStringLiteral("/saved%1.xfc").arg(++m_saves);
             m_f.chooser.answer(m_saved);
-            m_w.SaveAlphabettoFile1->trigger();
+            m_ui.SaveAlphabettoFile1->trigger();
             break;
         case Step::Convert:
-            m_w.Convert1->trigger();
+            m_ui.Convert1->trigger();
             break;
         }
         // The input focus leaves the field the step typed into, as the next step's click takes it.
-        m_w.FontList->setFocus();
+        m_ui.FontList->setFocus();
     }
 
 private:
     // The memo's cursor after `characters` characters, counted round the memo's text.
     QTextCursor at(int characters) const
     {
-        QTextCursor cursor = m_w.Charactersmemo->textCursor();
+        QTextCursor cursor = m_ui.Charactersmemo->textCursor();
         cursor.movePosition(QTextCursor::Start);
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor,
-                            characters % (int(m_w.Charactersmemo->toPlainText().size()) + 1));
+                            characters % (int(m_ui.Charactersmemo->toPlainText().size()) + 1));
         return cursor;
     }
 
     testsupport::WindowFixture& m_f;
     TfomrMain& m_w;
+    const testsupport::WindowControls& m_ui;
     QString m_folder;
     QString m_saved;
     int m_saves = 0;
@@ -365,6 +366,7 @@ QString difference(const Sequence& sequence)
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     Driver driver(f, dir.path());
     for (const Step& s : sequence)
         driver.run(s);
@@ -372,7 +374,7 @@ QString difference(const Sequence& sequence)
     f.errors.clear();
     f.convertAndSave(dir.filePath(QStringLiteral("win.bin")));
     f.chooser.answer(dir.filePath(QStringLiteral("job.xfc")));
-    w.SaveAlphabettoFile1->trigger();
+    ui.SaveAlphabettoFile1->trigger();
     if (!f.errors.texts().isEmpty())
         return QStringLiteral("the window reported: ") + f.errors.texts().join(QStringLiteral(" / "));
 

@@ -25,9 +25,10 @@ QString pal(const QString& name)
 // The controls a loaded palette enables.
 QList<QWidget*> paletteControls(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     const testsupport::LayoutControls l(w);
-    return {l.Label1, l.Label3, l.Label4, l.Label5, l.Label6, l.Label8, l.Label9, w.CBShadow, w.LblPalNr,
-            w.SPEX,   w.SPEY,   w.ImageColorPalette, w.CBFontType, w.CBAlign, w.CBDepth};
+    return {l.Label1, l.Label3, l.Label4, l.Label5, l.Label6, l.Label8, l.Label9, ui.CBShadow, ui.LblPalNr,
+            ui.SPEX,   ui.SPEY,   ui.ImageColorPalette, ui.CBFontType, ui.CBAlign, ui.CBDepth};
 }
 
 // A control's own enabled flag, whatever its parents say (the offset fields sit in a group box that
@@ -40,7 +41,7 @@ bool ownEnabled(const QWidget* control)
 void openPalette(testsupport::WindowFixture& f, const QString& path)
 {
     f.chooser.answer(path);
-    f.w().OpenPaletteFile1->trigger();
+    f.ui().OpenPaletteFile1->trigger();
 }
 
 // Types text over the whole text of a drop-down list, as a user does.
@@ -77,6 +78,7 @@ void PaletteWindowTest::openEnablesControls()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
     for (QWidget* control : paletteControls(w))
         QVERIFY2(!ownEnabled(control), qPrintable(control->objectName()));
@@ -94,31 +96,32 @@ void PaletteWindowTest::openEnablesControls()
 
     for (QWidget* control : paletteControls(w))
         QVERIFY2(ownEnabled(control), qPrintable(control->objectName()));
-    QVERIFY(w.ImageColorPalette->isEnabled());
-    QVERIFY(w.CBDepth->isEnabled());
-    QVERIFY(!w.GroupBox1->isEnabled());
-    QVERIFY(!ownEnabled(w.LblShdawColor));
+    QVERIFY(ui.ImageColorPalette->isEnabled());
+    QVERIFY(ui.CBDepth->isEnabled());
+    QVERIFY(!ui.GroupBox1->isEnabled());
+    QVERIFY(!ownEnabled(ui.LblShdawColor));
     QVERIFY(!l.Label1->isVisible());
-    QVERIFY(!w.CBFontType->isVisible());
-    QCOMPARE(w.CBDepth->ItemIndex(), 0);
+    QVERIFY(!ui.CBFontType->isVisible());
+    QCOMPARE(ui.CBDepth->ItemIndex(), 0);
 }
 
 void PaletteWindowTest::cancelChangesNothing()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     f.chooser.cancel();
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     QVERIFY(!w.FPalette);
-    QVERIFY(!ownEnabled(w.CBDepth));
+    QVERIFY(!ownEnabled(ui.CBDepth));
 
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
     const TPalette* before = w.FPalette.get();
     f.chooser.cancel();
-    w.OpenPaletteFile1->trigger();
+    ui.OpenPaletteFile1->trigger();
     QCOMPARE(w.FPalette.get(), before);
     QCOMPARE(w.FPalette->Count(), 16);
-    QVERIFY(ownEnabled(w.CBDepth));
+    QVERIFY(ownEnabled(ui.CBDepth));
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(f.chooser.pending(), 0);
 }
@@ -141,8 +144,9 @@ void PaletteWindowTest::failedOpenKeepsPalette()
     QFETCH(QString, error);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     openPalette(f, pal(QStringLiteral("fixed256_crlf.pal")));
-    typeInto(w.CBDepth, QStringLiteral("4"));
+    typeInto(ui.CBDepth, QStringLiteral("4"));
     QCOMPARE(w.FPalette->Depth(), 2);
     const TPalette* before = w.FPalette.get();
 
@@ -154,11 +158,11 @@ void PaletteWindowTest::failedOpenKeepsPalette()
     QCOMPARE(w.FPalette->Depth(), 2);
 
     // The old palette goes on working: the depth list, a swatch click, the conversion.
-    typeInto(w.CBDepth, QStringLiteral("2"));
+    typeInto(ui.CBDepth, QStringLiteral("2"));
     QCOMPARE(w.FPalette->Depth(), 1);
     QCOMPARE(w.FPalette->GetColor(255), 0xF800FF);
     const int refreshes = w.RefreshCount();
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(15, 5));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint(15, 5));
     QCOMPARE(w.RefreshCount(), refreshes + 1);
     QCOMPARE(f.errors.texts().size(), 1);
 }
@@ -211,38 +215,40 @@ void PaletteWindowTest::newPaletteTakesDepthSelection()
     QFETCH(int, depth);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
-    w.CBDepth->SetItemIndex(before);
-    w.CBDepthChange(w.CBDepth);
-    w.CBDepth->SetItemIndex(item);   // as a loaded alphabet file may leave it
+    ui.CBDepth->SetItemIndex(before);
+    w.CBDepthChange(ui.CBDepth);
+    ui.CBDepth->SetItemIndex(item);   // as a loaded alphabet file may leave it
     openPalette(f, pal(QStringLiteral("variable16.pal")));
     QCOMPARE(int(w.FPalette->Depth()), depth);
-    QCOMPARE(w.CBDepth->ItemIndex(), item);
+    QCOMPARE(ui.CBDepth->ItemIndex(), item);
 }
 
 void PaletteWindowTest::depthList()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(7));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(7));
     QCOMPARE(w.FPaletteNumber, 3);
     const int refreshes = w.RefreshCount();
 
     // The sub-palette follows the entry picked, 7, to each depth: 7 / 16, 7 / 4, 7 / 2.
-    typeInto(w.CBDepth, QStringLiteral("4"));
-    QCOMPARE(w.CBDepth->ItemIndex(), 2);
+    typeInto(ui.CBDepth, QStringLiteral("4"));
+    QCOMPARE(ui.CBDepth->ItemIndex(), 2);
     QCOMPARE(w.FPalette->Depth(), 2);
     QCOMPARE(w.FPaletteNumber, 0);
-    typeInto(w.CBDepth, QStringLiteral("x"));   // begins no item: no change
-    QCOMPARE(w.CBDepth->ItemIndex(), -1);
+    typeInto(ui.CBDepth, QStringLiteral("x"));   // begins no item: no change
+    QCOMPARE(ui.CBDepth->ItemIndex(), -1);
     QCOMPARE(w.FPalette->Depth(), 2);
     QCOMPARE(w.FPaletteNumber, 0);
-    typeInto(w.CBDepth, QStringLiteral("2"));
+    typeInto(ui.CBDepth, QStringLiteral("2"));
     QCOMPARE(w.FPalette->Depth(), 1);
     QCOMPARE(w.FPaletteNumber, 1);
-    QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Number : 1"));
-    typeInto(w.CBDepth, QStringLiteral("1b"));
+    QCOMPARE(ui.LblPalNr->text(), QStringLiteral("Palette Number : 1"));
+    typeInto(ui.CBDepth, QStringLiteral("1b"));
     QCOMPARE(w.FPalette->Depth(), 0);
     QCOMPARE(w.FPaletteNumber, 3);
     QCOMPARE(int(w.FSelectedColorIndex), 7);
@@ -257,17 +263,18 @@ void PaletteWindowTest::typedTextThatNamesNoItemGivesWay()
     // with, as "Save Alphabeth" keeps it.
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
-    typeInto(w.CBDepth, QStringLiteral("4"));
-    typeInto(w.CBAlign, QStringLiteral("t"));
+    typeInto(ui.CBDepth, QStringLiteral("4"));
+    typeInto(ui.CBAlign, QStringLiteral("t"));
     for (const auto& [list, typed, item, text] :
-         {std::tuple{w.CBDepth, QStringLiteral("8Bpp"), 2, QStringLiteral("4Bpp")},
-          std::tuple{w.CBAlign, QStringLiteral("x"), 0, QStringLiteral("Top")}}) {
+         {std::tuple{ui.CBDepth, QStringLiteral("8Bpp"), 2, QStringLiteral("4Bpp")},
+          std::tuple{ui.CBAlign, QStringLiteral("x"), 0, QStringLiteral("Top")}}) {
         list->lineEdit()->setFocus();
         typeInto(list, typed);
         QCOMPARE(list->ItemIndex(), -1);
         QCOMPARE(list->currentText(), typed);
-        w.FontList->setFocus(); // the focus leaves the list
+        ui.FontList->setFocus(); // the focus leaves the list
         QCOMPARE(list->ItemIndex(), item);
         QCOMPARE(list->currentText(), text);
     }
@@ -280,31 +287,32 @@ void PaletteWindowTest::coloursFollowThePickedEntries()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const auto expectColours = [&](int text, int shadow, int paletteNumber) {
         const auto textColour = platform::Color(w.FPalette->GetColor(std::uint16_t(text)));
         const auto shadowColour = platform::Color(w.FPalette->GetColor(std::uint16_t(shadow)));
-        QCOMPARE(w.LblColor->Color(), textColour);
-        QCOMPARE(w.LblColor->toolTip(), platform::colorText(textColour));
+        QCOMPARE(ui.LblColor->Color(), textColour);
+        QCOMPARE(ui.LblColor->toolTip(), platform::colorText(textColour));
         QCOMPARE(w.PreviewCanvas().fontColor(), textColour);
-        QCOMPARE(w.LblShdawColor->Color(), shadowColour);
+        QCOMPARE(ui.LblShdawColor->Color(), shadowColour);
         QCOMPARE(int(w.FSelectedColorIndex), text);
         QCOMPARE(int(w.FPaletteNumber), paletteNumber);
-        QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Number : %1").arg(paletteNumber));
+        QCOMPARE(ui.LblPalNr->text(), QStringLiteral("Palette Number : %1").arg(paletteNumber));
     };
 
     // Nothing picked: entries 1 and 2, as vellomar-convert takes them.
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
     expectColours(1, 2, 0);
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(5));
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(9));
-    typeInto(w.CBDepth, QStringLiteral("2"));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(5));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {}, testsupport::swatchPoint(9));
+    typeInto(ui.CBDepth, QStringLiteral("2"));
     expectColours(5, 9, 1);
 
     // Another palette: the same entries, in its colours.
     openPalette(f, pal(QStringLiteral("real_tileset_crlf.pal")));
     expectColours(5, 9, 1);
-    QVERIFY(w.LblColor->Color() != platform::Color(TPalette(pal(QStringLiteral("fixed16.pal")), 0).GetColor(5)));
+    QVERIFY(ui.LblColor->Color() != platform::Color(TPalette(pal(QStringLiteral("fixed16.pal")), 0).GetColor(5)));
 
     // A palette of 8 entries has no entry 9: the shadow colour goes back to entry 2, and the
     // swatches of the palette before, past its eighth, are gone. The preview shows the new colours.
@@ -314,7 +322,7 @@ void PaletteWindowTest::coloursFollowThePickedEntries()
     expectColours(5, 2, 1);
     QCOMPARE(w.RefreshCount(), refreshes + 1);
     const QPoint ninth = testsupport::swatchPoint(9);
-    QCOMPARE(w.ImageColorPalette->Canvas()->pixel(ninth.x(), ninth.y()), platform::kWhite);
+    QCOMPARE(ui.ImageColorPalette->Canvas()->pixel(ninth.x(), ninth.y()), platform::kWhite);
     QCOMPARE(w.FTextColorEntry, std::optional<std::uint16_t>(5));
     QCOMPARE(w.FShadowColorEntry, std::optional<std::uint16_t>());
     QCOMPARE(f.errors.texts(), QStringList());
@@ -324,8 +332,9 @@ void PaletteWindowTest::depthListWithoutPalette()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
-    w.CBDepth->SetItemIndex(2);
-    w.CBDepthChange(w.CBDepth);
+    const testsupport::WindowControls& ui = f.ui();
+    ui.CBDepth->SetItemIndex(2);
+    w.CBDepthChange(ui.CBDepth);
     QVERIFY(!w.FPalette);
     QCOMPARE(f.errors.texts(), QStringList());
 }
@@ -334,20 +343,21 @@ void PaletteWindowTest::tplWritesResult()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString input = dir.filePath(QStringLiteral("font.pal"));
     QVERIFY(QFile::copy(pal(QStringLiteral("real_font_crlf.pal")), input));
 
     f.chooser.answer(input);
-    w.ConvertPaletteToTLPformat1->trigger();
+    ui.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     const QByteArray out = testsupport::readAll(dir.filePath(QStringLiteral("result.tpl")));
     QCOMPARE(out.size(), 52);
     QCOMPARE(out.left(10), QByteArray("TPL\0\0\0\0\x30\x58\x80", 10));
     QCOMPARE(f.chooser.requests().constLast().title, QStringLiteral("Open Palette file"));
     QVERIFY(!w.FPalette);   // the command neither needs nor loads a palette
-    QVERIFY(!ownEnabled(w.CBDepth));
+    QVERIFY(!ownEnabled(ui.CBDepth));
 }
 
 void PaletteWindowTest::tplWritesNothing_data()
@@ -368,6 +378,7 @@ void PaletteWindowTest::tplWritesNothing()
     QFETCH(QString, error);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     openPalette(f, pal(QStringLiteral("fixed16.pal")));
     const TPalette* palette = w.FPalette.get();
     QTemporaryDir dir;
@@ -379,7 +390,7 @@ void PaletteWindowTest::tplWritesNothing()
     else
         f.chooser.answer(input);
 
-    w.ConvertPaletteToTLPformat1->trigger();
+    ui.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts(), error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("in.pal")});
     QCOMPARE(w.FPalette.get(), palette);
@@ -390,6 +401,7 @@ void PaletteWindowTest::tplCannotCreate()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString input = dir.filePath(QStringLiteral("in.pal"));
@@ -398,7 +410,7 @@ void PaletteWindowTest::tplCannotCreate()
     QVERIFY(QDir().mkdir(result));
 
     f.chooser.answer(input);
-    w.ConvertPaletteToTLPformat1->trigger();
+    ui.ConvertPaletteToTLPformat1->trigger();
     QCOMPARE(f.errors.texts(),
              QStringList{platform::cannotCreateFileText(result, platform::systemErrorText(EISDIR))});
 }

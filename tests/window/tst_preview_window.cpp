@@ -36,9 +36,10 @@ QStringList paletteLines(int count)
 // Gives the window a palette of count entries at the depth, draws its swatches and enables them.
 void loadPalette(TfomrMain& w, int count, int depth)
 {
+    const testsupport::WindowControls ui(w);
     w.FPalette = std::make_unique<TPalette>(paletteLines(count), std::uint8_t(depth));
     w.DrawPaletteGrid();
-    w.ImageColorPalette->setEnabled(true);
+    ui.ImageColorPalette->setEnabled(true);
 }
 
 void selectDejaVu(testsupport::WindowFixture& f)
@@ -84,20 +85,21 @@ void PreviewWindowTest::redrawReadsTheControls()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     selectDejaVu(f);
     loadPalette(w, 16, 0);
     // Text colour from entry 3, shadow colour from entry 9.
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(35, 5));
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, QPoint(95, 5));
-    w.CBShadow->setEnabled(true);
-    w.CBShadow->setChecked(true);
-    w.SPEX->SetText(QStringLiteral("3"));
-    w.SPEY->SetText(QStringLiteral("2"));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint(35, 5));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {}, QPoint(95, 5));
+    ui.CBShadow->setEnabled(true);
+    ui.CBShadow->setChecked(true);
+    ui.SPEX->SetText(QStringLiteral("3"));
+    ui.SPEY->SetText(QStringLiteral("2"));
     w.FFontType = 0;
-    w.N101->trigger();
-    w.ShowGrid1->trigger();
+    ui.N101->trigger();
+    ui.ShowGrid1->trigger();
     const int before = w.RefreshCount();
-    w.Charactersmemo->setPlainText(QStringLiteral("ABC\nxyz\n"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("ABC\nxyz\n"));
     QCOMPARE(w.RefreshCount(), before + 1);
 
     preview::PreviewSettings s;
@@ -121,13 +123,14 @@ void PreviewWindowTest::redrawWithoutFontKeepsTheLastName()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     selectDejaVu(f);
-    w.Charactersmemo->setPlainText(QStringLiteral("Kept"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("Kept"));
     const QImage withFont = w.PreviewCanvas().image();
 
     w.SetFontListIndex(-1);
     QCOMPARE(w.FontListIndex(), -1);
-    w.N131->trigger();
+    ui.N131->trigger();
     QCOMPARE(w.PreviewCanvas().fontName(), testsupport::dejaVuSans());
     QCOMPARE(w.PreviewCanvas().image(), withFont);
 }
@@ -136,14 +139,15 @@ void PreviewWindowTest::wrappedMemoLinesAreDrawnAsDisplayed()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     selectDejaVu(f);
-    w.Charactersmemo->setPlainText(QStringLiteral("W").repeated(400) + QStringLiteral("\nend"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("W").repeated(400) + QStringLiteral("\nend"));
     const QStringList lines = w.MemoLines();
     QVERIFY(lines.size() >= 3);
 
     preview::PreviewSettings s;
     s.fontName = testsupport::dejaVuSans();
-    s.textColor = w.LblColor->Color();
+    s.textColor = ui.LblColor->Color();
     s.fontColor = w.PreviewCanvas().fontColor();
     s.lines = lines;
     QCOMPARE(w.PreviewCanvas().image(), expectedPreview(w, s));
@@ -153,16 +157,17 @@ void PreviewWindowTest::greyBackgroundForTheLightestColour()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.FPalette = std::make_unique<TPalette>(QStringList{paletteLine(248, 248, 248), paletteLine(255, 255, 255)}, 0);
     w.DrawPaletteGrid();
-    w.ImageColorPalette->setEnabled(true);
+    ui.ImageColorPalette->setEnabled(true);
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(w.LblColor->Color(), Color(0xF8F8F8));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(ui.LblColor->Color(), Color(0xF8F8F8));
     QCOMPARE(w.PreviewCanvas().pixel(383, 500), Color(0x808080));
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(15, 5));
-    QCOMPARE(w.LblColor->Color(), Color(0xFFFFFF));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint(15, 5));
+    QCOMPARE(ui.LblColor->Color(), Color(0xFFFFFF));
     QCOMPARE(w.PreviewCanvas().pixel(383, 500), Color(0xFFFFFF));
 }
 
@@ -170,14 +175,15 @@ void PreviewWindowTest::swatchesAppearOnTheImage()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     // No palette, or one without lines: nothing to draw, and no surface is made.
     w.DrawPaletteGrid();
     w.FPalette = std::make_unique<TPalette>(QStringList{}, 0);
     w.DrawPaletteGrid();
-    QVERIFY(!w.ImageColorPalette->Canvas());
+    QVERIFY(!ui.ImageColorPalette->Canvas());
 
     loadPalette(w, 20, 0);
-    const platform::Canvas* canvas = w.ImageColorPalette->Canvas();
+    const platform::Canvas* canvas = ui.ImageColorPalette->Canvas();
     QVERIFY(canvas);
     QCOMPARE(canvas->width(), 160);
     QCOMPARE(canvas->height(), 160);
@@ -186,7 +192,7 @@ void PreviewWindowTest::swatchesAppearOnTheImage()
     QCOMPARE(canvas->pixel(45, 15), platform::kWhite);
 
     // The image shows its surface.
-    const QImage shown = w.ImageColorPalette->grab().toImage();
+    const QImage shown = ui.ImageColorPalette->grab().toImage();
     QCOMPARE(platform::fromQColor(shown.pixelColor(15, 15)), entryColor(17));
 }
 
@@ -194,11 +200,12 @@ void PreviewWindowTest::faultyEntryKeepsTheEarlierSwatches()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.FPalette = std::make_unique<TPalette>(
         QStringList{paletteLine(255, 0, 0), QStringLiteral("  0 1x6   0"), paletteLine(0, 255, 0)}, 0);
     QVERIFY(!platform::runGuarded(f.errors.reporter(), [&] { w.DrawPaletteGrid(); }));
     QCOMPARE(f.errors.last(), platform::notAValidIntegerText(QStringLiteral("1x6")));
-    const platform::Canvas* canvas = w.ImageColorPalette->Canvas();
+    const platform::Canvas* canvas = ui.ImageColorPalette->Canvas();
     QVERIFY(canvas);
     QCOMPARE(canvas->pixel(5, 5), kRed);
     QCOMPARE(canvas->pixel(15, 5), platform::kWhite);
@@ -231,21 +238,22 @@ void PreviewWindowTest::leftClick()
 
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     selectDejaVu(f);
     loadPalette(w, 256, depth);
     {
-        const QSignalBlocker blocker(w.Charactersmemo);
-        w.Charactersmemo->setPlainText(QStringLiteral("Ag"));
+        const QSignalBlocker blocker(ui.Charactersmemo);
+        ui.Charactersmemo->setPlainText(QStringLiteral("Ag"));
     }
     const int before = w.RefreshCount();
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, at);
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, at);
 
     QCOMPARE(int(w.FSelectedColorIndex), cell);
     QCOMPARE(int(w.FPaletteNumber), paletteNumber);
-    QCOMPARE(w.LblPalNr->text(), QStringLiteral("Palette Number : %1").arg(paletteNumber));
-    QCOMPARE(w.LblColor->Color(), color);
-    QCOMPARE(w.LblColor->toolTip(), platform::colorText(color));
+    QCOMPARE(ui.LblPalNr->text(), QStringLiteral("Palette Number : %1").arg(paletteNumber));
+    QCOMPARE(ui.LblColor->Color(), color);
+    QCOMPARE(ui.LblColor->toolTip(), platform::colorText(color));
     QCOMPARE(w.PreviewCanvas().fontColor(), color);
     QCOMPARE(w.RefreshCount(), before + 1);
 
@@ -276,25 +284,26 @@ void PreviewWindowTest::clickWithoutAnEntryPicksNothing()
     // Only an entry has a colour to pick, one that an alphabet file naming the entry gives back.
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     loadPalette(w, 256, 2);
     if (entries < 0)
         w.FPalette.reset();
     else
         w.FPalette = std::make_unique<TPalette>(QStringList(entries, QStringLiteral("  0   0 255")), 2);
-    const Color text = w.LblColor->Color();
-    const Color shadow = w.LblShdawColor->Color();
-    const QString palNr = w.LblPalNr->text();
+    const Color text = ui.LblColor->Color();
+    const Color shadow = ui.LblShdawColor->Color();
+    const QString palNr = ui.LblPalNr->text();
     const int before = w.RefreshCount();
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, at);
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, at);
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, at);
+    QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {}, at);
     QVERIFY2(f.errors.texts().isEmpty(), qPrintable(f.errors.texts().join(u'\n')));
     QCOMPARE(w.RefreshCount(), before + 2);
     QCOMPARE(int(w.FSelectedColorIndex), 0);
     QCOMPARE(int(w.FPaletteNumber), 0);
-    QCOMPARE(w.LblPalNr->text(), palNr);
-    QCOMPARE(w.LblColor->Color(), text);
-    QCOMPARE(w.LblShdawColor->Color(), shadow);
+    QCOMPARE(ui.LblPalNr->text(), palNr);
+    QCOMPARE(ui.LblColor->Color(), text);
+    QCOMPARE(ui.LblShdawColor->Color(), shadow);
     QCOMPARE(w.FTextColorEntry, std::optional<std::uint16_t>());
     QCOMPARE(w.FShadowColorEntry, std::optional<std::uint16_t>());
 }
@@ -303,18 +312,19 @@ void PreviewWindowTest::rightClickSetsOnlyTheShadowColour()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     loadPalette(w, 256, 1);
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(25, 37));
-    const QString palNr = w.LblPalNr->text();
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint(25, 37));
+    const QString palNr = ui.LblPalNr->text();
     const int before = w.RefreshCount();
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::RightButton, {}, QPoint(65, 75));
-    QCOMPARE(w.LblShdawColor->Color(), entryColor(7 * 16 + 6));
-    QCOMPARE(w.LblShdawColor->toolTip(), platform::colorText(entryColor(7 * 16 + 6)));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::RightButton, {}, QPoint(65, 75));
+    QCOMPARE(ui.LblShdawColor->Color(), entryColor(7 * 16 + 6));
+    QCOMPARE(ui.LblShdawColor->toolTip(), platform::colorText(entryColor(7 * 16 + 6)));
     QCOMPARE(int(w.FSelectedColorIndex), 50);
     QCOMPARE(int(w.FPaletteNumber), 12);
-    QCOMPARE(w.LblPalNr->text(), palNr);
-    QCOMPARE(w.LblColor->Color(), entryColor(50));
+    QCOMPARE(ui.LblPalNr->text(), palNr);
+    QCOMPARE(ui.LblColor->Color(), entryColor(50));
     QCOMPARE(w.PreviewCanvas().fontColor(), entryColor(50));
     QCOMPARE(w.RefreshCount(), before + 1);
 }
@@ -323,33 +333,35 @@ void PreviewWindowTest::middleClickOnlyRedraws()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     loadPalette(w, 256, 0);
-    const Color text = w.LblColor->Color();
-    const Color shadow = w.LblShdawColor->Color();
+    const Color text = ui.LblColor->Color();
+    const Color shadow = ui.LblShdawColor->Color();
     const Color font = w.PreviewCanvas().fontColor();
-    const QString palNr = w.LblPalNr->text();
+    const QString palNr = ui.LblPalNr->text();
     const int before = w.RefreshCount();
 
-    QTest::mouseClick(w.ImageColorPalette, Qt::MiddleButton, {}, QPoint(25, 37));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::MiddleButton, {}, QPoint(25, 37));
     QCOMPARE(w.RefreshCount(), before + 1);
-    QCOMPARE(w.LblColor->Color(), text);
-    QCOMPARE(w.LblShdawColor->Color(), shadow);
+    QCOMPARE(ui.LblColor->Color(), text);
+    QCOMPARE(ui.LblShdawColor->Color(), shadow);
     QCOMPARE(w.PreviewCanvas().fontColor(), font);
-    QCOMPARE(w.LblPalNr->text(), palNr);
+    QCOMPARE(ui.LblPalNr->text(), palNr);
     QCOMPARE(int(w.FSelectedColorIndex), 0);
     QCOMPARE(int(w.FPaletteNumber), 0);
-    QVERIFY(w.LblColor->toolTip().isEmpty());
-    QVERIFY(w.LblShdawColor->toolTip().isEmpty());
+    QVERIFY(ui.LblColor->toolTip().isEmpty());
+    QVERIFY(ui.LblShdawColor->toolTip().isEmpty());
 }
 
 void PreviewWindowTest::disabledSwatchesTakeNoClick()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     loadPalette(w, 256, 0);
-    w.ImageColorPalette->setEnabled(false);
+    ui.ImageColorPalette->setEnabled(false);
     const int before = w.RefreshCount();
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, QPoint(25, 37));
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, QPoint(25, 37));
     QCOMPARE(w.RefreshCount(), before);
     QCOMPARE(int(w.FSelectedColorIndex), 0);
 }
@@ -358,22 +370,23 @@ void PreviewWindowTest::pointerShowsThePixelColour()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.PreviewCanvas().setPixel(10, 20, kRed);
-    QTest::mouseMove(w.ImageFont, QPoint(10, 20));
-    QTRY_COMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$0000FF"));
+    QTest::mouseMove(ui.ImageFont, QPoint(10, 20));
+    QTRY_COMPARE(ui.StatusBar1->PanelText(0), QStringLiteral("$0000FF"));
 
-    w.ImageFontMouseMove(w.ImageFont, {}, 11, 20);
-    QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$FFFFFF"));
+    w.ImageFontMouseMove(ui.ImageFont, {}, 11, 20);
+    QCOMPARE(ui.StatusBar1->PanelText(0), QStringLiteral("$FFFFFF"));
     w.PreviewCanvas().setPixel(0, 0, 0x00000Au);
-    w.ImageFontMouseMove(w.ImageFont, {}, 0, 0);
-    QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$00000A"));
-    w.ImageFontMouseMove(w.ImageFont, {}, 384, 20);
-    QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
+    w.ImageFontMouseMove(ui.ImageFont, {}, 0, 0);
+    QCOMPARE(ui.StatusBar1->PanelText(0), QStringLiteral("$00000A"));
+    w.ImageFontMouseMove(ui.ImageFont, {}, 384, 20);
+    QCOMPARE(ui.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
 
     // Leaving the preview empties the panel: no colour is under the pointer there.
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(w.ImageFont, &leave);
-    QCOMPARE(w.StatusBar1->PanelText(0), QString());
+    QCoreApplication::sendEvent(ui.ImageFont, &leave);
+    QCOMPARE(ui.StatusBar1->PanelText(0), QString());
 }
 
 // A bigger window gives its height to the memo: the image stays as high as its surface, which keeps
@@ -382,20 +395,21 @@ void PreviewWindowTest::surfaceKeepsItsSizeWhenTheWindowGrows()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     w.resize(w.width() + 200, w.height() + 300);
-    QTRY_VERIFY(w.Charactersmemo->height() > 155 + 200);
-    QCOMPARE(w.ImageFont->size(), QSize(384, 501));
-    w.ShowGrid1->trigger();
+    QTRY_VERIFY(ui.Charactersmemo->height() > 155 + 200);
+    QCOMPARE(ui.ImageFont->size(), QSize(384, 501));
+    ui.ShowGrid1->trigger();
     QCOMPARE(w.PreviewCanvas().width(), 384);
     QCOMPARE(w.PreviewCanvas().height(), 501);
     QCOMPARE(w.PreviewCanvas().pixel(8, 500), Color(0xC0C0C0));
 
     // Below the surface the pointer finds no colour.
-    w.ImageFontMouseMove(w.ImageFont, {}, 10, 560);
-    QCOMPARE(w.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
+    w.ImageFontMouseMove(ui.ImageFont, {}, 10, 560);
+    QCOMPARE(ui.StatusBar1->PanelText(0), QStringLiteral("$FFFFFFFF"));
 
     // The image paints its surface.
-    const QImage shown = w.ImageFont->grab().toImage();
+    const QImage shown = ui.ImageFont->grab().toImage();
     QCOMPARE(platform::fromQColor(shown.pixelColor(8, 10)), Color(0xC0C0C0));
 }
 

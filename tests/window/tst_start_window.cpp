@@ -37,7 +37,7 @@ Outcome viaMenu(const QString& path)
 {
     testsupport::WindowFixture f;
     f.chooser.answer(path);
-    f.w().Open1->trigger();
+    f.ui().Open1->trigger();
     return Outcome::of(f);
 }
 
@@ -98,7 +98,7 @@ void StartWindowTest::badFileShowsItsErrorAndTheWindowStays()
     QVERIFY2(expected.errors.constFirst().contains(error), qPrintable(expected.errors.constFirst()));
 
     testsupport::WindowFixture f;
-    f.w().Charactersmemo->setPlainText(QStringLiteral("kept"));
+    f.ui().Charactersmemo->setPlainText(QStringLiteral("kept"));
     const Outcome before = Outcome::of(f);
     f.w().OpenAlphabetFileAtStart(path);
     QTRY_COMPARE(f.errors.texts(), expected.errors);
@@ -110,9 +110,9 @@ void StartWindowTest::badFileShowsItsErrorAndTheWindowStays()
     QVERIFY(f.w().isVisible());
     f.errors.clear();
     f.chooser.answer(data("known.xfc"));
-    f.w().Open1->trigger();
+    f.ui().Open1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
-    QVERIFY(f.w().CBShadow->isChecked());
+    QVERIFY(f.ui().CBShadow->isChecked());
 }
 
 QTEST_MAIN(StartWindowTest)

@@ -39,22 +39,24 @@ QString palette16()
 void setUp(testsupport::WindowFixture& f, int depthItem, int textEntry, const QString& text)
 {
     TfomrMain& w = f.w();
-    w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
-    w.N91->trigger();
-    w.CBDepth->SetItemIndex(depthItem);
+    const testsupport::WindowControls& ui = f.ui();
+    ui.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+    ui.N91->trigger();
+    ui.CBDepth->SetItemIndex(depthItem);
     f.chooser.answer(palette16());
-    w.OpenPaletteFile1->trigger();
-    QTest::mouseClick(w.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(textEntry));
-    w.Charactersmemo->setPlainText(text);
+    ui.OpenPaletteFile1->trigger();
+    QTest::mouseClick(ui.ImageColorPalette, Qt::LeftButton, {}, testsupport::swatchPoint(textEntry));
+    ui.Charactersmemo->setPlainText(text);
 }
 
 // The geometry of every named widget of the window but the tile view's, in window coordinates.
 QMap<QString, QRect> placesOf(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     QMap<QString, QRect> places;
     for (QWidget* c : w.findChildren<QWidget*>()) {
         // The menu bar spans the window, whatever its width.
-        if (c->objectName().isEmpty() || c == w.TilesDock || w.TilesDock->isAncestorOf(c) || !c->isVisible()
+        if (c->objectName().isEmpty() || c == ui.TilesDock || ui.TilesDock->isAncestorOf(c) || !c->isVisible()
             || c == w.menuBar())
             continue;
         places.insert(c->objectName(), QRect(c->mapTo(&w, QPoint(0, 0)), c->size()));
@@ -70,12 +72,13 @@ QImage shown(QWidget* widget)
 // The view's whole picture as the core draws it for the window's state now.
 QImage corePicture(TfomrMain& w)
 {
+    const testsupport::WindowControls ui(w);
     const testsupport::TileViewControls t(w);
     const QImage sheet = preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get());
     preview::TileViewOptions options;
     options.zoom = t.SETileZoom->value();
     options.grid = t.CBTileGrid->isChecked();
-    options.selectedGlyph = w.TilesDock->SelectedGlyph();
+    options.selectedGlyph = ui.TilesDock->SelectedGlyph();
     options.background = preview::sheetBackground(w.FPalette.get(), w.LastTileMap());
     return preview::tileViewImage(sheet, w.LastTileMap(), w.FWidthOverrides, options,
                                   QRect(QPoint(0, 0), preview::tileViewSize(sheet, options.zoom)));
@@ -132,19 +135,20 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
-    QVERIFY(w.TilesDock->isHidden());
-    QVERIFY(!w.Tiles1->isChecked());
+    QVERIFY(ui.TilesDock->isHidden());
+    QVERIFY(!ui.Tiles1->isChecked());
     const QMap<QString, QRect> before = placesOf(w);
     const QSize window = w.size();
     QCOMPARE(w.centralWidget()->size(), QSize(799, 680));
-    QCOMPARE(w.StatusBar1->PanelCount(), 3);
+    QCOMPARE(ui.StatusBar1->PanelCount(), 3);
 
     // Open, the window grows by the dock; everything else keeps its place and size.
-    w.Tiles1->trigger();
+    ui.Tiles1->trigger();
 
-    QVERIFY(w.Tiles1->isChecked());
-    QTRY_VERIFY(w.TilesDock->isVisible());
+    QVERIFY(ui.Tiles1->isChecked());
+    QTRY_VERIFY(ui.TilesDock->isVisible());
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
     QVERIFY(w.width() >= window.width() + t.TileScroll->minimumWidth());
     QCOMPARE(w.height(), window.height());
@@ -157,29 +161,29 @@ void TilesWindowTest::closedViewLeavesTheLayoutAsItWas()
     QVERIFY(t.TileScroll->viewport()->width() >= 384);
 
     // Closed with the menu item, and with the dock's own close button: as before it was opened.
-    w.Tiles1->trigger();
-    QVERIFY(!w.Tiles1->isChecked());
-    QVERIFY(w.TilesDock->isHidden());
+    ui.Tiles1->trigger();
+    QVERIFY(!ui.Tiles1->isChecked());
+    QVERIFY(ui.TilesDock->isHidden());
     QTRY_COMPARE(w.size(), window);
     QTRY_COMPARE(placesOf(w), before);
-    w.Tiles1->trigger();
-    QTRY_VERIFY(w.TilesDock->isVisible());
+    ui.Tiles1->trigger();
+    QTRY_VERIFY(ui.TilesDock->isVisible());
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
-    QVERIFY(w.TilesDock->close() == false || w.TilesDock->isHidden());
-    QVERIFY(!w.Tiles1->isChecked());
-    QVERIFY(w.TilesDock->isHidden());
+    QVERIFY(ui.TilesDock->close() == false || ui.TilesDock->isHidden());
+    QVERIFY(!ui.Tiles1->isChecked());
+    QVERIFY(ui.TilesDock->isHidden());
     QTRY_COMPARE(w.size(), window);
     QTRY_COMPARE(placesOf(w), before);
 
     // A width the user gave the window while the view was open goes to the view, and stays with
     // the window when the view closes.
-    w.Tiles1->trigger();
+    ui.Tiles1->trigger();
     QTRY_COMPARE(w.centralWidget()->size(), QSize(799, 680));
     const int sheetWidth = t.TileScroll->width();
     w.resize(w.width() + 50, w.height());
     QTRY_COMPARE(t.TileScroll->width(), sheetWidth + 50);
     QCOMPARE(w.centralWidget()->width(), 799);
-    w.Tiles1->trigger();
+    ui.Tiles1->trigger();
     QTRY_COMPARE(w.width(), 849);
     QTRY_COMPARE(w.centralWidget()->width(), 849);
     QCOMPARE(f.errors.texts(), QStringList());
@@ -189,14 +193,15 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("Wig"));
-    w.Tiles1->trigger();
+    ui.Tiles1->trigger();
     // Before any pass: the tile area as it is, every tile unused.
     QCOMPARE(shown(t.TileView), corePicture(w));
     QCOMPARE(t.TileView->size(), QSize(384, 6144));
 
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     const QImage first = shown(t.TileView);
     QCOMPARE(first.size(), QSize(384, 3072)); // 2 bpp: 2048 tiles
     QCOMPARE(first, corePicture(w));
@@ -204,8 +209,8 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
     QVERIFY(first.pixel(383, 3071) == preview::dimmed(preview::tileSheetImage(*w.FFontData, w.LastTileMap(), w.FPalette.get()).pixel(127, 1023)));
 
     // Another pass, another picture; the zoom and the grid redraw it.
-    w.Charactersmemo->setPlainText(QStringLiteral("jq"));
-    w.Convert1->trigger();
+    ui.Charactersmemo->setPlainText(QStringLiteral("jq"));
+    ui.Convert1->trigger();
     const QImage second = shown(t.TileView);
     QVERIFY(second != first);
     QCOMPARE(second, corePicture(w));
@@ -227,8 +232,8 @@ void TilesWindowTest::viewShowsTheSheetAfterEveryPass()
     const QString file = dir.filePath(QStringLiteral("a.xfc"));
     settings::writeAlphabetFile(file, s);
     f.chooser.answer(file);
-    w.Open1->trigger();
-    w.Convert1->trigger();
+    ui.Open1->trigger();
+    ui.Convert1->trigger();
     QCOMPARE(int(w.LastTileMap().bitsPerPixel), 4);
     QCOMPARE(w.LastTileMap().glyphs.size(), std::size_t(2));
     QCOMPARE(t.TileView->size(), QSize(640, 2560));
@@ -240,45 +245,47 @@ void TilesWindowTest::pointerOverATileShowsItInTheStatusBar()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("ab"));
-    w.Convert1->trigger();
-    w.Tiles1->trigger();
-    const QString reports = w.StatusBar1->PanelText(1);
+    ui.Convert1->trigger();
+    ui.Tiles1->trigger();
+    const QString reports = ui.StatusBar1->PanelText(1);
     QTest::mouseMove(t.TileView, centreOfTile(w, 1));
-    QTRY_COMPARE(w.StatusBar1->PanelText(3), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
-    QVERIFY(w.StatusBar1->PanelText(3).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
+    QTRY_COMPARE(ui.StatusBar1->PanelText(3), preview::tileHoverText(*w.FFontData, w.LastTileMap(), w.FWidthOverrides, 1));
+    QVERIFY(ui.StatusBar1->PanelText(3).contains(QStringLiteral("glyph 1 \"b\" (U+0062)")));
     QTest::mouseMove(t.TileView, centreOfTile(w, 40));
-    QTRY_COMPARE(w.StatusBar1->PanelText(3), QStringLiteral("Tile 40 · $0280 · unused"));
+    QTRY_COMPARE(ui.StatusBar1->PanelText(3), QStringLiteral("Tile 40 · $0280 · unused"));
     // The other panels keep theirs.
-    QCOMPARE(w.StatusBar1->PanelText(1), reports);
-    QCOMPARE(w.StatusBar1->PanelText(2), QString());
-    QCOMPARE(w.StatusBar1->PanelCount(), 4);
-    QCOMPARE(w.StatusBar1->PanelWidth(0), 100);
-    const int narrowed = w.StatusBar1->PanelWidth(1);
+    QCOMPARE(ui.StatusBar1->PanelText(1), reports);
+    QCOMPARE(ui.StatusBar1->PanelText(2), QString());
+    QCOMPARE(ui.StatusBar1->PanelCount(), 4);
+    QCOMPARE(ui.StatusBar1->PanelWidth(0), 100);
+    const int narrowed = ui.StatusBar1->PanelWidth(1);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(t.TileView, &leave);
-    QCOMPARE(w.StatusBar1->PanelText(3), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(3), QString());
     // Off the tiles, the hover panel goes and the reports panel has the bar's width again.
-    QTRY_VERIFY(w.StatusBar1->PanelWidth(1) > narrowed + 100);
+    QTRY_VERIFY(ui.StatusBar1->PanelWidth(1) > narrowed + 100);
 }
 
 void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
     // A line the memo wraps, then a line with a second "Z": glyphs on the memo's later display
     // lines are found at their own places in its text.
     const QString text = QString(150, u'x') + u'Z' + QString(49, u'x') + QStringLiteral("\nQ a😀Z");
     setUp(f, 0, 1, text);
     QVERIFY(w.MemoLines().size() > 2);
-    w.Convert1->trigger();
-    w.Tiles1->trigger();
+    ui.Convert1->trigger();
+    ui.Tiles1->trigger();
     const conversion::TileMap& map = w.LastTileMap();
 
     const auto markedAt = [&]() -> std::pair<int, int> {
-        const QList<QTextEdit::ExtraSelection> marks = w.Charactersmemo->extraSelections();
+        const QList<QTextEdit::ExtraSelection> marks = ui.Charactersmemo->extraSelections();
         if (marks.size() != 1)
             return {-1, int(marks.size())};
         return {marks.first().cursor.selectionStart(), marks.first().cursor.selectionEnd()};
@@ -287,12 +294,12 @@ void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
         clickTile(w, map.tiles[std::size_t(map.glyphs[std::size_t(glyph)].firstTile)].tile);
     };
     select(150); // the first "Z"
-    QCOMPARE(w.TilesDock->SelectedGlyph(), 150);
+    QCOMPARE(ui.TilesDock->SelectedGlyph(), 150);
     QCOMPARE(markedAt(), std::make_pair(150, 151));
     QCOMPARE(t.LblGlyph->text(), QStringLiteral("Glyph 150 \"Z\" (U+005A)"));
     QCOMPARE(t.SEGlyphWidth->value(), int(w.FFontData->Width(150)));
     QVERIFY(t.SEGlyphWidth->isEnabled());
-    QVERIFY(!w.ResetWidth1->isEnabled());
+    QVERIFY(!ui.ResetWidth1->isEnabled());
     // Its tiles are outlined in the view.
     QCOMPARE(shown(t.TileView), corePicture(w));
     QCOMPARE(shown(t.TileView).pixel(centreOfTile(w, tileOf(w, U'Z')).x(), 8 * 3 * (tileOf(w, U'Z') / 16)),
@@ -304,15 +311,15 @@ void TilesWindowTest::clickSelectsAGlyphAndItsCharacterInTheMemo()
     QCOMPARE(markedAt(), std::make_pair(int(text.size()) - 1, int(text.size())));
     select(203); // a character of two UTF-16 units
     QCOMPARE(markedAt(), std::make_pair(int(text.size()) - 3, int(text.size()) - 1));
-    QCOMPARE(w.Charactersmemo->textCursor().position(), int(text.size()) - 3);
+    QCOMPARE(ui.Charactersmemo->textCursor().position(), int(text.size()) - 3);
 
     // The memo changed since the pass: the character where it stands now.
-    w.Charactersmemo->setPlainText(QStringLiteral("Q😀"));
+    ui.Charactersmemo->setPlainText(QStringLiteral("Q😀"));
     select(203);
     QCOMPARE(markedAt(), std::make_pair(1, 3));
     // An unused tile selects nothing.
     clickTile(w, 2000);
-    QCOMPARE(w.TilesDock->SelectedGlyph(), -1);
+    QCOMPARE(ui.TilesDock->SelectedGlyph(), -1);
     QCOMPARE(markedAt(), std::make_pair(-1, 0));
     QVERIFY(!t.SEGlyphWidth->isEnabled());
     QCOMPARE(t.LblGlyph->text(), QStringLiteral("No glyph selected"));
@@ -340,24 +347,25 @@ void TilesWindowTest::selectionFollowsItsCharacterThroughAPass()
     QFETCH(int, glyph);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("abc"));
-    w.Convert1->trigger();
-    w.Tiles1->trigger();
+    ui.Convert1->trigger();
+    ui.Tiles1->trigger();
     clickTile(w, tileOf(w, U'b'));
-    QCOMPARE(w.TilesDock->SelectedGlyph(), 1);
+    QCOMPARE(ui.TilesDock->SelectedGlyph(), 1);
 
     if (!openDuringPass)
-        w.Tiles1->trigger();
-    w.Charactersmemo->setPlainText(text);
-    w.Convert1->trigger();
+        ui.Tiles1->trigger();
+    ui.Charactersmemo->setPlainText(text);
+    ui.Convert1->trigger();
     // Already while the view is closed: "Reset Width" and the width field act on the selection.
-    QCOMPARE(w.TilesDock->SelectedGlyph(), glyph);
+    QCOMPARE(ui.TilesDock->SelectedGlyph(), glyph);
     if (!openDuringPass)
-        w.Tiles1->trigger();
+        ui.Tiles1->trigger();
 
-    QCOMPARE(w.TilesDock->SelectedGlyph(), glyph);
-    const QList<QTextEdit::ExtraSelection> marks = w.Charactersmemo->extraSelections();
+    QCOMPARE(ui.TilesDock->SelectedGlyph(), glyph);
+    const QList<QTextEdit::ExtraSelection> marks = ui.Charactersmemo->extraSelections();
     if (glyph < 0) {
         QCOMPARE(t.LblGlyph->text(), QStringLiteral("No glyph selected"));
         QVERIFY(!t.SEGlyphWidth->isEnabled());
@@ -381,12 +389,13 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
     {
         testsupport::WindowFixture f;
         TfomrMain& w = f.w();
+        const testsupport::WindowControls& ui = f.ui();
         const testsupport::TileViewControls t(w);
         setUp(f, 1, 11, text);
         f.convertAndSave(dir.filePath(QStringLiteral("plain.bin")));
         trimmed = testsupport::readAll(dir.filePath(QStringLiteral("plainw.bin")));
         QCOMPARE(trimmed.size(), 5);
-        w.Tiles1->trigger();
+        ui.Tiles1->trigger();
         t.EditSample->setText(text);
         const std::vector<int> before = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), 1).pens;
 
@@ -396,13 +405,13 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
         t.SEGlyphWidth->setValue(4);
         QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(4));
         QCOMPARE(int(w.FFontData->Width(1)), 4);
-        QVERIFY(w.ResetWidth1->isEnabled());
+        QVERIFY(ui.ResetWidth1->isEnabled());
         clickTile(w, tileOf(w, U'l'));
         t.SEGlyphWidth->setValue(9);
         QCOMPARE(int(w.FFontData->Width(0)), 9);
         QCOMPARE(int(w.FFontData->Width(2)), 9);
         // The widths are in the last pass's table at once: its result is not stale.
-        QCOMPARE(w.StatusBar1->PanelText(2), QString());
+        QCOMPARE(ui.StatusBar1->PanelText(2), QString());
 
         // The view marks both, the sample line moves on by the new widths.
         QCOMPARE(shown(t.TileView), corePicture(w));
@@ -416,32 +425,33 @@ void TilesWindowTest::widthSetByHandReachesEveryOutput()
 
         // The width file, a later pass, the alphabet file.
         f.chooser.answer(dir.filePath(QStringLiteral("set.bin")));
-        w.SaveConversiontoFile1->trigger();
+        ui.SaveConversiontoFile1->trigger();
         const QByteArray set = QByteArray("\x09\x04\x09", 3) + trimmed.right(2);
         QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("setw.bin"))), set);
         f.convertAndSave(dir.filePath(QStringLiteral("again.bin")));
         QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("againw.bin"))), set);
         f.chooser.answer(dir.filePath(QStringLiteral("font.xfc")));
-        w.SaveAlphabettoFile1->trigger();
+        ui.SaveAlphabettoFile1->trigger();
         const QByteArray file = testsupport::readAll(dir.filePath(QStringLiteral("font.xfc")));
         QVERIFY2(file.contains("  <widths>\n    <w c=\"l\" v=\"9\" />\n    <w c=\" \" v=\"4\" />\n  </widths>\n"),
                  file.constData());
 
         // "Reset Width" gives the space back the width its trim gave.
         clickTile(w, tileOf(w, U' '));
-        w.ResetWidth1->trigger();
+        ui.ResetWidth1->trigger();
         QCOMPARE(w.FWidthOverrides.find(U' '), std::nullopt);
         QCOMPARE(w.FFontData->Width(1), std::uint8_t(trimmed.at(1)));
         QCOMPARE(t.SEGlyphWidth->value(), int(trimmed.at(1)));
-        QVERIFY(!w.ResetWidth1->isEnabled());
+        QVERIFY(!ui.ResetWidth1->isEnabled());
         QCOMPARE(f.errors.texts(), QStringList());
     }
     // Read back into a new window, and applied by vellomar-convert -a.
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUp(f, 1, 11, QString());
     f.chooser.answer(dir.filePath(QStringLiteral("font.xfc")));
-    w.Open1->trigger();
+    ui.Open1->trigger();
     QCOMPARE(w.MemoText(), text);
     QCOMPARE(w.FWidthOverrides.find(U'l'), std::optional<std::uint8_t>(9));
     QCOMPARE(w.FWidthOverrides.find(U' '), std::optional<std::uint8_t>(4));
@@ -464,8 +474,9 @@ void TilesWindowTest::alphabetFileWithWidths()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     setUp(f, 1, 11, QStringLiteral("ab"));
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     const QByteArray trimmed = w.FFontData->WidthBytes();
 
     // A width for a character the memo does not hold is kept, saved, and warned of.
@@ -474,24 +485,24 @@ void TilesWindowTest::alphabetFileWithWidths()
                                 "ab</alphabet>\n  <widths>\n    <w c=\"b\" v=\"6\" />\n    <w c=\"q\" v=\"2\" />\n"
                                 "  </widths>\n</vellomarconfig>\n");
     f.chooser.answer(file);
-    w.Open1->trigger();
+    ui.Open1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     // The widths apply to the last pass's glyphs at once.
     QCOMPARE(w.FFontData->WidthBytes(), trimmed.left(1) + QByteArray("\x06"));
-    QCOMPARE(w.StatusBar1->PanelText(1),
+    QCOMPARE(ui.StatusBar1->PanelText(1),
              QStringLiteral("The width set for \"q\" (U+0071) has no effect: the text does not hold the character"));
     f.chooser.answer(dir.filePath(QStringLiteral("saved.xfc")));
-    w.SaveAlphabettoFile1->trigger();
+    ui.SaveAlphabettoFile1->trigger();
     QVERIFY(testsupport::readAll(dir.filePath(QStringLiteral("saved.xfc"))).contains("<w c=\"q\" v=\"2\" />"));
 
     // Bad widths: their error, and the widths as they were; the rest of the file is loaded.
     testsupport::writeAll(file, "<vellomarconfig>\n  <alphabet fonttype=\"1\" align=\"0\" bitd=\"1\" name=\"DejaVu Sans\">"
                                 "abc</alphabet>\n  <widths>\n    <w c=\"a\" v=\"300\" />\n  </widths>\n</vellomarconfig>\n");
     f.chooser.answer(file);
-    w.Open1->trigger();
+    ui.Open1->trigger();
     QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("The width 300 of \"a\" (U+0061) on line 4 is not within 0 to 255")});
     QCOMPARE(w.MemoText(), QStringLiteral("abc"));
-    QCOMPARE(w.CBAlign->ItemIndex(), 0);
+    QCOMPARE(ui.CBAlign->ItemIndex(), 0);
     QCOMPARE(w.FWidthOverrides.find(U'b'), std::optional<std::uint8_t>(6));
     QCOMPARE(w.FWidthOverrides.find(U'q'), std::optional<std::uint8_t>(2));
 
@@ -500,10 +511,10 @@ void TilesWindowTest::alphabetFileWithWidths()
     testsupport::writeAll(file, "<vellomarconfig>\n  <alphabet fonttype=\"1\" align=\"1\" bitd=\"1\" name=\"DejaVu Sans\">"
                                 "ab</alphabet>\n</vellomarconfig>\n");
     f.chooser.answer(file);
-    w.Open1->trigger();
+    ui.Open1->trigger();
     QVERIFY(w.FWidthOverrides.isEmpty());
     QCOMPARE(w.FFontData->WidthBytes(), trimmed);
-    QCOMPARE(w.StatusBar1->PanelText(1), QString());
+    QCOMPARE(ui.StatusBar1->PanelText(1), QString());
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
@@ -511,15 +522,16 @@ void TilesWindowTest::sampleLine()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("Hello, World!"));
-    w.Tiles1->trigger();
+    ui.Tiles1->trigger();
     QCOMPARE(t.EditSample->text(), QString());
     QCOMPARE(t.SESampleSpacing->value(), 1);
     QTest::keyClicks(t.EditSample, QStringLiteral("Hi"));
     QCOMPARE(t.ImageSample->text(), QStringLiteral("Convert first"));
 
-    w.Convert1->trigger();
+    ui.Convert1->trigger();
     QCOMPARE(t.ImageSample->text(), QString());
     const auto check = [&](const QString& text, int spacing) {
         const QImage line = preview::sampleLine(text, *w.FFontData, w.LastTileMap(), w.FPalette.get(), spacing).image;
@@ -551,12 +563,13 @@ void TilesWindowTest::controlsKeepTheirPlacesAtEveryZoom()
     QFETCH(int, zoom);
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::TileViewControls t(w);
     setUp(f, 1, 11, QStringLiteral("Hello, World!"));
-    w.Tiles1->trigger();
-    w.Convert1->trigger();
+    ui.Tiles1->trigger();
+    ui.Convert1->trigger();
     t.EditSample->setText(QStringLiteral("Hello"));
-    w.TilesDock->SelectGlyph(1);
+    ui.TilesDock->SelectGlyph(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QList<QWidget*> controls{t.LblTileZoom, t.SETileZoom,    t.CBTileGrid,     t.BtnSaveTiles,
                                    t.LblGlyph,    t.LblGlyphWidth, t.SEGlyphWidth,   t.BtnResetWidth,
@@ -564,7 +577,7 @@ void TilesWindowTest::controlsKeepTheirPlacesAtEveryZoom()
     const auto places = [&] {
         QStringList list;
         for (QWidget* c : controls) {
-            const QRect r(c->mapTo(w.TilesDock, QPoint(0, 0)), c->size());
+            const QRect r(c->mapTo(ui.TilesDock, QPoint(0, 0)), c->size());
             list << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         }
         return list;
@@ -586,19 +599,20 @@ void TilesWindowTest::biggerWindowGoesToTheMemoAndTheSheet()
 {
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     const testsupport::LayoutControls l(w);
     const testsupport::TileViewControls t(w);
-    w.Tiles1->trigger();
-    QTRY_VERIFY(w.TilesDock->isVisible());
+    ui.Tiles1->trigger();
+    QTRY_VERIFY(ui.TilesDock->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QMap<QString, QRect> before = placesOf(w);
     const QSize sheet = t.TileScroll->size();
-    const int memo = w.Charactersmemo->height();
+    const int memo = ui.Charactersmemo->height();
     w.resize(w.width() + 300, w.height() + 200);
     QTRY_COMPARE(t.TileScroll->size(), sheet + QSize(300, 200));
     QCOMPARE(w.centralWidget()->width(), 799);
-    QCOMPARE(w.Charactersmemo->height(), memo + 200);
-    for (QWidget* c : std::initializer_list<QWidget*>{w.ImageFont, l.Panel2, w.CBShadow, w.GroupBox1}) {
+    QCOMPARE(ui.Charactersmemo->height(), memo + 200);
+    for (QWidget* c : std::initializer_list<QWidget*>{ui.ImageFont, l.Panel2, ui.CBShadow, ui.GroupBox1}) {
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         QVERIFY2(r == before.value(c->objectName()), qPrintable(c->objectName()));
     }
@@ -624,20 +638,21 @@ void TilesWindowTest::saveTilesWritesWhatTheConverterWrites()
     QTemporaryDir dir;
     testsupport::WindowFixture f;
     TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
     if (textEntry >= 0) {
         setUp(f, depthItem, textEntry, text);
     } else {
-        w.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
-        w.N91->trigger();
-        w.CBDepth->SetItemIndex(depthItem);
-        w.LblColor->SetColor(platform::kBlack);
-        w.Charactersmemo->setPlainText(text);
+        ui.FontList->setCurrentRow(f.fontIndex(QStringLiteral("DejaVu Sans")));
+        ui.N91->trigger();
+        ui.CBDepth->SetItemIndex(depthItem);
+        ui.LblColor->SetColor(platform::kBlack);
+        ui.Charactersmemo->setPlainText(text);
     }
     if (snes)
-        w.SNES4BppPlaneOrder1->trigger();
-    w.Convert1->trigger();
+        ui.SNES4BppPlaneOrder1->trigger();
+    ui.Convert1->trigger();
     f.chooser.answer(dir.filePath(QStringLiteral("window")));
-    w.SaveTilesasPNG1->trigger();
+    ui.SaveTilesasPNG1->trigger();
     QCOMPARE(f.errors.texts(), QStringList());
     QCOMPARE(f.chooser.requests().last().title, QStringLiteral("Save Tiles as PNG"));
 
