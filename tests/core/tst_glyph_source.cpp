@@ -53,7 +53,7 @@ struct BoxInputs : conversion::FixedPassInputs {
     std::vector<BoxGlyphs*> sources; // by line
     int asked = 0;
     int fontReads = 0;
-    platform::GlyphSource& LineGlyphs(platform::FontSource&) override { return *sources[std::size_t(asked++)]; }
+    platform::GlyphSource& LineGlyphs(platform::FontSource&, conversion::MadeGlyphs&) override { return *sources[std::size_t(asked++)]; }
     QString FontName() override { ++fontReads; return FixedPassInputs::FontName(); }
     int FontSize() override { ++fontReads; return FixedPassInputs::FontSize(); }
 };

@@ -415,7 +415,7 @@ void JobWindowTest::otherSize()
     f.sizes.answer(255);
     w.OtherSize1->trigger();
     QCOMPARE(w.FFontSize, 255);
-    QCOMPARE(w.CurrentJob().fontSize, 255);
+    QCOMPARE(w.CurrentJob().glyphs.fontSize, 255);
     QCOMPARE(f.errors.texts(), QStringList());
 }
 
