@@ -43,8 +43,8 @@ conversion::FixedPassInputs passInputs(const TPalette& palette, std::uint8_t dep
 {
     conversion::FixedPassInputs in;
     in.lines = {testsupport::printableAscii(kGlyphs)};
-    in.fontName = family;
-    in.fontSize = points;
+    in.glyphs.fontName = family;
+    in.glyphs.fontSize = points;
     in.depthCode = depth;
     in.palette = &palette;
     in.shadowOn = shadow;

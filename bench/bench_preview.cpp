@@ -81,7 +81,7 @@ void BM_DrawPreview(benchmark::State& state)
 {
     platform::Canvas canvas(384, 501);
     preview::PreviewSettings s;
-    s.fontName = g_family;
+    s.glyphs.fontName = g_family;
     s.shadowOn = true;
     s.shadowColor = 0x0000FFu;
     s.grid = true;

@@ -32,8 +32,8 @@ struct Converted {
     {
         conversion::FixedPassInputs in;
         in.lines = {testsupport::printableAscii(kGlyphs)};
-        in.fontName = family;
-        in.fontSize = 13;
+        in.glyphs.fontName = family;
+        in.glyphs.fontSize = 13;
         in.depthCode = depth;
         in.palette = &palette;
         in.shadowOn = true;

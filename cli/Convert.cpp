@@ -95,16 +95,16 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
         const std::optional<QString> family = findFamily(name);
         if (!family)
             throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
-        job.fontName = *family;
+        job.glyphs.fontName = *family;
     } else if (o.isSet(o.fontFile)) {
-        job.fontFile = o.value(o.fontFile);
-        job.fontName = platform::loadFontFile(job.fontFile).constFirst();
+        job.glyphs.fontFile = o.value(o.fontFile);
+        job.glyphs.fontName = platform::loadFontFile(job.glyphs.fontFile).constFirst();
     } else if (alphabet && !alphabet->fontName.isEmpty()) {
         const std::optional<QString> family = findFamily(alphabet->fontName);
         if (!family)
             throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
                                       .arg(alphabet->fontName, o.value(o.alphabet)));
-        job.fontName = *family;
+        job.glyphs.fontName = *family;
     }
 }
 

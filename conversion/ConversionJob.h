@@ -5,6 +5,7 @@
 // apply to a job alike live here (the alphabet file's own in settings/AlphabetJob.h, the values
 // laid over a job in PartialJob.h).
 
+#include "conversion/GlyphSources.h"
 #include "conversion/PassInputs.h"
 #include "conversion/TileEncoder.h"
 #include "conversion/WidthOverrides.h"
@@ -25,9 +26,7 @@ namespace conversion {
 
 struct ConversionJob {
     QString text;                                   // the characters; lines separated by LF
-    QString fontName = platform::kDefaultFontName;  // an installed family, or a loaded font file's
-    QString fontFile;                               // a font file loaded for the job, if any
-    int fontSize = 13;                              // points
+    GlyphSourceSpec glyphs;                         // what the characters are drawn with
     std::uint8_t fontType = 1;                      // the preview's line height: 8 pixels for 0, else 16
     std::uint8_t depthCode = 0;                     // 0, 1, 2 for 1, 2, 4 bits per pixel
     std::uint8_t alignMode = 2;                     // 1 "Top", 2 "None"
@@ -118,8 +117,9 @@ struct FixedPassInputs : PassInputs, ConversionJob {
 
     int LineCount() override { return int(lines.size()); }
     QString LineText(int line) override { return lines.value(line); }
-    QString FontName() override { return fontName; }
-    int FontSize() override { return fontSize; }
+    GlyphSourceSpec LineSource() override { return withFont(glyphs); }
+    QString FontName() override { return glyphs.fontName; }
+    int FontSize() override { return glyphs.fontSize; }
     bool ShadowOn() override { return shadowOn; }
     int ShadowX() override { return shadowX; }
     int ShadowY() override { return shadowY; }

@@ -209,7 +209,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     try {
         for (int line = 0; line < lineCount; ++line) {
             const QString text = inputs.LineText(line);
-            platform::GlyphSource& glyphs = inputs.LineGlyphs(m_fonts);
+            platform::GlyphSource& glyphs = inputs.LineGlyphs(m_fonts, m_made);
             if (text.isEmpty())
                 continue;
             std::int32_t column = 0;
@@ -326,7 +326,7 @@ public:
     {
         m_inputs.palette = palette;
         m_surface.setBrushClear();
-        m_glyphs = &m_inputs.LineGlyphs(m_fonts);
+        m_glyphs = &m_inputs.LineGlyphs(m_fonts, m_made);
     }
 
     void Convert(char32_t character, GlyphWork& work)
@@ -355,6 +355,7 @@ private:
     platform::Canvas m_surface;
     TileEncoder m_encoder;
     platform::FontGlyphs m_fonts;
+    MadeGlyphs m_made;
     platform::GlyphSource* m_glyphs = nullptr; // the settings' one source, asked for once
 };
 

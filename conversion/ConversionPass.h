@@ -106,6 +106,7 @@ private:
 
     platform::Canvas m_surface;
     platform::FontGlyphs m_fonts; // the toolkit font source the inputs draw with unless they give another
+    MadeGlyphs m_made;            // the source of another kind they drew with last
     TileByteOrder m_order = TileByteOrder::RowInterleaved;
     bool m_running = false;
     PassResult m_result;

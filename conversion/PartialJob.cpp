@@ -18,7 +18,7 @@ void lay(T& setting, const std::optional<U>& value)
 void applyPartialJob(ConversionJob& job, const PartialJob& values)
 {
     lay(job.text, values.text);
-    lay(job.fontSize, values.fontSize);
+    lay(job.glyphs.fontSize, values.fontSize);
     lay(job.fontType, values.fontType);
     lay(job.depthCode, values.depthCode);
     lay(job.alignMode, values.alignMode);

@@ -6,6 +6,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/EncoderInputs.h"
+#include "conversion/GlyphSources.h"
 #include "platform/Color.h"
 #include "platform/GlyphSource.h"
 
@@ -26,11 +27,15 @@ public:
     // The text of a line, asked when the pass begins it. A line that no longer exists is empty.
     virtual QString LineText(int line) = 0;
     // The glyph source the pass draws and measures a line's characters with; asked at the start
-    // of each line, once its text is read. Unless the program gives a source of its own, the
-    // toolkit font FontName() at FontSize() points (taken within 0 to 255), set on fonts: the
-    // pass's font source, which it keeps from pass to pass so that a font is looked up once.
-    virtual platform::GlyphSource& LineGlyphs(platform::FontSource& fonts);
-    // Font name and size in points of that toolkit font; asked by LineGlyphs.
+    // of each line, once its text is read. Unless the program gives a source of its own, the one
+    // LineSource() describes (glyphSourceOf), made with the pass's font source fonts and the
+    // source it made last, made: the pass keeps both from pass to pass, so that a font is looked
+    // up once.
+    virtual platform::GlyphSource& LineGlyphs(platform::FontSource& fonts, MadeGlyphs& made);
+    // The glyph source of a line as the program describes it; asked by LineGlyphs. Unless the
+    // program describes another, the toolkit font FontName() at FontSize() points.
+    virtual GlyphSourceSpec LineSource() { return withFont({}); }
+    // Font name and size in points of that toolkit font; asked by LineSource.
     virtual QString FontName() = 0;
     virtual int FontSize() = 0;
     // Whether the drop shadow is on; asked twice per character (before drawing the shadow and
@@ -47,6 +52,15 @@ public:
     // The width byte set by hand for a character, none to keep the one its trim gives; asked once
     // per character, once it is trimmed. None unless a program sets widths.
     virtual std::optional<std::uint8_t> WidthOverride(char32_t) { return std::nullopt; }
+
+protected:
+    // spec with the font name and size read now from FontName() and FontSize().
+    GlyphSourceSpec withFont(GlyphSourceSpec spec)
+    {
+        spec.fontName = FontName();
+        spec.fontSize = FontSize();
+        return spec;
+    }
 };
 
 // The pass's way to the program around it. The defaults do nothing, which suits a program without

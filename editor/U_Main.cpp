@@ -306,10 +306,10 @@ conversion::ConversionJob TfomrMain::CurrentJob() const
     conversion::ConversionJob job;
     job.text = MemoText();
     if (FontListIndex() >= 0 && FontList->currentItem())
-        job.fontName = FontList->currentItem()->text();
+        job.glyphs.fontName = FontList->currentItem()->text();
     else
-        job.fontName = PreviewCanvas().fontName(); // with no font selected, the last redraw's
-    job.fontSize = FFontSize;
+        job.glyphs.fontName = PreviewCanvas().fontName(); // with no font selected, the last redraw's
+    job.glyphs.fontSize = FFontSize;
     job.fontType = FFontType;
     job.depthCode = DepthCode();
     job.alignMode = FAlignMode;

@@ -180,6 +180,9 @@ public:
     std::shared_ptr<conversion::ConversionPass> FConversion;
 
     // ---- Preview ----
+    // The preview's source of a kind other than the font (which is its surface's), kept between
+    // redraws.
+    conversion::MadeGlyphs FPreviewGlyphs;
     void RefreshPreview();
     void DrawGrid();
     void DrawPaletteGrid();

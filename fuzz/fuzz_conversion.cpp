@@ -90,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static conversion::ConversionPass& shared = *new conversion::ConversionPass;
     fuzz::Bytes b(data, size);
     conversion::FixedPassInputs in;
-    in.fontName = fonts().names.value(b.u8() % fonts().names.size());
+    in.glyphs.fontName = fonts().names.value(b.u8() % fonts().names.size());
     const std::uint8_t sizeByte = b.u8();
-    in.fontSize = sizeByte < 224 ? 1 + sizeByte % 40 : sizeByte; // mostly small, now and then large
+    in.glyphs.fontSize = sizeByte < 224 ? 1 + sizeByte % 40 : sizeByte; // mostly small, now and then large
     in.depthCode = b.u8() % 4;                                    // 3 is no depth the program makes
     in.alignMode = b.u8() % 4;                                    // 0 and 3 are no alignment
     in.shadowOn = b.flag();

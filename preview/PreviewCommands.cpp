@@ -31,7 +31,7 @@ void TfomrMain::RefreshPreview()
     settings.grid = false; // drawn below, as the redraw's last step
     settings.clientWidth = ImageFont->width();
     settings.clientHeight = ImageFont->height();
-    preview::drawPreview(canvas, settings);
+    preview::drawPreview(canvas, FPreviewGlyphs, settings);
     DrawGrid();
     ImageFont->update();
     ++FRefreshCount;

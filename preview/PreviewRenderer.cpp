@@ -33,12 +33,18 @@ PreviewSettings previewSettingsOf(const conversion::ConversionJob& job)
     return s;
 }
 
+void drawPreview(platform::Canvas& canvas, conversion::MadeGlyphs& made, const PreviewSettings& settings)
+{
+    conversion::GlyphSourceSpec spec = settings.glyphs;
+    if (settings.keepFontName)
+        spec.fontName = canvas.fontName();
+    drawPreview(canvas, conversion::glyphSourceOf(spec, canvas.glyphs(), made), settings);
+}
+
 void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings)
 {
-    if (!settings.keepFontName)
-        canvas.setFontName(settings.fontName);
-    canvas.setFontSize(settings.fontSize);
-    drawPreview(canvas, canvas.glyphs(), settings);
+    conversion::MadeGlyphs made;
+    drawPreview(canvas, made, settings);
 }
 
 void drawPreview(platform::Canvas& canvas, platform::GlyphSource& glyphs, const PreviewSettings& settings)

@@ -47,8 +47,11 @@ int previewLineHeight(std::uint8_t fontType);
 // glyphs as one text, then the grid when it is on. Afterwards the fill is clear (fill colour white)
 // and the font colour is settings.fontColor; the settings' font name and size are not read.
 void drawPreview(platform::Canvas& canvas, platform::GlyphSource& glyphs, const PreviewSettings& settings);
-// The same drawn by the surface's own font, set first to the settings' size and, unless
-// keepFontName, name: it keeps them afterwards.
+// The same drawn by the glyph source the settings' job describes (conversion::glyphSourceOf): for
+// the toolkit font, the surface's own font, set first to the settings' size and, unless
+// keepFontName, name, which it keeps afterwards; a source of another kind is kept in made from
+// redraw to redraw, or made for this one alone.
+void drawPreview(platform::Canvas& canvas, conversion::MadeGlyphs& made, const PreviewSettings& settings);
 void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings);
 
 // $C0C0C0 lines every 8 pixels across the client size, none at 0; sets the pen colour.

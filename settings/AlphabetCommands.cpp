@@ -25,7 +25,7 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
         s.fontType = FontTypeToSave();
         s.align = AlignToSave();
         s.depth = DepthToSave();
-        s.fontName = job.fontName;
+        s.fontName = job.glyphs.fontName;
         s.shadow = CBShadow->isChecked();
         s.xDiff = SPEX->Value();
         s.yDiff = SPEY->Value();

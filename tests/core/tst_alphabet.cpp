@@ -111,7 +111,7 @@ conversion::ConversionJob laidOverJob()
 {
     conversion::ConversionJob job;
     job.text = QStringLiteral("old");
-    job.fontSize = 20;
+    job.glyphs.fontSize = 20;
     job.fontType = 2;
     job.depthCode = 1;
     job.alignMode = 1;
@@ -794,7 +794,7 @@ void AlphabetTest::valuesLaidOverAJob_data()
     job.depthCode = 2;
     job.shadowOn = false;
     job.widthOverrides = conversion::WidthOverrides();
-    job.fontSize = 7;
+    job.glyphs.fontSize = 7;
     job.colorEntry = 0;
     job.shadowColorEntry = 65535;
     job.paletteFile = QStringLiteral("/work/pal/x.pal");
@@ -812,7 +812,7 @@ void AlphabetTest::valuesLaidOverAJob_data()
     options.widths.set(U'b', 7);
     options.widths.set(U'c', 3);
     job = laidOverJob();
-    job.fontSize = 9;
+    job.glyphs.fontSize = 9;
     job.shadowOn = false;
     job.widthOverrides.set(U'b', 7);
     job.widthOverrides.set(U'c', 3);
@@ -827,7 +827,7 @@ void AlphabetTest::valuesLaidOverAJob()
     conversion::ConversionJob job = laidOverJob();
     conversion::applyPartialJob(job, values);
     QCOMPARE(job.text, expected.text);
-    QCOMPARE(job.fontSize, expected.fontSize);
+    QCOMPARE(job.glyphs.fontSize, expected.glyphs.fontSize);
     QCOMPARE(job.fontType, expected.fontType);
     QCOMPARE(job.depthCode, expected.depthCode);
     QCOMPARE(job.alignMode, expected.alignMode);

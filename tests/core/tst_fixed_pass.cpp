@@ -153,8 +153,8 @@ Job basicJob(const QStringList& lines, std::uint8_t depth, bool shadow)
 {
     Job job;
     job.inputs.lines = lines;
-    job.inputs.fontName = fonts().dejaVu;
-    job.inputs.fontSize = 13;
+    job.inputs.glyphs.fontName = fonts().dejaVu;
+    job.inputs.glyphs.fontSize = 13;
     job.inputs.depthCode = depth;
     job.inputs.shadowOn = shadow;
     job.inputs.shadowX = 2;
@@ -199,8 +199,8 @@ Job randomJob(QRandomGenerator& random)
     const int sizes[] = {1, 6, 9, 13, 13, 16, 20, 27, 40, 64};
     Job job;
     FixedPassInputs& in = job.inputs;
-    in.fontName = families[random.bounded(int(families.size()))];
-    in.fontSize = sizes[random.bounded(int(std::size(sizes)))];
+    in.glyphs.fontName = families[random.bounded(int(families.size()))];
+    in.glyphs.fontSize = sizes[random.bounded(int(std::size(sizes)))];
     in.depthCode = std::uint8_t(random.bounded(3));
     const int align = random.bounded(10);
     in.alignMode = std::uint8_t(align < 5 ? 2 : align < 9 ? 1 : 3); // now and then a code of no alignment
@@ -279,7 +279,7 @@ void FixedPassTest::suiteCases()
     cases.append({QStringLiteral("1540 glyphs, 4 bpp, shadow"), basicJob({ascii}, 2, true)});
     cases.append({QStringLiteral("1540 glyphs, 1 bpp"), basicJob({ascii}, 0, false)});
     Job big = basicJob({ascii.left(400)}, 2, false);
-    big.inputs.fontSize = 40;
+    big.inputs.glyphs.fontSize = 40;
     cases.append({QStringLiteral("past the tile area at 40 pt"), big});
     Job top = basicJob({QStringLiteral("Qa%gj_|")}, 1, true);
     top.inputs.alignMode = 1;
@@ -299,10 +299,10 @@ void FixedPassTest::suiteCases()
     unmatched.inputs.paletteNumber = 1;
     cases.append({QStringLiteral("colours in no sub-palette"), unmatched});
     Job missing = basicJob({QString::fromUcs4(U"\u200B\u0007\U00013000\u0301", 4)}, 1, false);
-    missing.inputs.fontName = QStringLiteral("No Such Font Family");
+    missing.inputs.glyphs.fontName = QStringLiteral("No Such Font Family");
     cases.append({QStringLiteral("zero-width and missing characters"), missing});
     Job tall = basicJob({QStringLiteral("ÅÉgjpqy|")}, 1, true);
-    tall.inputs.fontSize = 27;
+    tall.inputs.glyphs.fontSize = 27;
     tall.inputs.shadowY = 5;
     cases.append({QStringLiteral("three tile rows"), tall});
     Job negative = basicJob({QStringLiteral("AjW")}, 2, true);
@@ -311,7 +311,7 @@ void FixedPassTest::suiteCases()
     cases.append({QStringLiteral("negative sizes from the shadow"), negative});
     Job wrap = basicJob({}, 0, false);
     wrap.inputs.lines = {QString(65600, QChar(u'.'))};
-    wrap.inputs.fontSize = 6;
+    wrap.inputs.glyphs.fontSize = 6;
     cases.append({QStringLiteral("glyph numbers past 65535"), wrap});
     Job widths = basicJob({QStringLiteral("Hello, World!"), QStringLiteral("l,! lo")}, 2, true);
     widths.inputs.widthOverrides.set(U' ', 3);
@@ -338,7 +338,7 @@ void FixedPassTest::alphabetFixtures()
         const settings::AlphabetSettings alphabet = settings::AlphabetReader(testsupport::dataPath(QString::fromLatin1(file))).settings();
         ConversionJob settings;
         applyAlphabetSettings(settings, alphabet);
-        settings.fontName = fonts().golden;
+        settings.glyphs.fontName = fonts().golden;
         Job job;
         job.palette = std::make_shared<TPalette>(testsupport::dataPath(QStringLiteral("golden/golden.pal")), settings.depthCode);
         settings.textColor = platform::Color(job.palette->GetColor(27));

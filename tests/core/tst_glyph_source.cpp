@@ -1,11 +1,17 @@
 // The pass and the preview draw through the glyph source they are given, and through nothing else:
 // with a source that is no font (each character a solid box) the pass measures, trims and encodes
-// the boxes, and the preview lays its lines out by the boxes' advances.
+// the boxes, and the preview lays its lines out by the boxes' advances. A kind of source added to
+// the table of kinds is drawn by the converter's pass and preview for a job that names it.
 
 #include "conversion/ConversionPass.h"
+#include "conversion/GlyphSources.h"
+#include "platform/Error.h"
 #include "preview/PreviewRenderer.h"
 
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 #include <vector>
 
@@ -53,7 +59,7 @@ struct BoxInputs : conversion::FixedPassInputs {
     std::vector<BoxGlyphs*> sources; // by line
     int asked = 0;
     int fontReads = 0;
-    platform::GlyphSource& LineGlyphs(platform::FontSource&) override { return *sources[std::size_t(asked++)]; }
+    platform::GlyphSource& LineGlyphs(platform::FontSource&, conversion::MadeGlyphs&) override { return *sources[std::size_t(asked++)]; }
     QString FontName() override { ++fontReads; return FixedPassInputs::FontName(); }
     int FontSize() override { ++fontReads; return FixedPassInputs::FontSize(); }
 };
@@ -65,6 +71,39 @@ bool sameInks(const std::vector<platform::GlyphInk>& a, const std::vector<platfo
     });
 }
 
+// The boxes as a kind of the table, "boxes", their height the spec's parameter "height"; counts
+// the sources it makes. The row is there while the object lives.
+struct BoxKind {
+    int made = 0;
+    BoxKind()
+    {
+        conversion::glyphSourceKinds().push_back(
+            {QStringLiteral("boxes"), [this](const conversion::GlyphSourceSpec& spec, platform::FontSource&,
+                                             conversion::MadeGlyphs& kept) -> platform::GlyphSource& {
+                 return kept.keep(spec, [&] {
+                     ++made;
+                     return std::make_unique<BoxGlyphs>(spec.parameters.value(QStringLiteral("height")).toInt());
+                 });
+             }});
+    }
+    ~BoxKind() { conversion::glyphSourceKinds().pop_back(); }
+};
+
+conversion::ConversionJob boxJob(int height)
+{
+    conversion::ConversionJob job;
+    job.text = QStringLiteral("ab\nc\nba");
+    job.glyphs.kind = QStringLiteral("boxes");
+    job.glyphs.parameters.insert(QStringLiteral("height"), height);
+    job.depthCode = 2;
+    job.shadowOn = true;
+    job.shadowX = 2;
+    job.shadowY = 1;
+    job.textColor = platform::kBlack;
+    job.shadowColor = kRed;
+    return job;
+}
+
 } // namespace
 
 class GlyphSourceTest : public QObject {
@@ -73,6 +112,8 @@ private slots:
     void passDrawsEachLineWithItsSource_data();
     void passDrawsEachLineWithItsSource();
     void previewLaysLinesOutByTheSource();
+    void jobNamesAKindOfTheTable();
+    void unknownKindIsRefused();
 };
 
 void GlyphSourceTest::passDrawsEachLineWithItsSource_data()
@@ -174,6 +215,74 @@ void GlyphSourceTest::previewLaysLinesOutByTheSource()
     }
     QCOMPARE(canvas.image(), expected.image());
     QCOMPARE(canvas.fontColor(), platform::kBlack);
+}
+
+void GlyphSourceTest::jobNamesAKindOfTheTable()
+{
+    BoxKind kind;
+    const conversion::ConversionJob job = boxJob(12);
+
+    // What the pass makes when its inputs hand it the boxes themselves, line by line.
+    BoxGlyphs boxes(12);
+    BoxInputs direct;
+    static_cast<conversion::FixedPassInputs&>(direct) = conversion::passInputsOf(job, nullptr);
+    direct.sources = {&boxes, &boxes, &boxes};
+    TSNESFontObject expected(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass reference;
+    conversion::PassHost host;
+    reference.Convert(direct, host, expected);
+
+    // The converter's pass over the job, the job alone naming the kind; and the live pass over it,
+    // twice, which makes the source once and keeps it from line to line and pass to pass.
+    TSNESFontObject fixed(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    QVERIFY(pass.ConvertFixed(conversion::passInputsOf(job, nullptr), fixed).finished);
+    QCOMPARE(fixed.TileBytes(), expected.TileBytes());
+    QCOMPARE(fixed.WidthCount(), 5);
+    for (std::uint16_t g = 0; g < 5; ++g)
+        QCOMPARE(fixed.Width(g), expected.Width(g));
+    kind.made = 0;
+    conversion::FixedPassInputs in = conversion::passInputsOf(job, nullptr);
+    for (int run = 0; run < 2; ++run) {
+        TSNESFontObject live(QStringLiteral("test"), 16, 1);
+        pass.Convert(in, host, live);
+        QCOMPARE(live.TileBytes(), expected.TileBytes());
+    }
+    QCOMPARE(kind.made, 1);
+    // A changed parameter makes the source anew.
+    in = conversion::passInputsOf(boxJob(16), nullptr);
+    TSNESFontObject taller(QStringLiteral("test"), 16, 1);
+    QCOMPARE(pass.Convert(in, host, taller).lastHeight, 16 + 1);
+    QCOMPARE(kind.made, 2);
+
+    // The converter's preview of the job: the boxes' picture, its surface's font left as it was.
+    const preview::PreviewSettings s = preview::previewSettingsOf(job);
+    platform::Canvas canvas(s.clientWidth, s.clientHeight);
+    const QString fontBefore = canvas.fontName();
+    preview::drawPreview(canvas, s);
+    platform::Canvas drawn(s.clientWidth, s.clientHeight);
+    preview::drawPreview(drawn, boxes, s);
+    QCOMPARE(canvas.image(), drawn.image());
+    QCOMPARE(canvas.fontName(), fontBefore);
+}
+
+void GlyphSourceTest::unknownKindIsRefused()
+{
+    conversion::ConversionJob job = boxJob(12); // no row for "boxes" now
+    const QString expected = QStringLiteral("There is no glyph source of the kind \"boxes\"");
+    const auto refusal = [&](const std::function<void()>& draw) {
+        try {
+            draw();
+        } catch (const platform::Error& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    QCOMPARE(refusal([&] { pass.ConvertFixed(conversion::passInputsOf(job, nullptr), store); }), expected);
+    platform::Canvas canvas(384, 501);
+    QCOMPARE(refusal([&] { preview::drawPreview(canvas, preview::previewSettingsOf(job)); }), expected);
 }
 
 QTEST_MAIN(GlyphSourceTest)

@@ -49,8 +49,8 @@ FixedPassInputs dejaVuInputs(const QStringList& lines, std::uint8_t depthCode, b
 {
     FixedPassInputs in;
     in.lines = lines;
-    in.fontName = testsupport::dejaVuSans();
-    in.fontSize = 13;
+    in.glyphs.fontName = testsupport::dejaVuSans();
+    in.glyphs.fontSize = 13;
     in.depthCode = depthCode;
     in.shadowOn = shadow;
     in.shadowX = 2;
@@ -167,8 +167,8 @@ void PassTest::everyCharacterGivesTheSameBytesEveryTime()
 
     const TPalette palette(testsupport::greyPaletteLines(), std::uint8_t(depth));
     FixedPassInputs in = dejaVuInputs({}, std::uint8_t(depth), shadow);
-    in.fontName = family;
-    in.fontSize = points;
+    in.glyphs.fontName = family;
+    in.glyphs.fontSize = points;
     in.palette = &palette;
     in.textColor = 0x787878u; // grey 120: index 15
     in.shadowColor = 0x0000F8u;
@@ -515,7 +515,7 @@ void PassTest::tallGlyphsLeaveNoPhantomInk()
     QFETCH(int, depth);
     QFETCH(int, align);
     FixedPassInputs in = dejaVuInputs({QStringLiteral("   ")}, std::uint8_t(depth), true);
-    in.fontSize = 20;
+    in.glyphs.fontSize = 20;
     in.shadowX = 5;
     in.shadowY = 5;
     in.alignMode = std::uint8_t(align);
@@ -548,7 +548,7 @@ void PassTest::zeroWidthAndMissingCharacters()
     // A zero-width space, a control character, a character the font lacks, a combining mark.
     const QString text = QString::fromUcs4(U"\u200B\u0007\U00013000\u0301", 4);
     FixedPassInputs in = dejaVuInputs({text}, 1, false);
-    in.fontName = QStringLiteral("No Such Font Family");
+    in.glyphs.fontName = QStringLiteral("No Such Font Family");
     TSNESFontObject store(QStringLiteral("test"), 16, 1);
     ConversionPass pass;
     PassHost host;
@@ -571,8 +571,8 @@ void PassTest::drawsLikeTheCanvas()
     pass.Convert(in, host, store);
 
     platform::Canvas canvas(558, 25);
-    canvas.setFontName(in.fontName);
-    canvas.setFontSize(in.fontSize);
+    canvas.setFontName(in.glyphs.fontName);
+    canvas.setFontSize(in.glyphs.fontSize);
     canvas.setBrushColor(platform::kWhite);
     canvas.fillRect(canvas.image().rect());
     canvas.setBrushClear();

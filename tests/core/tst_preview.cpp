@@ -24,10 +24,10 @@ const QString kBlock = QString(QChar(0x2588));
 PreviewSettings baseSettings()
 {
     PreviewSettings s;
-    s.fontName = testsupport::dejaVuSans();
+    s.glyphs.fontName = testsupport::dejaVuSans();
     s.textColor = kBlue;
     s.fontColor = platform::kBlack;
-    s.fontSize = 13;
+    s.glyphs.fontSize = 13;
     return s;
 }
 
@@ -272,7 +272,7 @@ void PreviewTest::fontNameKeptWhenNoneGiven()
     QCOMPARE(named.image(), expected.image());
 
     // The size changes with every redraw.
-    s.fontSize = 20;
+    s.glyphs.fontSize = 20;
     preview::drawPreview(named, s);
     QCOMPARE(named.fontSize(), 20);
     Canvas larger(384, 501);

@@ -50,8 +50,8 @@ conversion::ConversionJob dejaVuJob(const QString& text, int points, std::uint8_
 {
     conversion::ConversionJob job;
     job.text = text;
-    job.fontName = testsupport::dejaVuSans();
-    job.fontSize = points;
+    job.glyphs.fontName = testsupport::dejaVuSans();
+    job.glyphs.fontSize = points;
     job.depthCode = depth;
     job.alignMode = 2;
     return job;

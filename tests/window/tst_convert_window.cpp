@@ -23,8 +23,8 @@ conversion::FixedPassInputs settingsOf(TfomrMain& w)
     const testsupport::WindowControls ui(w);
     conversion::FixedPassInputs in;
     in.lines = w.MemoLines();
-    in.fontName = w.PreviewCanvas().fontName();
-    in.fontSize = w.FFontSize;
+    in.glyphs.fontName = w.PreviewCanvas().fontName();
+    in.glyphs.fontSize = w.FFontSize;
     in.shadowOn = ui.CBShadow->isChecked();
     in.shadowX = ui.SPEX->Value();
     in.shadowY = ui.SPEY->Value();
@@ -350,7 +350,7 @@ void ConvertWindowTest::fontChangedDuringAPassReachesTheNextLine()
     QVERIFY(f.errors.texts().isEmpty());
 
     conversion::FixedPassInputs after = settingsOf(w);
-    QVERIFY(after.fontName != before.fontName || after.fontSize != before.fontSize);
+    QVERIFY(after.glyphs.fontName != before.glyphs.fontName || after.glyphs.fontSize != before.glyphs.fontSize);
     before.lines = after.lines = {QStringLiteral("Wm")};
     const QByteArray old = referenceConversion(before).WidthBytes();
     const QByteArray changed = referenceConversion(after).WidthBytes();

@@ -421,7 +421,7 @@ void JobWindowTest::otherSize()
     f.sizes.answer(255);
     ui.OtherSize1->trigger();
     QCOMPARE(w.FFontSize, 255);
-    QCOMPARE(w.CurrentJob().fontSize, 255);
+    QCOMPARE(w.CurrentJob().glyphs.fontSize, 255);
     QCOMPARE(f.errors.texts(), QStringList());
 }
 

@@ -103,14 +103,14 @@ void PreviewWindowTest::redrawReadsTheControls()
     QCOMPARE(w.RefreshCount(), before + 1);
 
     preview::PreviewSettings s;
-    s.fontName = testsupport::dejaVuSans();
+    s.glyphs.fontName = testsupport::dejaVuSans();
     s.textColor = entryColor(3);
     s.fontColor = entryColor(3);
     s.shadowOn = true;
     s.shadowX = 3;
     s.shadowY = 2;
     s.shadowColor = entryColor(9);
-    s.fontSize = 10;
+    s.glyphs.fontSize = 10;
     s.fontType = 0;
     s.lines = {QStringLiteral("ABC"), QStringLiteral("xyz")};
     s.grid = true;
@@ -146,7 +146,7 @@ void PreviewWindowTest::wrappedMemoLinesAreDrawnAsDisplayed()
     QVERIFY(lines.size() >= 3);
 
     preview::PreviewSettings s;
-    s.fontName = testsupport::dejaVuSans();
+    s.glyphs.fontName = testsupport::dejaVuSans();
     s.textColor = ui.LblColor->Color();
     s.fontColor = w.PreviewCanvas().fontColor();
     s.lines = lines;
@@ -259,7 +259,7 @@ void PreviewWindowTest::leftClick()
 
     // The redraw shows the text in the picked colour.
     preview::PreviewSettings s;
-    s.fontName = testsupport::dejaVuSans();
+    s.glyphs.fontName = testsupport::dejaVuSans();
     s.textColor = color;
     s.fontColor = color;
     s.lines = {QStringLiteral("Ag")};
