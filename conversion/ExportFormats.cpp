@@ -26,7 +26,9 @@ std::vector<ExportFormat> makeFormats()
          nullptr,
          QStringLiteral("width file"),
          WindowSave{QStringLiteral("tile file"), QStringLiteral("Save Font Data to File"), QStringLiteral("Binaries|*.bin"),
-                    QStringLiteral("bin")}},
+                    QStringLiteral("bin")},
+         WindowCommand{WindowPlace::FileMenu, "SaveConversiontoFile1", QStringLiteral("Save &Conversion"),
+                       "SaveAlphabettoFile1"}},
         {ExportKind::Sheet,
          {{QStringLiteral("sheet")},
           QStringLiteral("FILE.png"),
@@ -37,7 +39,10 @@ std::vector<ExportFormat> makeFormats()
          "PNG",
          QString(),
          WindowSave{QStringLiteral("tile sheet"), QStringLiteral("Save Tiles as PNG"),
-                    QStringLiteral("PNG Pictures (*.png)|*.png"), QStringLiteral("png"), DialogKind::SavePicture, "PNG"}},
+                    QStringLiteral("PNG Pictures (*.png)|*.png"), QStringLiteral("png"), DialogKind::SavePicture, "PNG"},
+         // Before a pass the tile area holds no pass's tiles.
+         WindowCommand{WindowPlace::TileView, "SaveTilesasPNG1", QStringLiteral("Save Tiles as PNG\u2026"), nullptr,
+                       ExportNeed::LastPass}},
         {ExportKind::Preview,
          {{QStringLiteral("preview")},
           QStringLiteral("FILE.png"),
@@ -48,7 +53,8 @@ std::vector<ExportFormat> makeFormats()
          QString(),
          // "Save Preview To Bitmap": the whole surface as a 24-bit Windows bitmap.
          WindowSave{QStringLiteral("picture"), QStringLiteral("Save Preview"), QStringLiteral("Bitmaps (*.bmp)|*.bmp"),
-                    QString(), DialogKind::SavePicture, "BMP"}},
+                    QString(), DialogKind::SavePicture, "BMP"},
+         WindowCommand{WindowPlace::ActionMenu, "SaveToBitMap", QStringLiteral("Save Preview To &Bitmap"), "Convert1"}},
         {ExportKind::Sample,
          {{QStringLiteral("sample-png")},
           QStringLiteral("FILE.png"),
@@ -58,6 +64,7 @@ std::vector<ExportFormat> makeFormats()
          QStringLiteral("sample line"),
          "PNG",
          QString(),
+         std::nullopt,
          std::nullopt},
         {ExportKind::WidthsAsm,
          {{QStringLiteral("widths-asm")},
@@ -68,7 +75,8 @@ std::vector<ExportFormat> makeFormats()
          QStringLiteral("assembler width table"),
          nullptr,
          QString(),
-         widths},
+         widths,
+         std::nullopt},
         {ExportKind::WidthsC,
          {{QStringLiteral("widths-c")},
           QStringLiteral("FILE.h"),
@@ -77,7 +85,8 @@ std::vector<ExportFormat> makeFormats()
          QStringLiteral("C width table"),
          nullptr,
          QString(),
-         widths},
+         widths,
+         std::nullopt},
         {ExportKind::CharacterTable,
          {{QStringLiteral("tbl")},
           QStringLiteral("FILE.tbl"),
@@ -88,7 +97,8 @@ std::vector<ExportFormat> makeFormats()
          nullptr,
          QString(),
          WindowSave{QStringLiteral("character table"), QStringLiteral("Export Character Table"),
-                    QStringLiteral("Character Tables (*.tbl)|*.tbl"), QStringLiteral("tbl")}},
+                    QStringLiteral("Character Tables (*.tbl)|*.tbl"), QStringLiteral("tbl")},
+         std::nullopt}, // "Export Character Table…" also reports the characters met again
         {ExportKind::Cgram,
          {{QStringLiteral("cgram")},
           QStringLiteral("FILE"),
@@ -98,7 +108,10 @@ std::vector<ExportFormat> makeFormats()
          nullptr,
          QString(),
          WindowSave{QStringLiteral("CGRAM file"), QStringLiteral("Save SNES CGRAM"),
-                    QStringLiteral("SNES CGRAM (*.cgr)|*.cgr|Binaries|*.bin"), QStringLiteral("cgr")}},
+                    QStringLiteral("SNES CGRAM (*.cgr)|*.cgr|Binaries|*.bin"), QStringLiteral("cgr")},
+         WindowCommand{WindowPlace::ActionMenu, "ConvertPaletteToSNESCGRAM1",
+                       QStringLiteral("Convert Palette To &SNES CGRAM\u2026"), "ConvertPaletteToTLPformat1",
+                       ExportNeed::Palette}},
     };
 }
 
@@ -114,6 +127,15 @@ const ExportFormat& exportFormat(ExportKind kind)
 {
     const auto& formats = exportFormats();
     return *std::find_if(formats.begin(), formats.end(), [kind](const ExportFormat& f) { return f.kind == kind; });
+}
+
+std::vector<ExportKind> windowCommandKinds()
+{
+    std::vector<ExportKind> kinds;
+    for (const ExportFormat& format : exportFormats())
+        if (format.command)
+            kinds.push_back(format.kind);
+    return kinds;
 }
 
 ExportKind windowDialogKind(ExportKind kind)

@@ -42,6 +42,29 @@ struct WindowSave {
     bool operator==(const WindowSave&) const = default;
 };
 
+// Where the window offers a kind's own save command.
+enum class WindowPlace {
+    FileMenu,   // "File"
+    ActionMenu, // "Action"
+    TileView,   // the tile view's buttons
+};
+
+// What a window save command needs before its dialog opens.
+enum class ExportNeed {
+    Nothing,
+    LastPass, // a pass made: "Convert first: no glyphs have been made to export"
+    Palette,  // a palette loaded, every entry of which the console's colour memory holds
+};
+
+// The window's item that saves a kind through its dialog, after what it needs.
+struct WindowCommand {
+    WindowPlace place;
+    const char* objectName; // "SaveConversiontoFile1"
+    QString caption;        // with its access key: "Save &Conversion"
+    const char* after;      // the object name of the item it follows in its menu; none: at the end
+    ExportNeed need = ExportNeed::Nothing;
+};
+
 // The converter's option that names a kind's file, as --help lists it.
 struct ExportOption {
     QStringList names; // {"o", "output"}, {"sheet"}
@@ -56,6 +79,9 @@ struct ExportFormat {
     const char* imageFormat = nullptr;  // a picture's file format in the converter ("PNG")
     QString companionRole;              // the file named after this one ("width file"); empty for none
     std::optional<WindowSave> window;   // none: the window has no save command of its own for it
+    // The window's item that does nothing but its needs and the save; none: no such item (the
+    // window's own command for the kind, if any, does more).
+    std::optional<WindowCommand> command;
 };
 
 // One file to write: its kind, its name, the picture format a picture is written in (none: the
@@ -70,6 +96,9 @@ struct ExportRequest {
 // Every kind, in the order the converter checks its outputs, writes them and lists their options.
 const std::vector<ExportFormat>& exportFormats();
 const ExportFormat& exportFormat(ExportKind kind);
+
+// The kinds whose window items are made from their command, in the list's order.
+std::vector<ExportKind> windowCommandKinds();
 
 // The kind whose window save dialog the window's export of a kind asks: the first of the list
 // with the same save (both width tables are saved from "Export Widths…"). kind itself when it

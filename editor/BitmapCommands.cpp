@@ -1,4 +1,5 @@
-// "Save Preview To Bitmap" and "Load Data from BMP file".
+// "Load Data from BMP file" and the pictures it opens. "Save Preview To Bitmap" is made from the
+// list of exports (conversion/ExportFormats.h).
 
 #include "editor/BitmapFiles.h"
 #include "editor/U_Main.h"
@@ -30,13 +31,6 @@ QString pictureOpenFilter()
     }
     pairs.prepend(QStringLiteral("All pictures (%1)|%2").arg(allPatterns.join(u' '), allPatterns.join(u';')));
     return pairs.join(u'|');
-}
-
-void TfomrMain::SaveToBitMapClick(QObject*)
-{
-    // The whole surface as a 24-bit Windows bitmap, under exactly the chosen name.
-    SaveExport(ExportDialog(conversion::ExportKind::Preview),
-               [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Preview, name}; });
 }
 
 void TfomrMain::LoadDatafromBMPfile1Click(QObject*)

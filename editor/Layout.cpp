@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 // Keeps the labels of a panel as large as their captions when a caption changes: a new caption
@@ -264,6 +266,26 @@ void TfomrMain::CreateTileView()
     TilesDock->hide();
 }
 
+void TfomrMain::CreateExportCommands()
+{
+    // The list's own items, each put in its place: in its menu after the item it names.
+    for (const conversion::ExportKind kind : conversion::windowCommandKinds()) {
+        const conversion::WindowCommand& command = *conversion::exportFormat(kind).command;
+        QAction* item = action(this, command.objectName, command.caption);
+        FExportCommands.emplace(kind, item);
+        QMenu* menu = command.place == conversion::WindowPlace::FileMenu     ? File1
+                      : command.place == conversion::WindowPlace::ActionMenu ? Actioan1
+                                                                              : nullptr;
+        if (!menu)
+            continue;
+        const QList<QAction*> items = menu->actions();
+        const auto after = std::find_if(items.begin(), items.end(), [&](const QAction* a) {
+            return command.after && a->objectName() == QLatin1String(command.after);
+        });
+        menu->insertAction(after == items.end() || after + 1 == items.end() ? nullptr : *(after + 1), item);
+    }
+}
+
 void TfomrMain::CreateMenus()
 {
     // Each menu and each of its items has an access key, marked with "&" (Alt+F opens "File"); no
@@ -276,7 +298,6 @@ void TfomrMain::CreateMenus()
     OpenPaletteFile1 = action(this, "OpenPaletteFile1", QStringLiteral("Open &Palette File"));
     OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open &Font File"));
     SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("&Save Alphabeth"));
-    SaveConversiontoFile1 = action(this, "SaveConversiontoFile1", QStringLiteral("Save &Conversion"));
     ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export &Widths\u2026"));
     ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character &Table\u2026"));
     Exit1 = action(this, "Exit1", QStringLiteral("E&xit"));
@@ -285,7 +306,6 @@ void TfomrMain::CreateMenus()
     File1->addAction(OpenFontFile1);
     N3 = separator(File1, "N3");
     File1->addAction(SaveAlphabettoFile1);
-    File1->addAction(SaveConversiontoFile1);
     File1->addAction(ExportWidths1);
     File1->addAction(ExportCharacterTable1);
     N2 = separator(File1, "N2");
@@ -293,18 +313,13 @@ void TfomrMain::CreateMenus()
 
     Actioan1 = named(bar->addMenu(QStringLiteral("&Action")), "Actioan1");
     Convert1 = action(this, "Convert1", QStringLiteral("&Convert"));
-    SaveToBitMap = action(this, "SaveToBitMap", QStringLiteral("Save Preview To &Bitmap"));
     LoadDatafromBMPfile1 = action(this, "LoadDatafromBMPfile1", QStringLiteral("&Load Data from BMP file"));
     ConvertPaletteToTLPformat1 =
         action(this, "ConvertPaletteToTLPformat1", QStringLiteral("Convert Orvex Palette To &TLP format"));
     Actioan1->addAction(Convert1);
-    Actioan1->addAction(SaveToBitMap);
     Actioan1->addAction(LoadDatafromBMPfile1);
     N1 = separator(Actioan1, "N1");
     Actioan1->addAction(ConvertPaletteToTLPformat1);
-    ConvertPaletteToSNESCGRAM1 =
-        action(this, "ConvertPaletteToSNESCGRAM1", QStringLiteral("Convert Palette To &SNES CGRAM\u2026"));
-    Actioan1->addAction(ConvertPaletteToSNESCGRAM1);
 
     Options1 = named(bar->addMenu(QStringLiteral("&Options")), "Options1");
     ShowGrid1 = action(this, "ShowGrid1", QStringLiteral("Show&Grid"));
@@ -319,10 +334,14 @@ void TfomrMain::CreateMenus()
     Options1->addAction(Tiles1);
 
     // The tile view's commands, on its own buttons.
-    SaveTilesasPNG1 = action(this, "SaveTilesasPNG1", QStringLiteral("Save Tiles as PNG\u2026"));
+    CreateExportCommands();
     ResetWidth1 = action(this, "ResetWidth1", QStringLiteral("Reset Width"));
     ResetWidth1->setEnabled(false);
-    TilesDock->SetCommands(SaveTilesasPNG1, ResetWidth1);
+    QAction* saveTiles = nullptr;
+    for (const auto& [kind, item] : FExportCommands)
+        if (conversion::exportFormat(kind).command->place == conversion::WindowPlace::TileView)
+            saveTiles = item;
+    TilesDock->SetCommands(saveTiles, ResetWidth1);
 
     PMGraphPreview = named(new QMenu(this), "PMGraphPreview");
     Font1 = named(PMGraphPreview->addMenu(QStringLiteral("Size...")), "Font1");

@@ -1,6 +1,7 @@
 // The one save path of the window: the dialog, the check against the files in use, the file
 // transaction and the report of a file that cannot be written. Every save command goes through
-// it; "Save Conversion" is here too.
+// it; so is the one handler of the items made from the list of exports ("Save Conversion", "Save
+// Preview To Bitmap", "Convert Palette To SNES CGRAM…", "Save Tiles as PNG…").
 
 #include "editor/U_Main.h"
 
@@ -71,9 +72,17 @@ std::vector<platform::NamedFile> TfomrMain::FilesInUse() const
     return files;
 }
 
-void TfomrMain::SaveConversiontoFile1Click(QObject*)
+void TfomrMain::ExportCommandClick(conversion::ExportKind Kind)
 {
-    SaveExport(ExportDialog(conversion::ExportKind::Tiles), [](const QString& name) {
-        return conversion::ExportRequest{conversion::ExportKind::Tiles, name};
-    });
+    switch (conversion::exportFormat(Kind).command->need) {
+    case conversion::ExportNeed::Nothing:
+        break;
+    case conversion::ExportNeed::LastPass:
+        RequireLastPass();
+        break;
+    case conversion::ExportNeed::Palette:
+        RequirePalette();
+        break;
+    }
+    SaveExport(ExportDialog(Kind), [Kind](const QString& name) { return conversion::ExportRequest{Kind, name}; });
 }

@@ -115,23 +115,20 @@ void TfomrMain::ConnectHandlers()
     connect(SPEX, &TSpinEdit::TextChanged, this, on(&TfomrMain::SPEXChange, SPEX));
     connect(SPEY, &TSpinEdit::TextChanged, this, on(&TfomrMain::SPEYChange, SPEY));
 
+    for (const auto& [kind, item] : FExportCommands)
+        connect(item, &QAction::triggered, this, [this, kind = kind] { Guarded([&] { ExportCommandClick(kind); }); });
     connect(Open1, &QAction::triggered, this, on(&TfomrMain::Open1Click, Open1));
     connect(OpenPaletteFile1, &QAction::triggered, this, on(&TfomrMain::OpenPaletteFile1Click, OpenPaletteFile1));
     connect(OpenFontFile1, &QAction::triggered, this, on(&TfomrMain::OpenFontFile1Click, OpenFontFile1));
     connect(SaveAlphabettoFile1, &QAction::triggered, this,
             on(&TfomrMain::SaveAlphabettoFile1Click, SaveAlphabettoFile1));
-    connect(SaveConversiontoFile1, &QAction::triggered, this,
-            on(&TfomrMain::SaveConversiontoFile1Click, SaveConversiontoFile1));
     connect(Exit1, &QAction::triggered, this, on(&TfomrMain::Exit1Click, Exit1));
     connect(Convert1, &QAction::triggered, this, on(&TfomrMain::Convert1Click, Convert1));
     connect(SNES4BppPlaneOrder1, &QAction::toggled, this, [this] { Guarded([] {}); });
-    connect(SaveToBitMap, &QAction::triggered, this, on(&TfomrMain::SaveToBitMapClick, SaveToBitMap));
     connect(LoadDatafromBMPfile1, &QAction::triggered, this,
             on(&TfomrMain::LoadDatafromBMPfile1Click, LoadDatafromBMPfile1));
     connect(ConvertPaletteToTLPformat1, &QAction::triggered, this,
             on(&TfomrMain::ConvertPaletteToTLPformat1Click, ConvertPaletteToTLPformat1));
-    connect(ConvertPaletteToSNESCGRAM1, &QAction::triggered, this,
-            on(&TfomrMain::ConvertPaletteToSNESCGRAM1Click, ConvertPaletteToSNESCGRAM1));
     connect(ExportWidths1, &QAction::triggered, this, on(&TfomrMain::ExportWidths1Click, ExportWidths1));
     connect(ExportCharacterTable1, &QAction::triggered, this,
             on(&TfomrMain::ExportCharacterTable1Click, ExportCharacterTable1));
@@ -161,7 +158,6 @@ void TfomrMain::ConnectHandlers()
 
     // The tile view: the window's commands, and what the user did in the dock.
     connect(Tiles1, &QAction::triggered, this, on(&TfomrMain::Tiles1Click, Tiles1));
-    connect(SaveTilesasPNG1, &QAction::triggered, this, on(&TfomrMain::SaveTilesasPNG1Click, SaveTilesasPNG1));
     connect(ResetWidth1, &QAction::triggered, this, on(&TfomrMain::ResetWidth1Click, ResetWidth1));
     connect(TilesDock, &TTilesDock::GlyphSelected, this, &TfomrMain::TilesDockGlyphSelected);
     connect(TilesDock, &TTilesDock::WidthSet, this, [this](char32_t character, std::uint8_t width) {

@@ -86,6 +86,10 @@ public:
     std::map<conversion::ExportKind, platform::FileDialog> FExportDialogs;
     platform::FileDialog& ExportDialog(conversion::ExportKind Kind);
     const platform::FileDialog& ExportDialog(conversion::ExportKind Kind) const;
+    // The window's item of each kind with a command of its own in conversion::exportFormats()
+    // ("Save Conversion", "Save Preview To Bitmap", "Convert Palette To SNES CGRAM…", "Save Tiles
+    // as PNG…"), all handled by ExportCommandClick.
+    std::map<conversion::ExportKind, QAction*> FExportCommands;
 
     // ---- Start-up and the editor's handlers ----
     void FormCreate(QObject* Sender);
@@ -110,7 +114,6 @@ public:
     void Exit1Click(QObject* Sender);
 
     // ---- Font data ----
-    void SaveConversiontoFile1Click(QObject* Sender);
     // "Export Widths…" (assembler or C, by the file type chosen) and "Export Character Table…":
     // the glyphs of the last pass.
     void ExportWidths1Click(QObject* Sender);
@@ -145,6 +148,9 @@ public:
     // The window's font data as a finished conversion; its tables are named after the tile file
     // saved last, else after fileName.
     conversion::FinishedConversion FinishedState(const QString& fileName) const;
+    // The handler of a kind's item from the list: what its command needs, then SaveExport of the
+    // kind through its dialog.
+    void ExportCommandClick(conversion::ExportKind Kind);
 
     // ---- Palette ----
     void OpenPaletteFile1Click(QObject* Sender);
@@ -152,8 +158,9 @@ public:
     void LoadPaletteFile(const QString& FileName);
     void CBDepthChange(QObject* Sender);
     void ConvertPaletteToTLPformat1Click(QObject* Sender);
-    // "Convert Palette To SNES CGRAM…": the loaded palette as the console's colour memory.
-    void ConvertPaletteToSNESCGRAM1Click(QObject* Sender);
+    // Raises "No palette is loaded…" without a palette, or the console's colour memory's error for
+    // a palette it cannot hold: what "Convert Palette To SNES CGRAM…" needs.
+    void RequirePalette() const;
     // Makes a palette read from fileName the window's, as "Open Palette File" does: the depth
     // list's depth, the controls enabled, the swatches drawn.
     void InstallPalette(std::unique_ptr<TPalette> Palette, const QString& FileName);
@@ -210,7 +217,6 @@ public:
     // every pass take them. "Save Alphabeth" writes them, "Open Alphabeth File" reads them.
     conversion::WidthOverrides FWidthOverrides;
     void Tiles1Click(QObject* Sender);
-    void SaveTilesasPNG1Click(QObject* Sender);
     void ResetWidth1Click(QObject* Sender);
     // What the window does with what the user did in the tile view: a glyph selected marks its
     // character in the memo; a width set by hand goes into FWidthOverrides and the width table;
@@ -251,7 +257,6 @@ public:
     void OpenDroppedFile(const QUrl& Url);
 
     // ---- Bitmaps ----
-    void SaveToBitMapClick(QObject* Sender);
     void LoadDatafromBMPfile1Click(QObject* Sender);
 
     // ---- Values read from the controls ----
@@ -308,6 +313,8 @@ private:
     // The tile view: a dock at the right, closed at start.
     void CreateTileView();
     void CreateMenus();
+    // The items of FExportCommands, made from their rows and put in their menus.
+    void CreateExportCommands();
     void ConnectHandlers();
     // Takes a drag or drop event that carries files or other addresses; false for any other.
     bool TakeDrop(QEvent* event);
@@ -352,25 +359,21 @@ private:
     QAction* OpenFontFile1 = nullptr;
     QAction* N3 = nullptr;
     QAction* SaveAlphabettoFile1 = nullptr;
-    QAction* SaveConversiontoFile1 = nullptr;
     QAction* ExportWidths1 = nullptr;
     QAction* ExportCharacterTable1 = nullptr;
     QAction* N2 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Actioan1 = nullptr;
     QAction* Convert1 = nullptr;
-    QAction* SaveToBitMap = nullptr;
     QAction* LoadDatafromBMPfile1 = nullptr;
     QAction* N1 = nullptr;
     QAction* ConvertPaletteToTLPformat1 = nullptr;
-    QAction* ConvertPaletteToSNESCGRAM1 = nullptr;
     QMenu* Options1 = nullptr;
     QAction* ShowGrid1 = nullptr;
     // Checked: "Convert" writes 4 bpp tiles in the console's plane-pair order.
     QAction* SNES4BppPlaneOrder1 = nullptr;
     // Checked while the tile view is open.
     QAction* Tiles1 = nullptr;
-    QAction* SaveTilesasPNG1 = nullptr;
     QAction* ResetWidth1 = nullptr;
     QMenu* PMGraphPreview = nullptr;
     QMenu* Font1 = nullptr;

@@ -1,5 +1,5 @@
-// The window's palette commands: "Open Palette File", the depth list, and the TPL and CGRAM
-// conversions.
+// The window's palette commands: "Open Palette File", the depth list, the TPL conversion and what
+// the CGRAM's export needs (its item is made from the list of exports).
 
 #include "editor/U_Main.h"
 
@@ -70,11 +70,10 @@ void TfomrMain::ConvertPaletteToTLPformat1Click(QObject*)
     FWroteNote = written ? QStringLiteral("Wrote %1").arg(*written) : QString();
 }
 
-void TfomrMain::ConvertPaletteToSNESCGRAM1Click(QObject*)
+void TfomrMain::RequirePalette() const
 {
     if (!FPalette)
         throw platform::Error(QStringLiteral("No palette is loaded: open one with \"Open Palette File\" first"));
     // Every entry converts before a file is asked for.
     cgram::cgramBytes(*FPalette);
-    SaveExport(ExportDialog(conversion::ExportKind::Cgram), [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Cgram, name}; });
 }

@@ -114,12 +114,6 @@ void TfomrMain::ShowReports()
     StatusBar1->SetPanelText(1, reports.join(u'\n'));
 }
 
-void TfomrMain::SaveTilesasPNG1Click(QObject*)
-{
-    RequireLastPass(); // before it, the tile area holds no pass's tiles
-    SaveExport(ExportDialog(conversion::ExportKind::Sheet), [](const QString& name) { return conversion::ExportRequest{conversion::ExportKind::Sheet, name}; });
-}
-
 void TfomrMain::ResetWidth1Click(QObject*)
 {
     const std::optional<char32_t> character = TilesDock->SelectedCharacter();

@@ -3,6 +3,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
+#include "conversion/ExportFormats.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using testsupport::runConvert;
 
@@ -136,6 +138,8 @@ private slots:
     void exportWidthsByFileType();
     void exportDialogTakesTheTypesExtension();
     void exportsNeedAPass();
+    void exportItemsFollowTheList_data();
+    void exportItemsFollowTheList();
     void characterTableWarning();
     void cgramCommand();
 };
@@ -642,6 +646,63 @@ void JobWindowTest::exportsNeedAPass()
     QCOMPARE(f.chooser.requests().constFirst().title, QStringLiteral("Export Character Table"));
     QCOMPARE(f.chooser.requests().constFirst().filter, QStringLiteral("Character Tables (*.tbl)|*.tbl"));
     QCOMPARE(f.chooser.requests().constFirst().defaultExt, QStringLiteral("tbl"));
+}
+
+void JobWindowTest::exportItemsFollowTheList_data()
+{
+    QTest::addColumn<int>("kind");
+    for (const conversion::ExportKind kind : conversion::windowCommandKinds())
+        QTest::newRow(conversion::exportFormat(kind).command->objectName) << int(kind);
+}
+
+void JobWindowTest::exportItemsFollowTheList()
+{
+    // Each item made from a row stands where the row says, and saves its kind through its dialog
+    // once what it needs is there, and not before.
+    QFETCH(int, kind);
+    const conversion::ExportFormat& format = conversion::exportFormat(conversion::ExportKind(kind));
+    const conversion::WindowCommand& command = *format.command;
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(palette16(), path(dir, "p.pal")));
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    auto* item = w.findChild<QAction*>(QString::fromLatin1(command.objectName));
+    QVERIFY(item);
+    QCOMPARE(item->text(), command.caption);
+    if (command.place == conversion::WindowPlace::TileView) {
+        const QList<QToolButton*> buttons = w.findChild<QWidget*>(QStringLiteral("TilesDock"))->findChildren<QToolButton*>();
+        QVERIFY(std::any_of(buttons.begin(), buttons.end(), [&](const QToolButton* b) { return b->defaultAction() == item; }));
+    } else {
+        auto* menu = w.findChild<QMenu*>(command.place == conversion::WindowPlace::FileMenu ? QStringLiteral("File1")
+                                                                                          : QStringLiteral("Actioan1"));
+        const QList<QAction*> items = menu->actions();
+        const qsizetype at = items.indexOf(item);
+        QVERIFY(at > 0);
+        QCOMPARE(items[at - 1]->objectName(), QString::fromLatin1(command.after));
+    }
+
+    const QString need = command.need == conversion::ExportNeed::LastPass
+                             ? QStringLiteral("Convert first: no glyphs have been made to export")
+                         : command.need == conversion::ExportNeed::Palette
+                             ? QStringLiteral("No palette is loaded: open one with \"Open Palette File\" first")
+                             : QString();
+    if (!need.isEmpty()) {
+        item->trigger();
+        QCOMPARE(f.errors.texts(), QStringList{need});
+        QVERIFY(f.chooser.requests().isEmpty());
+        f.errors.clear();
+    }
+    f.ui().Convert1->trigger();
+    openPalette(f, path(dir, "p.pal"));
+    const qsizetype asked = f.chooser.requests().size();
+    f.chooser.answer(path(dir, "out"));
+    item->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(f.chooser.requests().size(), asked + 1);
+    QCOMPARE(f.chooser.requests().last().title, format.window->title);
+    QCOMPARE(f.chooser.requests().last().kind, format.window->dialogKind);
+    const QStringList written = QDir(dir.path()).entryList({QStringLiteral("out*")}, QDir::Files);
+    QVERIFY2(!written.isEmpty(), qPrintable(command.objectName));
 }
 
 void JobWindowTest::characterTableWarning()
