@@ -65,7 +65,8 @@ bool isGenericAlias(const QString& family)
 // What makes a BDF font unsafe to draw, or an empty text where it is whole: the font engine reads a
 // glyph's bitmap by its BBX and takes the font's word for its glyph count, so a glyph without a
 // BITMAP, with fewer rows than its height or fewer hex digits a row than its width needs, a CHARS
-// count that is not the glyphs' and a font cut short before ENDFONT are refused before it sees them.
+// count that is not the glyphs', a SIZE that is not one and a font cut short before ENDFONT are
+// refused before it sees them.
 QString bdfFault(const QByteArray& bytes)
 {
     QList<QByteArray> lines = bytes.split('\n');
@@ -86,7 +87,15 @@ QString bdfFault(const QByteArray& bytes)
     qsizetype glyphs = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray word = keyword(lines[i]);
-        if (word == "CHARS") {
+        if (word == "SIZE") {
+            // The font engine sizes the glyphs it draws by it.
+            const QList<QByteArray> values = lines[i].simplified().split(' ');
+            bool ok = values.size() >= 4;
+            for (qsizetype k = 1; ok && k < 4; ++k)
+                ok = values[k].toInt(&ok) > 0 && ok;
+            if (!ok)
+                return QStringLiteral("SIZE at line %1 is not a size and two resolutions").arg(i + 1);
+        } else if (word == "CHARS") {
             bool ok = false;
             chars = lines[i].mid(6).trimmed().toLongLong(&ok);
             if (!ok || chars < 0)

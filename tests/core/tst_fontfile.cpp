@@ -279,6 +279,7 @@ void FontFileTest::loadFontFileErrors_data()
     broken("short-row.bdf",
            QStringLiteral("the glyph \"U+0041\" at line 12 has too few hex digits for its BBX width of 5 at line 21"));
     broken("no-endfont.bdf", QStringLiteral("it ends without ENDFONT"));
+    broken("bad-size.bdf", QStringLiteral("SIZE at line 4 is not a size and two resolutions"));
     broken("chars-wrong.bdf", QStringLiteral("CHARS at line 11 says 2 glyphs, the font holds 1"));
 }
 
