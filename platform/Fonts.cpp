@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -59,6 +60,116 @@ bool isGenericAlias(const QString& family)
         return true;
     const QString drawn = familyOfFontName(QFontInfo(QFont(family)).family());
     return drawn.compare(family, Qt::CaseInsensitive) != 0;
+}
+
+// What makes a BDF font unsafe to draw, or an empty text where it is whole: the font engine reads a
+// glyph's bitmap by its BBX and takes the font's word for its glyph count, so a glyph without a
+// BITMAP, with fewer rows than its height or fewer hex digits a row than its width needs, a CHARS
+// count that is not the glyphs', a SIZE that is not one and a font cut short before ENDFONT are
+// refused before it sees them.
+QString bdfFault(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        line = line.trimmed();
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || !lines.constFirst().startsWith("STARTFONT"))
+        return QStringLiteral("it does not begin with STARTFONT");
+
+    const auto keyword = [](const QByteArray& line) {
+        const qsizetype space = line.indexOf(' ');
+        return space < 0 ? line : line.first(space);
+    };
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    qsizetype charsLine = -1;
+    qsizetype chars = -1;
+    qsizetype glyphs = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray word = keyword(lines[i]);
+        if (word == "SIZE") {
+            // The font engine sizes the glyphs it draws by it.
+            const QList<QByteArray> values = lines[i].simplified().split(' ');
+            bool ok = values.size() >= 4;
+            for (qsizetype k = 1; ok && k < 4; ++k)
+                ok = values[k].toInt(&ok) > 0 && ok;
+            if (!ok)
+                return QStringLiteral("SIZE at line %1 is not a size and two resolutions").arg(i + 1);
+        } else if (word == "CHARS") {
+            bool ok = false;
+            chars = lines[i].mid(6).trimmed().toLongLong(&ok);
+            if (!ok || chars < 0)
+                return QStringLiteral("CHARS at line %1 is not a count").arg(i + 1);
+            charsLine = i;
+        } else if (word == "ENDFONT") {
+            if (charsLine < 0)
+                return QStringLiteral("it has no CHARS");
+            if (glyphs != chars)
+                return QStringLiteral("CHARS at line %1 says %2 glyphs, the font holds %3")
+                    .arg(charsLine + 1)
+                    .arg(chars)
+                    .arg(glyphs);
+            return QString();
+        } else if (word == "STARTCHAR") {
+            const qsizetype start = i;
+            const QString glyph = QStringLiteral("the glyph \"%1\" at line %2")
+                                      .arg(QString::fromLatin1(lines[i].mid(10).trimmed()))
+                                      .arg(start + 1);
+            bool encoding = false;
+            int width = -1;
+            int height = -1;
+            bool bitmap = false;
+            for (++i; i < lines.size() && keyword(lines[i]) != "ENDCHAR"; ++i) {
+                const QByteArray field = keyword(lines[i]);
+                if (field == "STARTCHAR" || field == "ENDFONT")
+                    break;
+                if (field == "ENCODING") {
+                    encoding = true;
+                } else if (field == "BBX") {
+                    const QList<QByteArray> values = lines[i].simplified().split(' ');
+                    bool wOk = false;
+                    bool hOk = false;
+                    if (values.size() == 5) {
+                        width = values[1].toInt(&wOk);
+                        height = values[2].toInt(&hOk);
+                    }
+                    if (!wOk || !hOk || width < 0 || height < 0)
+                        return QStringLiteral("%1 has a BBX that is not a width and a height").arg(glyph);
+                } else if (field == "BITMAP") {
+                    if (height < 0)
+                        return QStringLiteral("%1 has its BITMAP before a BBX").arg(glyph);
+                    bitmap = true;
+                    const qsizetype digits = (qsizetype(width) + 7) / 8 * 2;
+                    qsizetype rows = 0;
+                    for (; i + 1 < lines.size() && keyword(lines[i + 1]) != "ENDCHAR" &&
+                           keyword(lines[i + 1]) != "STARTCHAR" && keyword(lines[i + 1]) != "ENDFONT";
+                         ++rows) {
+                        const QByteArray& row = lines[++i];
+                        if (row.size() < digits || !std::all_of(row.begin(), row.end(), isHex))
+                            return QStringLiteral("%1 has too few hex digits for its BBX width of %2 at line %3")
+                                .arg(glyph)
+                                .arg(width)
+                                .arg(i + 1);
+                    }
+                    if (rows != height)
+                        return QStringLiteral("%1 has %2 rows of BITMAP where its BBX is %3 high")
+                            .arg(glyph)
+                            .arg(rows)
+                            .arg(height);
+                }
+            }
+            if (i >= lines.size() || keyword(lines[i]) != "ENDCHAR")
+                return QStringLiteral("%1 has no ENDCHAR").arg(glyph);
+            if (!encoding)
+                return QStringLiteral("%1 has no ENCODING").arg(glyph);
+            if (height < 0)
+                return QStringLiteral("%1 has no BBX").arg(glyph);
+            if (!bitmap)
+                return QStringLiteral("%1 has no BITMAP").arg(glyph);
+            ++glyphs;
+        }
+    }
+    return QStringLiteral("it ends without ENDFONT");
 }
 
 } // namespace
@@ -165,6 +276,12 @@ QStringList loadFontFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(cannotOpenFileText(path, file.errorString()));
+    // A BDF font is text the font engine trusts; one it would misread is refused before it is drawn.
+    if (file.peek(9) == "STARTFONT") {
+        const QString fault = bdfFault(file.readAll());
+        if (!fault.isEmpty())
+            throw Error(QStringLiteral("The font file \"%1\" is broken: %2").arg(path, fault));
+    }
     file.close();
     const QStringList families = registerFontFile(path);
     if (families.isEmpty())

@@ -220,6 +220,9 @@ void CliTest::errorsWriteNothing_data()
         QStringLiteral("Cannot open file \"none.txt\""));
     row("not a font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), pal, o, out}, 1,
         QStringLiteral("The file \"%1\" is not a font file").arg(pal));
+    const QString crash = testsupport::dataPath(QStringLiteral("fonts/broken/no-bitmap.bdf"));
+    row("font file the font engine cannot draw", {t, QStringLiteral("A"), QStringLiteral("--font-file"), crash, o, out},
+        1, QStringLiteral("The font file \"%1\" is broken: the glyph \"U+0041\" at line 12 has no BITMAP\n").arg(crash));
     row("missing font file", {t, QStringLiteral("A"), QStringLiteral("--font-file"), QStringLiteral("none.ttf"), o,
                               out},
         1, QStringLiteral("Cannot open file \"none.ttf\""));

@@ -69,6 +69,7 @@ private slots:
     void insertFontFamilies_data();
     void insertFontFamilies();
     void insertedListEqualsTheInstalledOrder();
+    void loadFontFile_data();
     void loadFontFile();
     void loadFontFileErrors_data();
     void loadFontFileErrors();
@@ -236,10 +237,24 @@ void FontFileTest::insertedListEqualsTheInstalledOrder()
     QCOMPARE(names, platform::installedFontFamilies());
 }
 
+void FontFileTest::loadFontFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("DejaVu Sans") << QStringLiteral(VELLOMAR_DEJAVU_SANS) << QStringLiteral("DejaVu Sans");
+    for (const char* file : {"fonts/twin-alpha-italic.bdf", "fonts/twin-zulu-regular.bdf", "fonts/twin-zulu-bold.bdf"})
+        QTest::newRow(file) << testsupport::dataPath(QString::fromLatin1(file)) << QStringLiteral("Twin Block");
+    QTest::newRow("cli/block8.bdf") << testsupport::dataPath(QStringLiteral("cli/block8.bdf"))
+                                    << QStringLiteral("Block Eight");
+    QTest::newRow("golden/golden.bdf") << testsupport::dataPath(QStringLiteral("golden/golden.bdf"))
+                                       << QStringLiteral("Golden Bits");
+}
+
 void FontFileTest::loadFontFile()
 {
-    const QStringList families = platform::loadFontFile(QStringLiteral(VELLOMAR_DEJAVU_SANS));
-    QCOMPARE(families, QStringList{QStringLiteral("DejaVu Sans")});
+    QFETCH(QString, path);
+    QFETCH(QString, family);
+    QCOMPARE(platform::loadFontFile(path), QStringList{family});
 }
 
 void FontFileTest::loadFontFileErrors_data()
@@ -253,6 +268,19 @@ void FontFileTest::loadFontFileErrors_data()
     QTest::newRow("missing") << QStringLiteral("/nonexistent/a.ttf")
                              << QStringLiteral("Cannot open file \"/nonexistent/a.ttf\". No such file or directory");
     QTest::newRow("a folder") << QStringLiteral("/tmp") << QStringLiteral("Cannot open file \"/tmp\".");
+    // BDF fonts the font engine would read past their data when it draws them.
+    const auto broken = [](const char* file, const QString& fault) {
+        const QString path = testsupport::dataPath(QStringLiteral("fonts/broken/") + QString::fromLatin1(file));
+        QTest::newRow(file) << path << QStringLiteral("The font file \"%1\" is broken: %2").arg(path, fault);
+    };
+    broken("no-bitmap.bdf", QStringLiteral("the glyph \"U+0041\" at line 12 has no BITMAP"));
+    broken("short-bitmap.bdf",
+           QStringLiteral("the glyph \"U+0041\" at line 12 has 6 rows of BITMAP where its BBX is 7 high"));
+    broken("short-row.bdf",
+           QStringLiteral("the glyph \"U+0041\" at line 12 has too few hex digits for its BBX width of 5 at line 21"));
+    broken("no-endfont.bdf", QStringLiteral("it ends without ENDFONT"));
+    broken("bad-size.bdf", QStringLiteral("SIZE at line 4 is not a size and two resolutions"));
+    broken("chars-wrong.bdf", QStringLiteral("CHARS at line 11 says 2 glyphs, the font holds 1"));
 }
 
 void FontFileTest::loadFontFileErrors()

@@ -22,8 +22,13 @@ QStringList fontFiles()
     QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS)};
     QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
+    // The broken fonts of the test data, which the program refuses before it draws them, are left out.
+    const QString broken = QStringLiteral(VELLOMAR_TEST_DATA "/fonts/broken/");
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.startsWith(broken))
+            files.append(file);
+    }
     files.sort();
     return files;
 }

@@ -84,7 +84,10 @@ QProcessEnvironment twinBlockEnvironment(const QString& dir)
 {
     const QString config = dir + QStringLiteral("/fonts.conf");
     QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
-    xml += "  <dir>" + dataPath(QStringLiteral("fonts")).toUtf8() + "</dir>\n"; // the three files alone
+    xml += "  <dir>" + dataPath(QStringLiteral("fonts")).toUtf8() + "</dir>\n"; // the three files alone,
+    // without the broken fonts of its subfolder
+    xml += "  <selectfont><rejectfont><glob>" + dataPath(QStringLiteral("fonts/broken")).toUtf8() +
+           "/*</glob></rejectfont></selectfont>\n";
     xml += "  <cachedir>" + dir.toUtf8() + "/cache</cachedir>\n</fontconfig>\n";
     writeAll(config, xml);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -281,6 +281,9 @@ void CliWindowTest::openFontFileErrorsChangeNothing_data()
     QTest::addColumn<QString>("error");
     const QString pal = palette16();
     QTest::newRow("not a font") << pal << QStringLiteral("The file \"%1\" is not a font file").arg(pal);
+    const QString crash = testsupport::dataPath(QStringLiteral("fonts/broken/no-bitmap.bdf"));
+    QTest::newRow("a BDF font the font engine cannot draw")
+        << crash << QStringLiteral("The font file \"%1\" is broken: the glyph \"U+0041\" at line 12 has no BITMAP").arg(crash);
     QTest::newRow("missing") << QStringLiteral("/nonexistent/face.ttf")
                              << QStringLiteral("Cannot open file \"/nonexistent/face.ttf\". No such file or directory");
 }
