@@ -17,6 +17,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
+#include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
@@ -274,7 +275,13 @@ int convert(const Options& o)
         .sampleText = o.value(o.sample),
         .sampleSpacing = overrides.sampleSpacing,
     };
-    const conversion::FileBytes files = conversion::exportSet(out.requests, finished);
+    const conversion::FileBytes files = [&] {
+        try {
+            return conversion::exportSet(out.requests, finished);
+        } catch (const platform::ImageTooWide& e) {
+            throw UsageError{e.text()}; // the --sample text asks for more than the picture can hold
+        }
+    }();
     platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files); });
     if (out.asks(conversion::ExportKind::CharacterTable)) {
         if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);

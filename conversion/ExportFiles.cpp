@@ -22,7 +22,7 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
         return platform::encodeImage(c.preview(), r.imageFormat, r.path);
     case ExportKind::Sample:
         return platform::encodeImage(
-            preview::sampleLine(c.sampleText, c.store, c.map, c.palette, c.sampleSpacing).image, r.imageFormat, r.path);
+            preview::sampleLine(c.sampleText, c.store, c.map, c.palette, c.sampleSpacing, r.imageFormat).image, r.imageFormat, r.path);
     case ExportKind::WidthsAsm:
         return widthTableAsm(c.store.WidthBytes(), c.characters, c.tableName, r.asmSyntax);
     case ExportKind::WidthsC:

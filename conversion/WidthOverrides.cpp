@@ -20,31 +20,32 @@ std::optional<char32_t> widthCharacterOf(QStringView text)
 
 std::optional<std::uint8_t> WidthOverrides::find(char32_t character) const
 {
-    for (const Entry& e : m_entries) {
-        if (e.character == character)
-            return e.width;
-    }
-    return std::nullopt;
+    const auto at = m_places.constFind(character);
+    if (at == m_places.cend())
+        return std::nullopt;
+    return m_entries[*at].width;
 }
 
 void WidthOverrides::set(char32_t character, std::uint8_t width)
 {
-    for (Entry& e : m_entries) {
-        if (e.character == character) {
-            e.width = width;
-            return;
-        }
+    if (const auto at = m_places.constFind(character); at != m_places.cend()) {
+        m_entries[*at].width = width;
+        return;
     }
+    m_places.insert(character, m_entries.size());
     m_entries.push_back({character, width});
 }
 
 bool WidthOverrides::remove(char32_t character)
 {
-    const auto at = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [&](const Entry& e) { return e.character == character; });
-    if (at == m_entries.end())
+    const auto at = m_places.constFind(character);
+    if (at == m_places.cend())
         return false;
-    m_entries.erase(at);
+    const std::size_t place = *at;
+    m_places.erase(at);
+    m_entries.erase(m_entries.begin() + std::ptrdiff_t(place));
+    for (std::size_t i = place; i < m_entries.size(); ++i)
+        m_places[m_entries[i].character] = i;
     return true;
 }
 
@@ -92,13 +93,18 @@ QString unusedWidthsReport(const WidthOverrides& overrides, QStringView text)
     const std::vector<char32_t> missing = charactersNotIn(overrides, text);
     if (missing.empty())
         return QString();
+    if (missing.size() == 1) {
+        return QStringLiteral("The width set for %1 has no effect: the text does not hold the character")
+            .arg(platform::characterText(missing.front()));
+    }
     QStringList names;
-    for (const char32_t c : missing)
-        names << platform::characterText(c);
-    if (missing.size() == 1)
-        return QStringLiteral("The width set for %1 has no effect: the text does not hold the character").arg(names.first());
-    return QStringLiteral("The widths set for %1 have no effect: the text does not hold these characters")
-        .arg(names.join(QStringLiteral(", ")));
+    const std::size_t named = std::min(missing.size(), kUnusedWidthsNamed);
+    for (std::size_t i = 0; i < named; ++i)
+        names << platform::characterText(missing[i]);
+    QString list = names.join(QStringLiteral(", "));
+    if (missing.size() > named)
+        list += QStringLiteral(" and %1 more").arg(missing.size() - named);
+    return QStringLiteral("The widths set for %1 have no effect: the text does not hold these characters").arg(list);
 }
 
 void applyWidthOverrides(TSNESFontObject& store, const TileMap& map, const WidthOverrides& overrides)

@@ -3,6 +3,7 @@
 // Width bytes set by hand: one per character, standing in for the width byte the trim gives every
 // glyph of that character, in the width table, the width file, the sample line and every pass.
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -32,7 +33,7 @@ public:
     std::optional<std::uint8_t> find(char32_t character) const;
     // Sets a character's width; one set before is replaced in its place, a new one goes last.
     void set(char32_t character, std::uint8_t width);
-    // Removes a character's width; false when it had none.
+    // Removes a character's width; false when it had none. The others keep their order.
     bool remove(char32_t character);
 
     bool isEmpty() const { return m_entries.empty(); }
@@ -44,6 +45,7 @@ public:
 
 private:
     std::vector<Entry> m_entries;
+    QHash<char32_t, std::size_t> m_places; // each character's place in m_entries
 };
 
 // The widths in the order of a text: those of the characters it holds in the order of their first
@@ -54,7 +56,9 @@ std::vector<WidthOverrides::Entry> inTextOrder(const WidthOverrides& overrides, 
 std::vector<char32_t> charactersNotIn(const WidthOverrides& overrides, QStringView text);
 
 // The warning for widths set for characters the text does not hold, empty when there are none:
-// "The width set for "x" (U+0078) has no effect: the text does not hold the character".
+// "The width set for "x" (U+0078) has no effect: the text does not hold the character". It names
+// the first kUnusedWidthsNamed of them and counts the rest ("and 12 more").
+inline constexpr std::size_t kUnusedWidthsNamed = 8;
 QString unusedWidthsReport(const WidthOverrides& overrides, QStringView text);
 
 // Sets the width entry of every glyph of a pass: the width set for its character, or the one its

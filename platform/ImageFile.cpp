@@ -6,8 +6,25 @@
 #include <QImageWriter>
 
 #include <cstring>
+#include <limits>
 
 namespace platform {
+
+int maxImageWidth(const char* format)
+{
+    if (std::strcmp(format, "PNG") == 0)
+        return 1'000'000;
+    return std::numeric_limits<int>::max() / 4;
+}
+
+void checkImageWidth(const QString& what, qint64 width, const char* format)
+{
+    const int most = maxImageWidth(format);
+    if (width > most) {
+        throw ImageTooWide(QStringLiteral("The %1 is %2 pixels wide; a %3 picture is at most %4 pixels wide")
+                               .arg(what, QString::number(width), QString::fromLatin1(format), QString::number(most)));
+    }
+}
 
 QByteArray encodeImage(const QImage& image, const char* format, const QString& fileName)
 {

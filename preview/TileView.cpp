@@ -1,12 +1,14 @@
 #include "preview/TileView.h"
 
 #include "SNESImage/SNESImage.h"
+#include "platform/ImageFile.h"
 #include "platform/TextFile.h"
 #include "preview/TileSheetImage.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace preview {
@@ -243,7 +245,7 @@ QString tileHoverText(const TSNESFontObject& store, const conversion::TileMap& m
 }
 
 SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const conversion::TileMap& map,
-                      const TPalette* palette, int spacing)
+                      const TPalette* palette, int spacing, const char* format)
 {
     spacing = std::clamp(spacing, kMinSampleSpacing, kMaxSampleSpacing);
     const QList<uint> characters = text.toUcs4();
@@ -261,14 +263,14 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
     }
 
     SampleLine line;
-    int pen = 0;
-    int right = 0;
+    qint64 pen = 0; // counted wide: a long text may pass the int range before it is refused
+    qint64 right = 0;
     for (const uint c : characters) {
         const std::int32_t g = glyphOf.value(c, -1);
-        line.pens.push_back(pen);
+        line.pens.push_back(int(std::min<qint64>(pen, std::numeric_limits<int>::max())));
         line.missing.push_back(g < 0);
         if (g < 0) {
-            right = std::max(right, pen + kMissingBoxWidth);
+            right = std::max<qint64>(right, pen + kMissingBoxWidth);
             pen += kMissingBoxWidth + spacing;
             continue;
         }
@@ -276,7 +278,7 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
         for (std::int32_t i = 0; i < glyph.tileCount; ++i) {
             const conversion::PlacedTile& placed = map.tiles[std::size_t(glyph.firstTile + i)];
             if (8 * placed.row < kSampleLineHeight)
-                right = std::max(right, pen + 8 * placed.column + 8);
+                right = std::max<qint64>(right, pen + 8 * placed.column + 8);
         }
         pen += store.Width(glyph.number) + spacing;
     }
@@ -284,7 +286,9 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
     std::vector<QRgb> colors;
     for (const platform::Color c : sheetColors(palette, map.bitsPerPixel, map.paletteNumber))
         colors.push_back(toRgb(c));
-    line.image = QImage(std::max({1, pen, right}), kSampleLineHeight, QImage::Format_RGB32);
+    const qint64 width = std::max<qint64>({1, pen, right});
+    platform::checkImageWidth(QStringLiteral("sample line"), width, format);
+    line.image = QImage(int(width), kSampleLineHeight, QImage::Format_RGB32);
     line.image.fill(colors.front());
     const int tileSize = 8 * map.bitsPerPixel;
     for (std::size_t i = 0; i < line.pens.size(); ++i) {

@@ -115,9 +115,10 @@ struct SampleLine {
 // one-pixel red box kMissingBoxWidth wide and kSampleLineHeight high at the pen, which then moves
 // on by kMissingBoxWidth plus spacing. The picture is as wide as the last pen position and
 // everything drawn (at least 1 pixel), kSampleLineHeight high, on the colour of index 0, in the
-// colours the sheet has (sheetColors of the map's depth and sub-palette).
+// colours the sheet has (sheetColors of the map's depth and sub-palette). A line wider than a
+// picture of format can be raises platform::ImageTooWide before anything is drawn.
 SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const conversion::TileMap& map,
-                      const TPalette* palette, int spacing);
+                      const TPalette* palette, int spacing, const char* format = "PNG");
 
 // The picture with each pixel a zoom x zoom block.
 QImage zoomedImage(const QImage& image, int zoom);

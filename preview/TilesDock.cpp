@@ -3,6 +3,7 @@
 #include "conversion/TileMap.h"
 #include "conversion/WidthOverrides.h"
 #include "editor/Controls.h"
+#include "platform/ImageFile.h"
 #include "platform/TextFile.h"
 #include "platform/Vocabulary.h"
 #include "preview/TileSheetImage.h"
@@ -231,8 +232,16 @@ void TTilesDock::RefreshSampleLine()
         ImageSampleZoomed->adjustSize();
         return;
     }
-    const preview::SampleLine line = preview::sampleLine(EditSample->text(), m_source.store(), map,
-                                                         m_source.palette(), SESampleSpacing->value());
+    preview::SampleLine line;
+    try {
+        line = preview::sampleLine(EditSample->text(), m_source.store(), map, m_source.palette(),
+                                   SESampleSpacing->value());
+    } catch (const platform::ImageTooWide& e) {
+        ImageSample->setText(e.text()); // the line shows as its export would refuse it
+        ImageSampleZoomed->clear();
+        ImageSampleZoomed->adjustSize();
+        return;
+    }
     ImageSample->setPixmap(QPixmap::fromImage(line.image));
     ImageSampleZoomed->setPixmap(QPixmap::fromImage(preview::zoomedImage(line.image, SETileZoom->value())));
     ImageSampleZoomed->adjustSize();

@@ -151,8 +151,19 @@ struct Document {
     bool hasShadow = false;
     QXmlStreamAttributes shadowAttributes;
     bool hasWidths = false;
-    QList<std::pair<QXmlStreamAttributes, qint64>> widths; // each "w" of the first "widths", with its line
+    QList<AlphabetReader::WidthElement> widths; // each "w" of the first "widths"
 };
+
+// Keeps of a "w" element only what the widths are read from.
+AlphabetReader::WidthElement widthElement(const QXmlStreamAttributes& attributes, qint64 line)
+{
+    const auto value = [&](const QString& name) -> std::optional<QString> {
+        if (!attributes.hasAttribute(name))
+            return std::nullopt;
+        return attributes.value(name).toString();
+    };
+    return {value(QStringLiteral("c")), value(QStringLiteral("v")), line};
+}
 
 // Reads a whole document, refusing what is not well-formed XML, a DOCTYPE that declares entities
 // (their references would be expanded unseen) and references to entities nobody declared.
@@ -209,7 +220,7 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
                 doc.hasWidths = true;
                 inWidths = true;
             } else if (depth == 3 && inWidths && xml.qualifiedName() == kWidth) {
-                doc.widths.append({xml.attributes(), xml.lineNumber()});
+                doc.widths.append(widthElement(xml.attributes(), xml.lineNumber()));
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -297,8 +308,7 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
     m_hasWidths = doc.hasWidths;
-    for (const auto& [attributes, line] : doc.widths)
-        m_widths.append({attributes, line});
+    m_widths = std::move(doc.widths);
 }
 
 std::int32_t AlphabetReader::fontType() const
@@ -389,18 +399,18 @@ conversion::WidthOverrides AlphabetReader::widths() const
                                        .arg(w.line)
                                        .arg(QStringView(name)));
         };
-        if (!w.attributes.hasAttribute(QStringLiteral("c")))
+        if (!w.c)
             throw missing(u"c");
-        if (!w.attributes.hasAttribute(QStringLiteral("v")))
+        if (!w.v)
             throw missing(u"v");
-        const std::optional<char32_t> c = conversion::widthCharacterOf(w.attributes.value(QStringLiteral("c")));
+        const std::optional<char32_t> c = conversion::widthCharacterOf(*w.c);
         if (!c) {
             throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
                                                  "character")
                                       .arg(w.line)
-                                      .arg(w.attributes.value(QStringLiteral("c")).toString()));
+                                      .arg(*w.c));
         }
-        const std::int32_t v = platform::strToInt(w.attributes.value(QStringLiteral("v")));
+        const std::int32_t v = platform::strToInt(*w.v);
         if (!platform::kWidthBytes.contains(v)) {
             throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within %4")
                                       .arg(QString::number(v), platform::characterText(*c), QString::number(w.line),

@@ -72,10 +72,15 @@ private:
     QXmlStreamAttributes m_alphabet;
     QXmlStreamAttributes m_shadow;
     bool m_hasShadow = false;
+public:
+    // A "w" element as read: its "c" and "v" attributes, none where one is missing, and its line.
     struct WidthElement {
-        QXmlStreamAttributes attributes;
+        std::optional<QString> c;
+        std::optional<QString> v;
         qint64 line = 0;
     };
+
+private:
     QList<WidthElement> m_widths;
     bool m_hasWidths = false;
 };

@@ -192,6 +192,12 @@ void CliTest::errorsWriteNothing_data()
         QStringLiteral("The font family \"No Such Face\" is not installed"));
     row("a generic name", {t, QStringLiteral("A"), QStringLiteral("-f"), QStringLiteral("Monospace"), o, out}, 2,
         QStringLiteral("The font family \"Monospace\" is not installed"));
+    // A sample line of 111,112 characters without a glyph, each a 8-pixel box and 1 pixel of
+    // spacing: 8 pixels past the widest PNG libpng writes.
+    row("sample line wider than a PNG",
+        {t, QStringLiteral("A"), QStringLiteral("--sample"), QStringLiteral("B").repeated(111112),
+         QStringLiteral("--sample-png"), QStringLiteral("s.png"), o, out},
+        2, QStringLiteral("The sample line is 1000008 pixels wide; a PNG picture is at most 1000000 pixels wide"));
     // Files that cannot be read or hold something wrong.
     row("missing palette", {t, QStringLiteral("A"), QStringLiteral("-p"), QStringLiteral("none.pal"), o, out}, 1,
         QStringLiteral("Cannot open file \"none.pal\". No such file or directory"));

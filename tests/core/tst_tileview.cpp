@@ -123,6 +123,9 @@ private slots:
     void sampleLinePensAreTheSumsOfWidthsAndSpacing();
     void passStoresWidthsSetByHand();
     void widthOverridesInTextOrderAndTheirWarning();
+    void unusedWidthsWarningNamesAFew_data();
+    void unusedWidthsWarningNamesAFew();
+    void widthOverridesKeepTheirOrderThroughRemovals();
     void passRecordsWhichGlyphWroteWhichTile();
 };
 
@@ -673,6 +676,55 @@ void TileViewTest::widthOverridesInTextOrderAndTheirWarning()
     QVERIFY(same.remove(U'z'));
     QVERIFY(!same.remove(U'z'));
     QCOMPARE(same.find(U'z'), std::nullopt);
+}
+
+void TileViewTest::unusedWidthsWarningNamesAFew_data()
+{
+    QTest::addColumn<int>("unused");
+    QTest::addColumn<QString>("expected");
+    // Widths are set for "A", "B", ... in that order; the text holds none of them.
+    const auto names = [](int count) {
+        QStringList n;
+        for (int i = 0; i < count; ++i)
+            n << QStringLiteral("\"%1\" (U+%2)").arg(QChar(u'A' + i)).arg(0x41 + i, 4, 16, QChar(u'0')).toUpper();
+        return n.join(QStringLiteral(", "));
+    };
+    const QString many = QStringLiteral("The widths set for %1 have no effect: the text does not hold these characters");
+    QTest::newRow("one") << 1
+                         << QStringLiteral("The width set for \"A\" (U+0041) has no effect: the text does not hold the "
+                                           "character");
+    QTest::newRow("eight, all named") << 8 << many.arg(names(8));
+    QTest::newRow("nine") << 9 << many.arg(names(8) + QStringLiteral(" and 1 more"));
+    QTest::newRow("twenty") << 20 << many.arg(names(8) + QStringLiteral(" and 12 more"));
+}
+
+void TileViewTest::unusedWidthsWarningNamesAFew()
+{
+    QFETCH(int, unused);
+    QFETCH(QString, expected);
+    conversion::WidthOverrides o;
+    o.set(U'a', 1); // in the text, never named
+    for (int i = 0; i < unused; ++i)
+        o.set(char32_t(U'A' + i), std::uint8_t(i));
+    QCOMPARE(conversion::unusedWidthsReport(o, u"a a"), expected);
+}
+
+void TileViewTest::widthOverridesKeepTheirOrderThroughRemovals()
+{
+    // Removing one moves the later ones up a place: each is still found, set in its place, and a
+    // new one goes last.
+    conversion::WidthOverrides o;
+    for (char32_t c = U'a'; c <= U'f'; ++c)
+        o.set(c, std::uint8_t(c - U'a'));
+    QVERIFY(o.remove(U'b'));
+    QVERIFY(o.remove(U'a'));
+    o.set(U'e', 40);
+    o.set(U'b', 10);
+    using Entry = conversion::WidthOverrides::Entry;
+    QCOMPARE(o.entries(), (std::vector<Entry>{{U'c', 2}, {U'd', 3}, {U'e', 40}, {U'f', 5}, {U'b', 10}}));
+    for (const Entry& e : o.entries())
+        QCOMPARE(o.find(e.character), e.width);
+    QCOMPARE(o.find(U'a'), std::nullopt);
 }
 
 void TileViewTest::passRecordsWhichGlyphWroteWhichTile()
