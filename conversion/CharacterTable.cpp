@@ -1,5 +1,7 @@
 #include "conversion/CharacterTable.h"
 
+#include "platform/TextFile.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -32,7 +34,7 @@ CharacterTable characterTable(const std::vector<char32_t>& characters)
             continue;
         }
         firstGlyph.insert(c, int(glyph));
-        text += glyphNumber(int(glyph)) + u'=' + QString::fromUcs4(&c, 1) + u'\n';
+        text += glyphNumber(int(glyph)) + u'=' + platform::characterString(c) + u'\n';
     }
     table.bytes = text.toUtf8();
     return table;
@@ -48,7 +50,7 @@ QString repeatedCharactersReport(const std::vector<RepeatedCharacter>& repeated)
         for (const int glyph : r.laterGlyphs)
             later << QString::number(glyph);
         parts << QStringLiteral("\"%1\" (glyph %2; also %3)")
-                     .arg(QString::fromUcs4(&r.character, 1))
+                     .arg(platform::characterString(r.character))
                      .arg(r.firstGlyph)
                      .arg(later.join(QStringLiteral(", ")));
     }

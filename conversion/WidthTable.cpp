@@ -174,7 +174,7 @@ QString commentCharacter(char32_t c)
     case QChar::Symbol_Currency:
     case QChar::Symbol_Modifier:
     case QChar::Symbol_Other:
-        return QString::fromUcs4(&c, 1);
+        return platform::characterString(c);
     default:
         return hexCode(c);
     }

@@ -2,20 +2,12 @@
 
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
+#include "platform/TextFile.h"
 
 #include <QPainter>
 #include <QTextLayout>
 
 namespace platform {
-
-namespace {
-
-QString characterText(char32_t character)
-{
-    return QString::fromUcs4(&character, 1);
-}
-
-} // namespace
 
 FontGlyphs::FontGlyphs(const QString& name, int points)
     : m_fontName(name), m_fontSize(points)
@@ -89,7 +81,7 @@ const FontGlyphs::CharacterGlyphs& FontGlyphs::glyphsOf(char32_t character) cons
     glyphs.asText = character == QChar::SoftHyphen;
     if (!glyphs.asText) {
         // Laid out as the painter lays out the text it draws: left to right, on one line.
-        QTextLayout layout(characterText(character), font());
+        QTextLayout layout(characterString(character), font());
         QTextOption option;
         option.setTextDirection(Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
@@ -127,7 +119,7 @@ void FontGlyphs::draw(Canvas& surface, char32_t c, std::span<const GlyphInk> ink
     for (const GlyphInk& ink : inks) {
         painter.setPen(toQColor(ink.color));
         if (!glyphs || glyphs->asText) {
-            painter.drawText(ink.x, ink.y + ascent, characterText(c));
+            painter.drawText(ink.x, ink.y + ascent, characterString(c));
             continue;
         }
         for (const QGlyphRun& run : glyphs->runs)
@@ -142,7 +134,7 @@ int FontGlyphs::advance(char32_t c) const
     checkFontDatabase();
     if (const auto found = m_advances.constFind(c); found != m_advances.constEnd())
         return *found;
-    return *m_advances.insert(c, textWidth(characterText(c)));
+    return *m_advances.insert(c, textWidth(characterString(c)));
 }
 
 int FontGlyphs::lineHeight() const

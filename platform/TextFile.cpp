@@ -170,9 +170,14 @@ QString codePointText(char32_t c)
     return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
 }
 
+QString characterString(char32_t c)
+{
+    return QStringView(QChar::fromUcs4(c)).toString();
+}
+
 QString characterText(char32_t c)
 {
-    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), codePointText(c));
+    return QStringLiteral("\"%1\" (%2)").arg(characterString(c), codePointText(c));
 }
 
 QStringList readTextLines(QIODevice& device, const QString& name)

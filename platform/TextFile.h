@@ -120,6 +120,9 @@ void refuseControlCharacters(QStringView text, const QString& name, int firstLin
 
 // A character's code point as "U+0061": upper-case hexadecimal, at least four digits.
 QString codePointText(char32_t c);
+// The text of one character, whatever it is: U+FEFF too, which QString::fromUcs4 drops as a byte
+// order mark.
+QString characterString(char32_t c);
 // A character as the program names it to the user: "a" (U+0061).
 QString characterText(char32_t c);
 

@@ -4,6 +4,7 @@
 
 #include "conversion/ConversionPass.h"
 #include "editor/U_Main.h"
+#include "platform/TextFile.h"
 #include "preview/TilesDock.h"
 
 #include <QAction>
@@ -70,7 +71,7 @@ void TfomrMain::TilesDockGlyphSelected(std::int32_t Glyph)
     QList<QTextEdit::ExtraSelection> marks;
     if (Glyph >= 0) {
         const conversion::GlyphRecord& glyph = LastTileMap().glyphs[std::size_t(Glyph)];
-        const QString character = QString::fromUcs4(&glyph.character, 1);
+        const QString character = platform::characterString(glyph.character);
         const QString text = MemoText();
         int position = MemoPosition(glyph.line, glyph.column);
         if (position < 0 || text.mid(position, character.size()) != character)

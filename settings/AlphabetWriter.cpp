@@ -127,7 +127,7 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
     if (!s.widths.isEmpty()) {
         xml += u"  <widths>\n";
         for (const conversion::WidthOverrides::Entry& e : conversion::inTextOrder(s.widths, s.text)) {
-            const QString character = QString::fromUcs4(&e.character, 1);
+            const QString character = platform::characterString(e.character);
             checkStorable(character, QStringLiteral("the widths"));
             xml += u"    <w";
             appendAttribute(xml, u"c", character);

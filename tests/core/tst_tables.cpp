@@ -254,6 +254,9 @@ void TablesTest::characterTable_data()
     QTest::newRow("plain") << QStringLiteral("Ab =") << QByteArray("00=A\n01=b\n02= \n03==\n") << QString();
     QTest::newRow("UTF-8") << (QStringLiteral("\u00e9\u20ac") + QString::fromUcs4(U"\U0001F600", 1))
                            << QByteArray("00=\xc3\xa9\n01=\xe2\x82\xac\n02=\xf0\x9f\x98\x80\n") << QString();
+    // U+FEFF is a character like any other here, not a byte order mark to drop.
+    QTest::newRow("zero width no-break space") << QStringLiteral("a\uFEFFb")
+                                                << QByteArray("00=a\n01=\xef\xbb\xbf\n02=b\n") << QString();
     QTest::newRow("a character met again keeps its first glyph")
         << QStringLiteral("ABAxBA") << QByteArray("00=A\n01=B\n03=x\n")
         << QStringLiteral("The character table keeps the first glyph of \"A\" (glyph 0; also 2, 5), \"B\" (glyph 1; "
