@@ -248,7 +248,7 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
         if (!QFileInfo::exists(path))
             throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
         if (!tpl::convertPaletteFile(path))
-            throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
+            throw platform::Error(notPaletteText(path) + QStringLiteral("; nothing was written"));
         return 0;
     }
 

@@ -38,6 +38,8 @@ private slots:
     void errorsWriteNothing();
     void argumentsNotUtf8Refused_data();
     void argumentsNotUtf8Refused();
+    void alphabetPaletteRefused_data();
+    void alphabetPaletteRefused();
     void outputsNeverReplaceInputsOrSpecialFiles_data();
     void outputsNeverReplaceInputsOrSpecialFiles();
     void outputsAreWrittenThroughLinks();
@@ -319,6 +321,36 @@ void CliTest::argumentsNotUtf8Refused()
     QCOMPARE(process.exitCode(), 2);
     QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void CliTest::alphabetPaletteRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: a FIFO
+    QTest::addColumn<QString>("message");       // %1: the palette's path
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("Cannot open file \"%1\". It is a FIFO, not a regular file\n");
+    QTest::newRow("not a palette") << QByteArray("root:x:0:0\nsecret\nhash\nab:cd:ef\n")
+                                   << QStringLiteral("\"%1\" is not a JASC-PAL palette\n");
+}
+
+// The palette an alphabet file names: a FIFO is refused unopened, a file that is no palette shows
+// none of its bytes.
+void CliTest::alphabetPaletteRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString palette = dir.filePath(QStringLiteral("p.pal"));
+    if (content.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(palette).constData(), 0600), 0);
+    else
+        testsupport::writeAll(palette, content);
+    const QString alphabet = dir.filePath(QStringLiteral("a.xfc"));
+    testsupport::writeAll(alphabet, R"(<vellomarconfig><alphabet fonttype="1" align="1" bitd="2" name="DejaVu Sans" )"
+                                    R"(palette="p.pal" color="0">AB</alphabet></vellomarconfig>)");
+    const auto run = runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-o"), QStringLiteral("out.bin")}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("vellomar-convert: ") + message.arg(palette));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out.bin"))));
 }
 
 void CliTest::outputsNeverReplaceInputsOrSpecialFiles_data()
