@@ -340,10 +340,7 @@ void CliTest::alphabetPaletteRefused()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString palette = dir.filePath(QStringLiteral("p.pal"));
-    if (content.isEmpty())
-        QCOMPARE(::mkfifo(QFile::encodeName(palette).constData(), 0600), 0);
-    else
-        testsupport::writeAll(palette, content);
+    QVERIFY(testsupport::writeAllOrFifo(palette, content));
     const QString alphabet = dir.filePath(QStringLiteral("a.xfc"));
     testsupport::writeAll(alphabet, R"(<vellomarconfig><alphabet fonttype="1" align="1" bitd="2" name="DejaVu Sans" )"
                                     R"(palette="p.pal" color="0">AB</alphabet></vellomarconfig>)");

@@ -244,10 +244,7 @@ void AlphabetWindowTest::paletteOfTheFileRefused()
     testsupport::WindowFixture f;
     QTemporaryDir dir;
     const QString palette = dir.filePath(QStringLiteral("p.pal"));
-    if (content.isEmpty())
-        QCOMPARE(::mkfifo(QFile::encodeName(palette).constData(), 0600), 0);
-    else
-        testsupport::writeAll(palette, content);
+    QVERIFY(testsupport::writeAllOrFifo(palette, content));
     load(f, writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="2" name="dejavu sans" palette="p.pal" color="0")",
                                        "AB")));
     QCOMPARE(f.errors.texts(), QStringList{error.arg(palette)});
