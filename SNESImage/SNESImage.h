@@ -83,6 +83,11 @@ struct PaletteFileLines {
     QStringList entries;
 };
 
+// The first line of a JASC-PAL file.
+inline constexpr QLatin1StringView kPaletteSignature("JASC-PAL");
+// The text of the error for a file that is not a JASC-PAL palette: ""%s" is not a JASC-PAL palette".
+QString notPaletteText(const QString& name);
+
 // Reads a palette file from the rest of a device (opened for reading here when it is not open
 // yet); name stands for it in the messages. One that cannot be read raises "Cannot open file ...";
 // one larger than 16 MiB is refused unread.
@@ -106,7 +111,8 @@ public:
     const QStringList& Lines() const { return FLines; }
 
     // The colour of entry index, or -1 when there is no such entry. A field that is not an integer
-    // raises "'%s' is not a valid integer value".
+    // raises "'%s' is not a valid integer value" -- or, when the file's first line is not the
+    // signature, notPaletteText: the message quotes no bytes of a file that is not a palette.
     std::int32_t GetColor(std::uint16_t index) const;
     // The colour with the low three bits of each channel and the top byte cleared.
     static std::uint32_t ReduceColor(std::uint32_t color) { return color & 0xF8F8F8u; }
@@ -127,6 +133,7 @@ private:
     std::uint32_t EntryColor(int index) const;
 
     QStringList FLines;
+    QString FNotPaletteName;   // the file's name when its first line is not the signature
     std::uint8_t FDepth = 0;
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };

@@ -68,6 +68,11 @@ platform::Color parsePaletteLine(QStringView line)
     return platform::rgb(channels[0], channels[1], channels[2]);
 }
 
+QString notPaletteText(const QString& name)
+{
+    return QStringLiteral("\"%1\" is not a JASC-PAL palette").arg(name);
+}
+
 PaletteFileLines readPaletteFile(QIODevice& device, const QString& name)
 {
     PaletteFileLines file;
@@ -97,6 +102,8 @@ void TPalette::Load(QIODevice& device, const QString& name, std::uint8_t depth)
     // Deleting the header line by line: the first missing line is reported at index 0.
     if (file.header.size() < kHeaderLines)
         throw platform::Error(platform::listIndexOutOfBoundsText(0));
+    if (file.header.constFirst() != kPaletteSignature)
+        FNotPaletteName = name;
     FLines = std::move(file.entries);
     FColors.assign(std::size_t(FLines.size()), kNotParsed);
     FDepth = depth;
@@ -110,8 +117,15 @@ TPalette::TPalette(QStringList lines, std::uint8_t depth)
 std::uint32_t TPalette::EntryColor(int index) const
 {
     std::uint32_t& cached = FColors[std::size_t(index)];
-    if (cached == kNotParsed)
-        cached = parsePaletteLine(FLines[index]);
+    if (cached == kNotParsed) {
+        try {
+            cached = parsePaletteLine(FLines[index]);
+        } catch (const platform::Error&) {
+            if (FNotPaletteName.isNull())
+                throw;
+            throw platform::Error(notPaletteText(FNotPaletteName));
+        }
+    }
     return cached;
 }
 

@@ -140,7 +140,9 @@ std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conv
             throw UsageError{QStringLiteral("--cgram needs a palette (--palette, or the alphabet file's)")};
         return nullptr;
     }
-    auto palette = conversion::openPaletteFile(job.paletteFile, job.depthCode);
+    // -p is the user's own choice, a pipe too; the alphabet file's palette is opened as a file names one.
+    auto palette = options.paletteFile ? conversion::openPaletteFile(job.paletteFile, job.depthCode)
+                                       : conversion::openNamedPaletteFile(job.paletteFile, job.depthCode);
     const auto fromOption = [&](int entry, const QString& option) {
         return conversion::paletteEntryColor<UsageError>(palette.get(), entry, optionEntryName(option));
     };

@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <QByteArray>
 
@@ -247,12 +248,17 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
         if (!QFileInfo::exists(path))
             throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
         if (!tpl::convertPaletteFile(path))
-            throw platform::Error(QStringLiteral("\"%1\" is not a JASC-PAL palette; nothing was written").arg(path));
+            throw platform::Error(notPaletteText(path) + QStringLiteral("; nothing was written"));
         return 0;
     }
 
     // What the command line says by itself is checked before any file is read.
     o.exclusive(o.text, o.textFile);
+    // The characters of --text follow the rule of a text file's.
+    if (o.isSet(o.text)) {
+        if (const auto found = platform::findControlCharacter(o.value(o.text)))
+            throw UsageError{platform::controlCharacterText(QStringLiteral("--text"), *found)};
+    }
     o.exclusive(o.font, o.fontFile);
     o.exclusive(o.shadow, o.noShadow);
     if (o.isSet(o.sample) != o.isSet(o.outputOption(conversion::ExportKind::Sample)))
@@ -295,8 +301,15 @@ int usageError(const QString& text)
 QStringList commandLineOf(int argc, char** argv)
 {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < argc; ++i) {
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); // a cut sequence too
+        QString argument = decode(QByteArrayView(argv[i]));
+        // A byte the decoder cannot read would reach the files as U+FFFD, a character it never was.
+        if (i > 0 && decode.hasError())
+            throw UsageError{QStringLiteral("Argument %1 of the command line, \"%2\", is not UTF-8 text")
+                                 .arg(QString::number(i), argument)};
+        arguments.append(std::move(argument));
+    }
     return arguments;
 }
 

@@ -127,6 +127,12 @@ std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t dept
     return std::make_unique<TPalette>(path, depth);
 }
 
+std::unique_ptr<TPalette> openNamedPaletteFile(const QString& path, std::uint8_t depth)
+{
+    platform::refuseSpecialFile(path);
+    return openPaletteFile(path, depth);
+}
+
 std::optional<QString> paletteEntryFault(const TPalette* palette, int entry, const EntryName& name)
 {
     if (!palette)

@@ -85,8 +85,13 @@ int shadowOffsetInRange(int offset);
 
 // The palette file a job names, loaded at a depth. A missing file raises "Cannot open file "%s".
 // No such file or directory" (the window's palette of a missing name would be empty); the other
-// failures are TPalette's.
+// failures are TPalette's. A pipe or a device the user names is read, as far as the size limit.
 std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth);
+// As openPaletteFile, for the palette a file names (an alphabet file's palette attribute), which
+// the user did not choose: one that is not a regular file (a FIFO, a device, a socket) raises
+// platform::refuseSpecialFile's error before it is opened, as an open dialog refuses it, since it
+// would be waited for for ever or read as no palette is.
+std::unique_ptr<TPalette> openNamedPaletteFile(const QString& path, std::uint8_t depth);
 
 // Names the palette entry a colour is taken from in an error, as the words before " past the
 // palette, ..." or " but there is no palette ...": "--color 16 is", or "The "color" attribute of

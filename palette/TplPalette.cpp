@@ -12,8 +12,6 @@ namespace tpl {
 
 namespace {
 
-constexpr QLatin1StringView kSignature("JASC-PAL");
-
 void appendColor(QByteArray& out, QStringView line)
 {
     const platform::Color c = parsePaletteLine(line);
@@ -30,7 +28,7 @@ std::optional<QByteArray> tplFromDevice(QIODevice& device)
     const PaletteFileLines palette = readPaletteFile(device, file ? file->fileName() : QString());
     if (palette.header.isEmpty())
         throw platform::Error(platform::listIndexOutOfBoundsText(0));
-    if (palette.header.constFirst() != kSignature)
+    if (palette.header.constFirst() != kPaletteSignature)
         return std::nullopt;
     QByteArray out("TPL\0", 4);
     out.reserve(4 + 3 * palette.entries.size());

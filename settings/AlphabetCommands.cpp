@@ -96,7 +96,7 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
         SelectFontSize(std::uint8_t(*size));
     if (const auto written = file.palette()) {
         const QString path = settings::palettePathFromFile(*written, FileName);
-        InstallPalette(conversion::openPaletteFile(path, 0), path);
+        InstallPalette(conversion::openNamedPaletteFile(path, 0), path);
     }
     if (const auto entry = file.color()) {
         // Refuses an entry the palette does not have, which a pick would pass over.

@@ -36,6 +36,10 @@ private slots:
     void version();
     void errorsWriteNothing_data();
     void errorsWriteNothing();
+    void argumentsNotUtf8Refused_data();
+    void argumentsNotUtf8Refused();
+    void alphabetPaletteRefused_data();
+    void alphabetPaletteRefused();
     void outputsNeverReplaceInputsOrSpecialFiles_data();
     void outputsNeverReplaceInputsOrSpecialFiles();
     void outputsAreWrittenThroughLinks();
@@ -153,6 +157,16 @@ void CliTest::errorsWriteNothing_data()
         QStringLiteral("--text and --text-file cannot be given together"));
     row("colour without palette", {t, QStringLiteral("A"), QStringLiteral("-c"), QStringLiteral("1"), o, out}, 2,
         QStringLiteral("--color needs a palette (--palette, or the alphabet file's)"));
+    // The characters of --text follow the rule of a text file's.
+    const auto control = [&](const char* name, const QString& text, const char* found) {
+        row(name, {t, text, o, out}, 2, QString::fromUtf8(found) + QStringLiteral(", which no glyph stands for"));
+    };
+    control("text with a control character", QStringLiteral("A\x01"),
+            "Line 1 of \"--text\" holds the control character U+0001");
+    control("text with DEL on its second line", QStringLiteral("A\nB\x7f"),
+            "Line 2 of \"--text\" holds the control character U+007F");
+    control("text with a C1 control", QStringLiteral("A") + QChar(0x9B),
+            "Line 1 of \"--text\" holds the control character U+009B");
     const auto width = [&](const char* name, const char* value) {
         row(name, {t, QStringLiteral("A"), QStringLiteral("--width"), QString::fromUtf8(value), o, out}, 2,
             QStringLiteral("--width takes C=N, one character C and a width N from 0 to 255, not \"%1\"")
@@ -277,6 +291,72 @@ void CliTest::errorsWriteNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("folder"), QStringLiteral("out.bin")}));
     QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void CliTest::argumentsNotUtf8Refused_data()
+{
+    // printf formats that make the arguments: bytes no UTF-8 text holds, and an encoded U+FFFD,
+    // which is text.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tileFile");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a lone byte in the text") << QStringLiteral("A\\377") << QStringLiteral("out.bin")
+                                             << QStringLiteral("Argument 2 of the command line, \"A\uFFFD\", is not UTF-8 text");
+    QTest::newRow("a cut sequence in the text") << QStringLiteral("\\303") << QStringLiteral("out.bin")
+                                                << QStringLiteral("Argument 2 of the command line");
+    QTest::newRow("a Latin-1 file name") << QStringLiteral("A") << QStringLiteral("caf\\351.bin")
+                                         << QStringLiteral("Argument 4 of the command line, \"caf\uFFFD.bin\"");
+    QTest::newRow("U+FFFD itself") << QStringLiteral("\\357\\277\\275") << QStringLiteral("out.bin") << QString();
+}
+
+void CliTest::argumentsNotUtf8Refused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tileFile);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -t \"$(printf '%1')\" -o \"$(printf '%2')\"").arg(text, tileFile),
+                   QStringLiteral(VELLOMAR_CONVERT)});
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (message.isEmpty()) {
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("out.bin"))).size() > 0);
+        return;
+    }
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void CliTest::alphabetPaletteRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: a FIFO
+    QTest::addColumn<QString>("message");       // %1: the palette's path
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("Cannot open file \"%1\". It is a FIFO, not a regular file\n");
+    QTest::newRow("not a palette") << QByteArray("root:x:0:0\nsecret\nhash\nab:cd:ef\n")
+                                   << QStringLiteral("\"%1\" is not a JASC-PAL palette\n");
+}
+
+// The palette an alphabet file names: a FIFO is refused unopened, a file that is no palette shows
+// none of its bytes.
+void CliTest::alphabetPaletteRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString palette = dir.filePath(QStringLiteral("p.pal"));
+    QVERIFY(testsupport::writeAllOrFifo(palette, content));
+    const QString alphabet = dir.filePath(QStringLiteral("a.xfc"));
+    testsupport::writeAll(alphabet, R"(<vellomarconfig><alphabet fonttype="1" align="1" bitd="2" name="DejaVu Sans" )"
+                                    R"(palette="p.pal" color="0">AB</alphabet></vellomarconfig>)");
+    const auto run = runConvert({QStringLiteral("-a"), alphabet, QStringLiteral("-o"), QStringLiteral("out.bin")}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("vellomar-convert: ") + message.arg(palette));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out.bin"))));
 }
 
 void CliTest::outputsNeverReplaceInputsOrSpecialFiles_data()

@@ -83,6 +83,8 @@ private slots:
     void loadFile();
     void loadErrors_data();
     void loadErrors();
+    void notPaletteQuotesNoBytes_data();
+    void notPaletteQuotesNoBytes();
     void variableWidthTwins_data();
     void variableWidthTwins();
     void hugeInput();
@@ -347,6 +349,29 @@ void PaletteTest::loadErrors()
     const QString text = errorOf([&] { TPalette p(file, 0); });
     QVERIFY2(text.startsWith(error), qPrintable(text));
     QVERIFY2(!text.endsWith(QStringLiteral(". ")), "the reason is missing");
+}
+
+void PaletteTest::notPaletteQuotesNoBytes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");   // the whole error text of reading entry 0
+    QTest::newRow("a password file") << QByteArray("root:x:0:0\ndaemon:x:1\nbin:x:2\nsecret:hash:1\n")
+                                     << QStringLiteral("\"%1\" is not a JASC-PAL palette");
+    QTest::newRow("a lower-case signature") << QByteArray("jasc-pal\n0100\n1\nsec ret\n")
+                                            << QStringLiteral("\"%1\" is not a JASC-PAL palette");
+    // A palette's own broken field is still quoted, for its author to find.
+    QTest::newRow("a palette") << QByteArray("JASC-PAL\n0100\n1\n12x 0 0\n") << invalid(QStringLiteral("12x"));
+}
+
+void PaletteTest::notPaletteQuotesNoBytes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.pal"));
+    testsupport::writeAll(path, content);
+    const TPalette p(path, 0);
+    QCOMPARE(errorOf([&] { p.GetColor(0); }), error.arg(path));
 }
 
 void PaletteTest::variableWidthTwins_data()

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace testsupport {
 
 QString dejaVuSans()
@@ -127,6 +129,14 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+bool writeAllOrFifo(const QString& path, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    writeAll(path, bytes);
+    return true;
 }
 
 } // namespace testsupport

@@ -61,6 +61,8 @@ QString printableAscii(int count);
 // Whole-file helpers for assertions and fixtures.
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);
+// Writes bytes to a new file at path, or makes a FIFO there when bytes is empty; whether it could.
+bool writeAllOrFifo(const QString& path, const QByteArray& bytes);
 
 } // namespace testsupport
 

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString data(const char* name)
@@ -56,6 +58,8 @@ class AlphabetWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void dialogs();
+    void paletteOfTheFileRefused_data();
+    void paletteOfTheFileRefused();
     void saveWritesTheState();
     void saveThenLoadRestores();
     void loadRunsHandlersOnlyOnChange();
@@ -219,6 +223,31 @@ void AlphabetWindowTest::loadRunsHandlersOnlyOnChange()
     QVERIFY(ui.GroupBox1->isEnabled());
     QCOMPARE(ui.SPEX->Text(), QStringLiteral("4"));
     QCOMPARE(ui.SPEY->Text(), QStringLiteral("1"));
+}
+
+void AlphabetWindowTest::paletteOfTheFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: a FIFO
+    QTest::addColumn<QString>("error");         // %1: the palette's path
+    QTest::newRow("a FIFO") << QByteArray() << QStringLiteral("Cannot open file \"%1\". It is a FIFO, not a regular file");
+    QTest::newRow("not a palette") << QByteArray("root:x:0:0\nsecret\nhash\nab:cd:ef\n")
+                                   << QStringLiteral("\"%1\" is not a JASC-PAL palette");
+}
+
+// The palette an alphabet file names is not the user's choice: one that is not a regular file is
+// refused before it is opened (a FIFO would hang the window), one that is no palette shows none of
+// its bytes.
+void AlphabetWindowTest::paletteOfTheFileRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    testsupport::WindowFixture f;
+    QTemporaryDir dir;
+    const QString palette = dir.filePath(QStringLiteral("p.pal"));
+    QVERIFY(testsupport::writeAllOrFifo(palette, content));
+    load(f, writeTemp(dir, alphabetXml(R"(fonttype="1" align="1" bitd="2" name="dejavu sans" palette="p.pal" color="0")",
+                                       "AB")));
+    QCOMPARE(f.errors.texts(), QStringList{error.arg(palette)});
 }
 
 void AlphabetWindowTest::emptyMemoAndNoFont()
