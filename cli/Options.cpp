@@ -302,7 +302,10 @@ QStringList commandLineOf(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); // a cut sequence too
+        // Stateless: a cut sequence is an error too; ConvertInitialBom: a U+FEFF an argument starts with
+        // is a character given, as any other, not a byte order mark to drop.
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString argument = decode(QByteArrayView(argv[i]));
         // A byte the decoder cannot read would reach the files as U+FFFD, a character it never was.
         if (i > 0 && decode.hasError())

@@ -31,6 +31,7 @@ QString palette16()
 class CliTest : public QObject {
     Q_OBJECT
 private slots:
+    void leadingFeffIsACharacter();
     void helpDocumentsEveryOption();
     void helpListsTheOptionsInTheirOrder();
     void version();
@@ -866,6 +867,19 @@ void CliTest::widthsSetByHand()
     QCOMPARE(widths().mid(1, 1), QByteArray("\x02"));
     QCOMPARE(widths().mid(2, 2), QByteArray("\x07\x00", 2));
     QCOMPARE(r.err, QByteArray());
+}
+
+// A U+FEFF that -t starts with is a character given, as any other, not a byte order mark.
+void CliTest::leadingFeffIsACharacter()
+{
+    QTemporaryDir dir;
+    const auto run = runConvert({QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("\uFEFFab"),
+                                 QStringLiteral("-o"), QStringLiteral("font.bin"), QStringLiteral("--tbl"),
+                                 QStringLiteral("font.tbl"), QStringLiteral("-q")},
+                                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("font.tbl"))), QByteArray("00=\xef\xbb\xbf\n01=a\n02=b\n"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(CliTest)
