@@ -50,6 +50,9 @@ struct AlphabetSettings {
 // The most bytes an alphabet file may have, as any input file; a larger one is refused before it is
 // parsed.
 inline constexpr qint64 kMaxAlphabetFileBytes = platform::kMaxInputFileBytes;
+// The most attributes one element of an alphabet file may have: "alphabet" uses nine, and room is
+// left for attributes a later version writes. An element with more is refused before it is parsed.
+inline constexpr int kMaxAttributes = 256;
 
 // For the reader and the writer alone.
 namespace format {

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace settings {
@@ -165,10 +166,54 @@ AlphabetReader::WidthElement widthElement(const QXmlStreamAttributes& attributes
     return {value(QStringLiteral("c")), value(QStringLiteral("v")), line};
 }
 
+// Refuses an element with more attributes than an alphabet file could use, before the XML reader,
+// whose check for repeated attributes takes time growing with their square, reads it. A start tag's
+// attributes are counted by their "=" outside quoted values; comments, CDATA sections, processing
+// instructions, the DOCTYPE and end tags are passed over.
+void refuseCrowdedElements(const QByteArray& bytes)
+{
+    const auto skipTo = [&](qsizetype from, const char* end) {
+        const qsizetype at = bytes.indexOf(end, from);
+        return at < 0 ? bytes.size() : at + qsizetype(std::strlen(end));
+    };
+    qsizetype i = 0;
+    while ((i = bytes.indexOf('<', i)) >= 0) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(i);
+        if (rest.startsWith("<!--")) {
+            i = skipTo(i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipTo(i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipTo(i + 2, "?>");
+        } else if (rest.startsWith("<!") || rest.startsWith("</")) {
+            i = skipTo(i + 2, ">");
+        } else {
+            const qsizetype start = i;
+            int attributes = 0;
+            char quote = 0;
+            for (++i; i < bytes.size() && (quote || bytes[i] != '>'); ++i) {
+                const char c = bytes[i];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=' && ++attributes > kMaxAttributes) {
+                    throw platform::Error(QStringLiteral("The element on line %1 has more than %2 attributes, more "
+                                                         "than an alphabet file holds")
+                                              .arg(bytes.left(start).count('\n') + 1)
+                                              .arg(kMaxAttributes));
+                }
+            }
+        }
+    }
+}
+
 // Reads a whole document, refusing what is not well-formed XML, a DOCTYPE that declares entities
 // (their references would be expanded unseen) and references to entities nobody declared.
 Document readDocument(const QByteArray& bytes, const QString& sourceName)
 {
+    refuseCrowdedElements(bytes);
     QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(false); // names are taken as they are written, prefixes included
     Document doc;

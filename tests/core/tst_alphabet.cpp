@@ -150,6 +150,7 @@ private slots:
     void lineBreaksReadAsLineFeeds();
     void failsBeforeAnyValue_data();
     void failsBeforeAnyValue();
+    void manyAttributesAreRead();
     void stopsAtTheFailingValue_data();
     void stopsAtTheFailingValue();
     void deepNestingHasNoAlphabet();
@@ -306,6 +307,10 @@ void AlphabetTest::failsBeforeAnyValue_data()
                                                       "references are");
     QTest::newRow("declared entity") << data("bad/declared-entity.xfc")
                                      << QStringLiteral("The DOCTYPE on line 1 declares the entity \"abc\"");
+    // Refused before the XML reader spends time on them growing with their square.
+    QTest::newRow("257 attributes") << data("bad/crowded-element.xfc")
+                                    << QStringLiteral("The element on line 2 has more than 256 attributes, more than "
+                                                      "an alphabet file holds");
     QTest::newRow("entity of an outside DTD") << data("bad/outside-dtd-entity.xfc")
                                               << QStringLiteral("The reference \"&abc;\" on line 4 is not supported");
 
@@ -344,6 +349,14 @@ void AlphabetTest::failsBeforeAnyValue()
     QFETCH(QString, error);
     const QString text = errorOf([&] { AlphabetReader reader(file); });
     QVERIFY2(text.contains(error), qPrintable(text));
+}
+
+// 256 attributes are read, and a "=" in a comment, a CDATA section or a value counts for none.
+void AlphabetTest::manyAttributesAreRead()
+{
+    const AlphabetReader reader(data("many-attributes.xfc"));
+    QCOMPARE(reader.fontName(), QStringLiteral("a=b>c"));
+    QCOMPARE(reader.text(), QStringLiteral("x=y ").repeated(300));
 }
 
 void AlphabetTest::stopsAtTheFailingValue_data()
