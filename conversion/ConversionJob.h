@@ -26,7 +26,7 @@ namespace conversion {
 
 struct ConversionJob {
     QString text;                                   // the characters; lines separated by LF
-    GlyphSourceSpec glyphs;                         // what the characters are drawn with
+    GlyphSourceDescription glyphs;                  // what the characters are drawn with
     std::uint8_t fontType = 1;                      // the preview's line height: 8 pixels for 0, else 16
     std::uint8_t depthCode = 0;                     // 0, 1, 2 for 1, 2, 4 bits per pixel
     std::uint8_t alignMode = 2;                     // 1 "Top", 2 "None"
@@ -122,7 +122,7 @@ struct FixedPassInputs : PassInputs, ConversionJob {
 
     int LineCount() override { return int(lines.size()); }
     QString LineText(int line) override { return lines.value(line); }
-    GlyphSourceSpec LineSource() override { return withFont(glyphs); }
+    GlyphSourceDescription LineSource() override { return withFont(glyphs); }
     QString FontName() override { return glyphs.fontName; }
     int FontSize() override { return glyphs.fontSize; }
     bool ShadowOn() override { return shadowOn; }

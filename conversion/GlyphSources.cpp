@@ -8,21 +8,21 @@ namespace conversion {
 
 namespace {
 
-// The toolkit font of the spec's name at its size, taken within 0 to 255 points.
-platform::GlyphSource& fontGlyphs(const GlyphSourceSpec& spec, platform::FontSource& fonts, MadeGlyphs&)
+// The toolkit font of the description's name at its size, taken within 0 to 255 points.
+platform::GlyphSource& fontGlyphs(const GlyphSourceDescription& described, platform::FontSource& fonts, MadeGlyphs&)
 {
-    fonts.setFont(spec.fontName, std::clamp(spec.fontSize, 0, 255));
+    fonts.setFont(described.fontName, std::clamp(described.fontSize, 0, 255));
     return fonts;
 }
 
 } // namespace
 
-platform::GlyphSource& MadeGlyphs::keep(const GlyphSourceSpec& spec,
+platform::GlyphSource& MadeGlyphs::keep(const GlyphSourceDescription& described,
                                         const std::function<std::unique_ptr<platform::GlyphSource>()>& make)
 {
-    if (!m_source || !(m_spec == spec)) {
+    if (!m_source || !(m_described == described)) {
         m_source = make();
-        m_spec = spec;
+        m_described = described;
     }
     return *m_source;
 }
@@ -35,13 +35,13 @@ std::vector<GlyphSourceKind>& glyphSourceKinds()
     return kinds;
 }
 
-platform::GlyphSource& glyphSourceOf(const GlyphSourceSpec& spec, platform::FontSource& fonts, MadeGlyphs& made)
+platform::GlyphSource& glyphSourceOf(const GlyphSourceDescription& described, platform::FontSource& fonts, MadeGlyphs& made)
 {
     for (const GlyphSourceKind& kind : glyphSourceKinds()) {
-        if (kind.name == spec.kind)
-            return kind.source(spec, fonts, made);
+        if (kind.name == described.kind)
+            return kind.source(described, fonts, made);
     }
-    throw platform::Error(QStringLiteral("There is no glyph source of the kind \"%1\"").arg(spec.kind));
+    throw platform::Error(QStringLiteral("There is no glyph source of the kind \"%1\"").arg(described.kind));
 }
 
 } // namespace conversion

@@ -21,35 +21,35 @@ inline constexpr QLatin1String kFontGlyphs{"font"};
 
 // The glyph source a job draws with: the name of its kind and what that kind reads. The font's
 // own values are named; another kind's are parameters by name, read by its row of the table.
-struct GlyphSourceSpec {
+struct GlyphSourceDescription {
     QString kind{kFontGlyphs};
     QString fontName = platform::kDefaultFontName; // an installed family, or a loaded font file's
     QString fontFile;                              // a font file loaded for the job, if any
     int fontSize = 13;                             // points
     QVariantMap parameters;                        // another kind's values, by name
 
-    bool operator==(const GlyphSourceSpec&) const = default;
+    bool operator==(const GlyphSourceDescription&) const = default;
 };
 
-// The source of a kind other than the toolkit font that a drawer made last, kept while the spec
+// The source of a kind other than the toolkit font that a drawer made last, kept while the description
 // it was made for stays the same, so that a source is not made again for every line or redraw.
 class MadeGlyphs {
 public:
-    // The source kept for spec, or the one make() gives, kept from then on in its place.
-    platform::GlyphSource& keep(const GlyphSourceSpec& spec,
+    // The source kept for the description, or the one make() gives, kept from then on in its place.
+    platform::GlyphSource& keep(const GlyphSourceDescription& described,
                                 const std::function<std::unique_ptr<platform::GlyphSource>()>& make);
 
 private:
     std::unique_ptr<platform::GlyphSource> m_source;
-    GlyphSourceSpec m_spec;
+    GlyphSourceDescription m_described;
 };
 
-// One row of the table: a kind's name, as a job names it, and how its source is given for a spec.
+// One row of the table: a kind's name, as a job names it, and how its source is given for a description.
 // The toolkit font is set on the drawer's font source fonts, which keeps its lookups from drawing
 // to drawing; another kind keeps the source it makes in made.
 struct GlyphSourceKind {
     QString name;
-    std::function<platform::GlyphSource&(const GlyphSourceSpec& spec, platform::FontSource& fonts, MadeGlyphs& made)>
+    std::function<platform::GlyphSource&(const GlyphSourceDescription& described, platform::FontSource& fonts, MadeGlyphs& made)>
         source;
 };
 
@@ -57,8 +57,8 @@ struct GlyphSourceKind {
 // draws; rows are only read while drawing.
 std::vector<GlyphSourceKind>& glyphSourceKinds();
 
-// The glyph source spec describes, given by its kind's row. A kind that no row names raises
+// The glyph source a description describes, given by its kind's row. A kind that no row names raises
 // "There is no glyph source of the kind "KIND"".
-platform::GlyphSource& glyphSourceOf(const GlyphSourceSpec& spec, platform::FontSource& fonts, MadeGlyphs& made);
+platform::GlyphSource& glyphSourceOf(const GlyphSourceDescription& described, platform::FontSource& fonts, MadeGlyphs& made);
 
 } // namespace conversion

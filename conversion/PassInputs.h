@@ -34,7 +34,7 @@ public:
     virtual platform::GlyphSource& LineGlyphs(platform::FontSource& fonts, MadeGlyphs& made);
     // The glyph source of a line as the program describes it; asked by LineGlyphs. Unless the
     // program describes another, the toolkit font FontName() at FontSize() points.
-    virtual GlyphSourceSpec LineSource() { return withFont({}); }
+    virtual GlyphSourceDescription LineSource() { return withFont({}); }
     // Font name and size in points of that toolkit font; asked by LineSource.
     virtual QString FontName() = 0;
     virtual int FontSize() = 0;
@@ -54,12 +54,12 @@ public:
     virtual std::optional<std::uint8_t> WidthOverride(char32_t) { return std::nullopt; }
 
 protected:
-    // spec with the font name and size read now from FontName() and FontSize().
-    GlyphSourceSpec withFont(GlyphSourceSpec spec)
+    // The description with the font name and size read now from FontName() and FontSize().
+    GlyphSourceDescription withFont(GlyphSourceDescription described)
     {
-        spec.fontName = FontName();
-        spec.fontSize = FontSize();
-        return spec;
+        described.fontName = FontName();
+        described.fontSize = FontSize();
+        return described;
     }
 };
 

@@ -35,10 +35,10 @@ PreviewSettings previewSettingsOf(const conversion::ConversionJob& job)
 
 void drawPreview(platform::Canvas& canvas, conversion::MadeGlyphs& made, const PreviewSettings& settings)
 {
-    conversion::GlyphSourceSpec spec = settings.glyphs;
+    conversion::GlyphSourceDescription described = settings.glyphs;
     if (settings.keepFontName)
-        spec.fontName = canvas.fontName();
-    drawPreview(canvas, conversion::glyphSourceOf(spec, canvas.glyphs(), made), settings);
+        described.fontName = canvas.fontName();
+    drawPreview(canvas, conversion::glyphSourceOf(described, canvas.glyphs(), made), settings);
 }
 
 void drawPreview(platform::Canvas& canvas, const PreviewSettings& settings)

@@ -71,18 +71,18 @@ bool sameInks(const std::vector<platform::GlyphInk>& a, const std::vector<platfo
     });
 }
 
-// The boxes as a kind of the table, "boxes", their height the spec's parameter "height"; counts
+// The boxes as a kind of the table, "boxes", their height the description's parameter "height"; counts
 // the sources it makes. The row is there while the object lives.
 struct BoxKind {
     int made = 0;
     BoxKind()
     {
         conversion::glyphSourceKinds().push_back(
-            {QStringLiteral("boxes"), [this](const conversion::GlyphSourceSpec& spec, platform::FontSource&,
+            {QStringLiteral("boxes"), [this](const conversion::GlyphSourceDescription& described, platform::FontSource&,
                                              conversion::MadeGlyphs& kept) -> platform::GlyphSource& {
-                 return kept.keep(spec, [&] {
+                 return kept.keep(described, [&] {
                      ++made;
-                     return std::make_unique<BoxGlyphs>(spec.parameters.value(QStringLiteral("height")).toInt());
+                     return std::make_unique<BoxGlyphs>(described.parameters.value(QStringLiteral("height")).toInt());
                  });
              }});
     }
