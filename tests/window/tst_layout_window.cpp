@@ -813,6 +813,7 @@ void LayoutWindowTest::menus_data()
                                          QStringLiteral("OpenFontFile1=Open Font File"), QStringLiteral("N3=-"),
                                          QStringLiteral("SaveAlphabettoFile1=Save Alphabeth"),
                                          QStringLiteral("SaveConversiontoFile1=Save Conversion"),
+                                         QStringLiteral("SaveGlyphSheet1=Save Glyph Sheet\u2026"),
                                          QStringLiteral("ExportWidths1=Export Widths\u2026"),
                                          QStringLiteral("ExportCharacterTable1=Export Character Table\u2026"),
                                          QStringLiteral("N2=-"), QStringLiteral("Exit1=Exit")};
