@@ -11,6 +11,7 @@
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/ExportFiles.h"
+#include "conversion/FontSheet.h"
 #include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
@@ -91,7 +92,12 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
                              .arg(glyphs)
                              .arg(conversion::kMaxGlyphs)};
 
-    if (o.isSet(o.font)) {
+    if (const std::optional<QVariantMap> sheet = cli::sheetValues(o)) {
+        QVariantMap values = *sheet;
+        if (o.isSet(o.sheetChars))
+            values.insert(conversion::sheetParameter::kCharacters, readTextFile(o.value(o.sheetChars)));
+        job.glyphs = conversion::fontSheetDescription(o.value(o.fontSheet), values);
+    } else if (o.isSet(o.font)) {
         const QString name = o.value(o.font);
         const std::optional<QString> family = findFamily(name);
         if (!family)
@@ -195,7 +201,9 @@ Outputs decideOutputs(const Options& o)
     for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
                                        std::pair{&o.textFile, QStringLiteral("text file")},
                                        std::pair{&o.alphabet, QStringLiteral("alphabet file")},
-                                       std::pair{&o.fontFile, QStringLiteral("font file")}}) {
+                                       std::pair{&o.fontFile, QStringLiteral("font file")},
+                                       std::pair{&o.fontSheet, QStringLiteral("font sheet")},
+                                       std::pair{&o.sheetChars, QStringLiteral("sheet characters file")}}) {
         if (o.isSet(*option))
             inputs.push_back({role, o.value(*option)});
     }

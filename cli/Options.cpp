@@ -2,6 +2,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/FontSheet.h"
 #include "palette/TplPalette.h"
 #include "platform/CommandLine.h"
 #include "platform/Error.h"
@@ -42,6 +43,8 @@ Options::Options()
         {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
                                         &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order})
+        parser.addOption(*o);
+    for (const QCommandLineOption* o : sheetOptions())
         parser.addOption(*o);
     for (std::size_t i = 0; i < formats.size(); ++i) {
         parser.addOption(outputOptions[i]);
@@ -266,9 +269,70 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
         throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
     o.exclusive(o.order, o.snes4bpp);
+    sheetValues(o);
     outputsOf(o);
     readOverrides(o);
     return std::nullopt;
+}
+
+std::optional<QVariantMap> sheetValues(const Options& o)
+{
+    namespace p = conversion::sheetParameter;
+    const std::vector<const QCommandLineOption*> options = o.sheetOptions();
+    if (!o.isSet(o.fontSheet)) {
+        for (const QCommandLineOption* option : options)
+            if (o.isSet(*option))
+                throw UsageError{QStringLiteral("--%1 needs --font-sheet").arg(option->names().constFirst())};
+        return std::nullopt;
+    }
+    o.exclusive(o.fontSheet, o.font);
+    o.exclusive(o.fontSheet, o.fontFile);
+    o.exclusive(o.firstChar, o.sheetChars);
+    QVariantMap values;
+    if (o.isSet(o.cell)) {
+        const QStringList sides = o.value(o.cell).trimmed().split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        const int w = sides.value(0).toInt(&wide);
+        const int h = sides.value(1).toInt(&high);
+        if (sides.size() != 2 || !wide || !high)
+            throw UsageError{QStringLiteral("--cell takes WIDTHxHEIGHT in pixels, not \"%1\"").arg(o.value(o.cell))};
+        values.insert(p::kCellWidth, w);
+        values.insert(p::kCellHeight, h);
+    }
+    for (const auto& [option, name] : {std::pair{&o.cellMargin, p::kMargin}, std::pair{&o.cellSpacing, p::kSpacing}}) {
+        if (!o.isSet(*option))
+            continue;
+        bool ok = false;
+        const int n = o.value(*option).trimmed().toInt(&ok);
+        if (!ok)
+            throw UsageError{QStringLiteral("--%1 takes a number of pixels, not \"%2\"")
+                                 .arg(option->names().constFirst(), o.value(*option))};
+        values.insert(name, n);
+    }
+    if (o.isSet(o.firstChar)) {
+        const QString c = o.value(o.firstChar);
+        const QList<uint> code = c.toUcs4();
+        bool ok = code.size() == 1;
+        uint first = ok ? code[0] : 0;
+        if (!ok && c.startsWith(QLatin1String("U+"), Qt::CaseInsensitive)) {
+            first = c.mid(2).toUInt(&ok, 16);
+            ok = ok && first <= 0x10FFFF;
+        }
+        if (!ok)
+            throw UsageError{QStringLiteral("--first-char takes one character or U+XXXX, not \"%1\"").arg(c)};
+        values.insert(p::kFirstChar, first);
+    }
+    if (o.isSet(o.sheetBackground)) {
+        const QString text = o.value(o.sheetBackground).trimmed();
+        bool ok = text.size() == 6;
+        const uint rgb = text.toUInt(&ok, 16);
+        if (text.size() != 6 || !ok)
+            throw UsageError{QStringLiteral("--sheet-background takes RRGGBB in hexadecimal, not \"%1\"")
+                                 .arg(o.value(o.sheetBackground))};
+        values.insert(p::kBackground, uint(platform::rgb(int(rgb >> 16), int(rgb >> 8), int(rgb))));
+    }
+    return values;
 }
 
 std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)
