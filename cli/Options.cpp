@@ -2,7 +2,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
-#include "conversion/FontSheet.h"
+#include "conversion/SheetValues.h"
 #include "palette/TplPalette.h"
 #include "platform/CommandLine.h"
 #include "platform/Error.h"
@@ -290,15 +290,11 @@ std::optional<QVariantMap> sheetValues(const Options& o)
     o.exclusive(o.firstChar, o.sheetChars);
     QVariantMap values;
     if (o.isSet(o.cell)) {
-        const QStringList sides = o.value(o.cell).trimmed().split(QLatin1Char('x'));
-        bool wide = false;
-        bool high = false;
-        const int w = sides.value(0).toInt(&wide);
-        const int h = sides.value(1).toInt(&high);
-        if (sides.size() != 2 || !wide || !high)
+        const auto size = conversion::cellSizeOfText(o.value(o.cell).trimmed());
+        if (!size)
             throw UsageError{QStringLiteral("--cell takes WIDTHxHEIGHT in pixels, not \"%1\"").arg(o.value(o.cell))};
-        values.insert(p::kCellWidth, w);
-        values.insert(p::kCellHeight, h);
+        values.insert(p::kCellWidth, size->first);
+        values.insert(p::kCellHeight, size->second);
     }
     for (const auto& [option, name] : {std::pair{&o.cellMargin, p::kMargin}, std::pair{&o.cellSpacing, p::kSpacing}}) {
         if (!o.isSet(*option))
@@ -311,26 +307,17 @@ std::optional<QVariantMap> sheetValues(const Options& o)
         values.insert(name, n);
     }
     if (o.isSet(o.firstChar)) {
-        const QString c = o.value(o.firstChar);
-        const QList<uint> code = c.toUcs4();
-        bool ok = code.size() == 1;
-        uint first = ok ? code[0] : 0;
-        if (!ok && c.startsWith(QLatin1String("U+"), Qt::CaseInsensitive)) {
-            first = c.mid(2).toUInt(&ok, 16);
-            ok = ok && first <= 0x10FFFF;
-        }
-        if (!ok)
-            throw UsageError{QStringLiteral("--first-char takes one character or U+XXXX, not \"%1\"").arg(c)};
-        values.insert(p::kFirstChar, first);
+        const auto first = conversion::firstCharOfText(o.value(o.firstChar));
+        if (!first)
+            throw UsageError{QStringLiteral("--first-char takes one character or U+XXXX, not \"%1\"").arg(o.value(o.firstChar))};
+        values.insert(p::kFirstChar, uint(*first));
     }
     if (o.isSet(o.sheetBackground)) {
-        const QString text = o.value(o.sheetBackground).trimmed();
-        bool ok = text.size() == 6;
-        const uint rgb = text.toUInt(&ok, 16);
-        if (text.size() != 6 || !ok)
+        const auto colour = conversion::sheetColorOfText(o.value(o.sheetBackground).trimmed());
+        if (!colour)
             throw UsageError{QStringLiteral("--sheet-background takes RRGGBB in hexadecimal, not \"%1\"")
                                  .arg(o.value(o.sheetBackground))};
-        values.insert(p::kBackground, uint(platform::rgb(int(rgb >> 16), int(rgb >> 8), int(rgb))));
+        values.insert(p::kBackground, uint(*colour));
     }
     return values;
 }

@@ -39,10 +39,9 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
 {
     namespace p = sheetParameter;
     SheetGeometry g;
-    const QStringList cell = picture.text(kChunkCell).split(QLatin1Char('x'));
-    if (cell.size() == 2) {
-        g.cellWidth = cell[0].toInt();
-        g.cellHeight = cell[1].toInt();
+    if (const auto cell = cellSizeOfText(picture.text(kChunkCell))) {
+        g.cellWidth = cell->first;
+        g.cellHeight = cell->second;
     }
     g.margin = chunkInt(picture, kChunkMargin).value_or(0);
     g.spacing = chunkInt(picture, kChunkSpacing).value_or(0);
@@ -82,15 +81,6 @@ QString characterText(char32_t c)
 }
 
 } // namespace
-
-GlyphSourceDescription fontSheetDescription(const QString& path, const QVariantMap& given)
-{
-    GlyphSourceDescription described;
-    described.kind = kFontSheet;
-    described.parameters = given;
-    described.parameters.insert(sheetParameter::kFile, path);
-    return described;
-}
 
 FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(path)
 {
@@ -317,7 +307,7 @@ QImage glyphSheetImage(const TSNESFontObject& store, const TileMap& map, const T
             }
         }
     }
-    sheet.setText(kChunkCell, QStringLiteral("%1x%2").arg(cellWidth).arg(cellHeight));
+    sheet.setText(kChunkCell, cellSizeText(cellWidth, cellHeight));
     sheet.setText(kChunkMargin, QStringLiteral("0"));
     sheet.setText(kChunkSpacing, QStringLiteral("0"));
     sheet.setText(kChunkCharacters, characters);

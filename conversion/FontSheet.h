@@ -6,6 +6,7 @@
 // the file alone reads back.
 
 #include "conversion/GlyphSources.h"
+#include "conversion/SheetValues.h"
 #include "conversion/TileMap.h"
 #include "platform/Color.h"
 #include "platform/GlyphSource.h"
@@ -24,29 +25,6 @@ class TPalette;
 class TSNESFontObject;
 
 namespace conversion {
-
-// The kind of a font sheet.
-inline constexpr QLatin1String kFontSheet{"sheet"};
-
-// A font sheet's values in a job's description (GlyphSourceDescription::parameters), each there
-// only when the user gives it; the others come from the picture's text chunks, then the defaults.
-namespace sheetParameter {
-inline constexpr QLatin1String kFile{"file"};             // the picture's path
-inline constexpr QLatin1String kCellWidth{"cellWidth"};   // pixels, 1 to kMaxSheetCell
-inline constexpr QLatin1String kCellHeight{"cellHeight"};
-inline constexpr QLatin1String kMargin{"margin"};         // pixels left of and above the grid
-inline constexpr QLatin1String kSpacing{"spacing"};       // pixels between two cells
-inline constexpr QLatin1String kFirstChar{"firstChar"};   // the first cell's code point
-inline constexpr QLatin1String kCharacters{"characters"}; // the characters in cell order
-inline constexpr QLatin1String kBackground{"background"}; // an RGB sheet's colour 0, 0x00BBGGRR
-} // namespace sheetParameter
-
-inline constexpr int kMaxSheetCell = 64;
-inline constexpr int kMaxSheetGap = 1024; // the largest margin or spacing
-inline constexpr char32_t kDefaultFirstChar = U' ';
-
-// The description of the font sheet at path with the values given (by the names above).
-GlyphSourceDescription fontSheetDescription(const QString& path, const QVariantMap& given = {});
 
 // Where a sheet's glyphs lie and which characters they are.
 struct SheetGeometry {
