@@ -102,10 +102,14 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
         const std::optional<QString> family = findFamily(name);
         if (!family)
             throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
+        job.glyphs = {}; // in place of the alphabet file's font sheet, if any
         job.glyphs.fontName = *family;
     } else if (o.isSet(o.fontFile)) {
+        job.glyphs = {};
         job.glyphs.fontFile = o.value(o.fontFile);
         job.glyphs.fontName = platform::loadFontFile(job.glyphs.fontFile).constFirst();
+    } else if (alphabet && alphabet->sheet) {
+        // The alphabet file's font sheet, laid over the job with the file's settings.
     } else if (alphabet && !alphabet->fontName.isEmpty()) {
         const std::optional<QString> family = findFamily(alphabet->fontName);
         if (!family)
@@ -214,6 +218,10 @@ Outputs decideOutputs(const Options& o)
 // The palette an alphabet file names is an input too: no output may take its place.
 void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion::ConversionJob& job)
 {
+    if (conversion::isFontSheet(job.glyphs) && !o.isSet(o.fontSheet))
+        platform::reportingCannotCreate([&] {
+            platform::checkOutputs(out.all, {{QStringLiteral("alphabet file's font sheet"), conversion::fontSheetFile(job.glyphs)}});
+        });
     if (o.isSet(o.palette) || job.paletteFile.isEmpty())
         return;
     platform::reportingCannotCreate(
