@@ -55,11 +55,13 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
         if (given.contains(name))
             value = given.value(name).toInt();
     };
+    const int writtenWidth = g.cellWidth;
+    const int writtenHeight = g.cellHeight;
     take(p::kCellWidth, g.cellWidth);
     take(p::kCellHeight, g.cellHeight);
     take(p::kMargin, g.margin);
     take(p::kSpacing, g.spacing);
-    if (given.contains(p::kCellWidth) || given.contains(p::kCellHeight)) {
+    if (g.cellWidth != writtenWidth || g.cellHeight != writtenHeight) {
         // Another grid: the chunks' advances and line height were the written one's.
         g.advances.clear();
         g.lineHeight = 0;
@@ -314,6 +316,27 @@ QImage glyphSheetImage(const TSNESFontObject& store, const TileMap& map, const T
     sheet.setText(kChunkAdvances, advances.join(QLatin1Char(',')));
     sheet.setText(kChunkLineHeight, QString::number(lineHeight));
     return sheet;
+}
+
+QImage fontSheetGridImage(const FontSheet& sheet, int zoom)
+{
+    zoom = std::max(1, zoom);
+    const QImage& picture = sheet.picture();
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32).scaled(picture.size() * zoom);
+    for (int cell = 0; cell < sheet.cellCount(); ++cell) {
+        const QRect r = sheet.cellRect(cell);
+        const QRect box(r.topLeft() * zoom, r.size() * zoom);
+        const QRgb line = sheet.cellCharacter(cell) ? kGridColor : kUnusedCellColor;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            image.setPixel(x, box.top(), line);
+            image.setPixel(x, box.bottom(), line);
+        }
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            image.setPixel(box.left(), y, line);
+            image.setPixel(box.right(), y, line);
+        }
+    }
+    return image;
 }
 
 } // namespace conversion

@@ -97,4 +97,11 @@ private:
 // error when a glyph's tile grid is larger than a cell can be.
 QImage glyphSheetImage(const TSNESFontObject& store, const TileMap& map, const TPalette* palette);
 
+// The sheet as the dialog that opens it shows it: the picture enlarged zoom times, each cell
+// outlined on its edge pixels, in kGridColor where it holds a character, kUnusedCellColor where
+// none is listed for it.
+inline constexpr QRgb kGridColor = 0xFFFF00FFu;
+inline constexpr QRgb kUnusedCellColor = 0xFF808080u;
+QImage fontSheetGridImage(const FontSheet& sheet, int zoom);
+
 } // namespace conversion
