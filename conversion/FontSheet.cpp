@@ -6,8 +6,10 @@
 #include "conversion/SurfacePixels.h"
 #include "platform/Canvas.h"
 #include "platform/Error.h"
+#include "platform/TextFile.h"
 #include "preview/TileSheetImage.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QSet>
 
@@ -86,7 +88,11 @@ QString characterText(char32_t c)
 
 FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(path)
 {
-    QImageReader reader(path);
+    // Read as every input is, within its size limit; a file that does not open raises its error.
+    QByteArray bytes = platform::readInputFile(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     m_picture = reader.read();
     if (m_picture.isNull())
         throw platform::Error(QStringLiteral("Cannot read the font sheet \"%1\": %2").arg(path, reader.errorString()));

@@ -45,7 +45,8 @@ struct SheetGeometry {
 // other pixels colours looked up in the palette as a font's.
 class FontSheet final : public platform::GlyphSource {
 public:
-    // Raises platform::Error, naming the file, for a picture that does not load, a cell size or gap
+    // Raises platform::Error, naming the file, for a file that does not open (the input rules:
+    // platform::readInputFile) or is no picture Qt reads, a cell size or gap
     // out of range, a grid that does not fit the picture, more characters listed than cells and a
     // character listed twice.
     FontSheet(const QString& path, const QVariantMap& given);

@@ -137,7 +137,7 @@ void CliSheetTest::badSheetWritesNothing_data()
         a + QStringList{fs, sheet, cell, QStringLiteral("8x12"), QStringLiteral("--sheet-background"), QStringLiteral("fff")}, 2,
         QStringLiteral("--sheet-background takes RRGGBB in hexadecimal, not \"fff\""));
     row("no such sheet", a + QStringList{fs, QStringLiteral("none.png"), cell, QStringLiteral("8x12")}, 1,
-        QStringLiteral("Cannot read the font sheet \"none.png\": File not found"));
+        QStringLiteral("Cannot open file \"none.png\". No such file or directory"));
     row("no cell size", a + QStringList{fs, sheet}, 1,
         QStringLiteral("The cells of the font sheet \"%1\" are 0x0 pixels; a cell is 1 to 64 pixels wide and high").arg(sheet));
     row("cell too large", a + QStringList{fs, sheet, cell, QStringLiteral("65x12")}, 1,

@@ -241,7 +241,7 @@ void FontSheetTest::badSheetIsRefused_data()
 
     const QString sheet = QStringLiteral("sheet/abc.png");
     QTest::newRow("no such file") << QStringLiteral("sheet/none.png") << grid() << QStringLiteral("A") << 1
-                                  << QStringLiteral("Cannot read the font sheet \"%1\": File not found");
+                                  << QStringLiteral("Cannot open file \"%1\". No such file or directory");
     QTest::newRow("not a picture") << QStringLiteral("sheet/abc.pal") << grid() << QStringLiteral("A") << 1
                                    << QStringLiteral("Cannot read the font sheet \"%1\": Unsupported image format");
     QVariantMap wide = grid();
