@@ -354,6 +354,14 @@ void FontSheetTest::glyphSheetConvertsBackToTheSameBytes()
     QVERIFY(sheet.result.finished);
     QCOMPARE(sheet.store.WidthBytes().toHex(), font.store.WidthBytes().toHex());
     QCOMPARE(sheet.store.TileBytes().toHex(), font.store.TileBytes().toHex());
+
+    // Drawn on several threads, each with a sheet of its own, the same bytes.
+    TSNESFontObject threaded(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    pass.SetByteOrder(again.byteOrder);
+    QVERIFY(pass.ConvertFixed(conversion::passInputsOf(again, &palette), threaded, 4).finished);
+    QCOMPARE(threaded.TileBytes().toHex(), font.store.TileBytes().toHex());
+    QCOMPARE(threaded.WidthBytes().toHex(), font.store.WidthBytes().toHex());
 }
 
 void FontSheetTest::glyphSheetCarriesItsGrid()
