@@ -58,6 +58,7 @@ private slots:
     void badGridOrCancelChangesNothing_data();
     void badGridOrCancelChangesNothing();
     void dialogShowsTheGridAndRefusesWhatTheSheetRefuses();
+    void dialogKeepsAGlyphSheetsAdvances();
 };
 
 void SheetWindowTest::sheetBecomesTheSelectedEntry()
@@ -258,6 +259,34 @@ void SheetWindowTest::dialogShowsTheGridAndRefusesWhatTheSheetRefuses()
     QCOMPARE(gridView->pixmap().toImage().pixel(16 * zoom, 0), conversion::kUnusedCellColor);
     characters->setPlainText(QStringLiteral("ABCD"));
     QVERIFY(!ok->isEnabled());
+}
+
+void SheetWindowTest::dialogKeepsAGlyphSheetsAdvances()
+{
+    // "Save Glyph Sheet…" after a font's conversion, then the sheet opened with the values its dialog
+    // starts from: the grid the sheet says, so its glyphs keep their own advances and the bytes
+    // are the font's.
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    const testsupport::WindowControls& ui = f.ui();
+    f.chooser.answer(QStringLiteral(VELLOMAR_DEJAVU_SANS));
+    ui.OpenFontFile1->trigger();
+    setUp(f, QStringLiteral("Wide and thin: Wil1."));
+    f.convertAndSave(dir.filePath(QStringLiteral("font.bin")));
+    f.chooser.answer(dir.filePath(QStringLiteral("glyphs.png")));
+    f.w().findChild<QAction*>(QStringLiteral("SaveGlyphSheet1"))->trigger();
+    QCOMPARE(f.errors.texts(), QStringList());
+
+    TFontSheetDialog dialog(dir.filePath(QStringLiteral("glyphs.png")), {});
+    QVERIFY(dialog.acceptable());
+    QCOMPARE(dialog.findChild<QRadioButton*>(QStringLiteral("ByCharacterList"))->isChecked(), true);
+    f.chooser.answer(dir.filePath(QStringLiteral("glyphs.png")));
+    f.sheets.answer(dialog.values());
+    ui.OpenFontSheet1->trigger();
+    f.convertAndSave(dir.filePath(QStringLiteral("sheet.bin")));
+    QCOMPARE(f.errors.texts(), QStringList());
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("sheetw.bin"))), testsupport::readAll(dir.filePath(QStringLiteral("fontw.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("sheet.bin"))), testsupport::readAll(dir.filePath(QStringLiteral("font.bin"))));
 }
 
 QTEST_MAIN(SheetWindowTest)
