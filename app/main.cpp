@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Only one alphabet file can be opened, not %1").arg(files.size()));
 
     platform::WindowPlatform user;
-    TfomrMain window({user.files(), user.fontSizes(), user.errors()});
+    TfomrMain window({user.files(), user.fontSizes(), user.errors(), &user.fontSheets()});
     user.showOver(&window);
     fomrMain = &window;
     window.show();

@@ -2,12 +2,16 @@
 // area.
 
 #include "conversion/ConversionPass.h"
+#include "conversion/ExportFiles.h"
+#include "conversion/FontSheet.h"
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRawFont>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +135,60 @@ void BM_ConverterPass4bppShadowDistinct(benchmark::State& state)
     runConverterPass(state, in);
 }
 BENCHMARK(BM_ConverterPass4bppShadowDistinct)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 1540 glyphs from a font file and from a font sheet: the glyph sheet of that font's
+// printable ASCII at 13 pt, written as a PNG file and read from it; both with the shadow, in the
+// window's pass and in the converter's on one thread.
+QString fontSheetOfFamily(const TPalette& palette)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glyphs.png"));
+    if (QFileInfo::exists(path))
+        return path;
+    conversion::FixedPassInputs in = passInputs(palette, 2, false, 13);
+    in.lines = {testsupport::printableAscii(95)};
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    conversion::ConversionPass pass;
+    pass.ConvertFixed(in, store);
+    const conversion::FinishedConversion finished{.store = store, .map = pass.LastTileMap(), .palette = &palette};
+    testsupport::writeAll(path, conversion::exportBytes({conversion::ExportKind::GlyphSheet, path, "PNG"}, finished).front().second);
+    return path;
+}
+
+conversion::FixedPassInputs sheetInputs(const TPalette& palette)
+{
+    conversion::FixedPassInputs in = passInputs(palette, 2, true, 13);
+    in.glyphs = conversion::fontSheetDescription(fontSheetOfFamily(palette));
+    return in;
+}
+
+void BM_PassFontFile4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    runPass(state, passInputs(palette, 2, true, 13));
+}
+BENCHMARK(BM_PassFontFile4bppShadow)->Unit(benchmark::kMillisecond);
+
+void BM_PassFontSheet4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    runPass(state, sheetInputs(palette));
+}
+BENCHMARK(BM_PassFontSheet4bppShadow)->Unit(benchmark::kMillisecond);
+
+void BM_ConverterPassFontFile4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    runConverterPass(state, passInputs(palette, 2, true, 13));
+}
+BENCHMARK(BM_ConverterPassFontFile4bppShadow)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConverterPassFontSheet4bppShadow(benchmark::State& state)
+{
+    const TPalette palette(testsupport::greyPaletteLines(), 2);
+    runConverterPass(state, sheetInputs(palette));
+}
+BENCHMARK(BM_ConverterPassFontSheet4bppShadow)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same at 40 pt, where each glyph is some thirty tiles.
 void BM_ConverterPass40ptDistinct(benchmark::State& state)

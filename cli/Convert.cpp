@@ -11,6 +11,7 @@
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/ExportFiles.h"
+#include "conversion/FontSheet.h"
 #include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
@@ -91,15 +92,24 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
                              .arg(glyphs)
                              .arg(conversion::kMaxGlyphs)};
 
-    if (o.isSet(o.font)) {
+    if (const std::optional<QVariantMap> sheet = cli::sheetValues(o)) {
+        QVariantMap values = *sheet;
+        if (o.isSet(o.sheetChars))
+            values.insert(conversion::sheetParameter::kCharacters, readTextFile(o.value(o.sheetChars)));
+        job.glyphs = conversion::fontSheetDescription(o.value(o.fontSheet), values);
+    } else if (o.isSet(o.font)) {
         const QString name = o.value(o.font);
         const std::optional<QString> family = findFamily(name);
         if (!family)
             throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
+        job.glyphs = {}; // in place of the alphabet file's font sheet, if any
         job.glyphs.fontName = *family;
     } else if (o.isSet(o.fontFile)) {
+        job.glyphs = {};
         job.glyphs.fontFile = o.value(o.fontFile);
         job.glyphs.fontName = platform::loadFontFile(job.glyphs.fontFile).constFirst();
+    } else if (alphabet && alphabet->sheet) {
+        // The alphabet file's font sheet, laid over the job with the file's settings.
     } else if (alphabet && !alphabet->fontName.isEmpty()) {
         const std::optional<QString> family = findFamily(alphabet->fontName);
         if (!family)
@@ -195,7 +205,9 @@ Outputs decideOutputs(const Options& o)
     for (const auto& [option, role] : {std::pair{&o.palette, QStringLiteral("palette")},
                                        std::pair{&o.textFile, QStringLiteral("text file")},
                                        std::pair{&o.alphabet, QStringLiteral("alphabet file")},
-                                       std::pair{&o.fontFile, QStringLiteral("font file")}}) {
+                                       std::pair{&o.fontFile, QStringLiteral("font file")},
+                                       std::pair{&o.fontSheet, QStringLiteral("font sheet")},
+                                       std::pair{&o.sheetChars, QStringLiteral("sheet characters file")}}) {
         if (o.isSet(*option))
             inputs.push_back({role, o.value(*option)});
     }
@@ -206,6 +218,10 @@ Outputs decideOutputs(const Options& o)
 // The palette an alphabet file names is an input too: no output may take its place.
 void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion::ConversionJob& job)
 {
+    if (conversion::isFontSheet(job.glyphs) && !o.isSet(o.fontSheet))
+        platform::reportingCannotCreate([&] {
+            platform::checkOutputs(out.all, {{QStringLiteral("alphabet file's font sheet"), conversion::fontSheetFile(job.glyphs)}});
+        });
     if (o.isSet(o.palette) || job.paletteFile.isEmpty())
         return;
     platform::reportingCannotCreate(

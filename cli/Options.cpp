@@ -2,6 +2,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/ConversionJob.h"
+#include "conversion/SheetValues.h"
 #include "palette/TplPalette.h"
 #include "platform/CommandLine.h"
 #include "platform/Error.h"
@@ -42,6 +43,8 @@ Options::Options()
         {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
                                         &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order})
+        parser.addOption(*o);
+    for (const QCommandLineOption* o : sheetOptions())
         parser.addOption(*o);
     for (std::size_t i = 0; i < formats.size(); ++i) {
         parser.addOption(outputOptions[i]);
@@ -266,9 +269,57 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
         throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
     o.exclusive(o.order, o.snes4bpp);
+    sheetValues(o);
     outputsOf(o);
     readOverrides(o);
     return std::nullopt;
+}
+
+std::optional<QVariantMap> sheetValues(const Options& o)
+{
+    namespace p = conversion::sheetParameter;
+    const std::vector<const QCommandLineOption*> options = o.sheetOptions();
+    if (!o.isSet(o.fontSheet)) {
+        for (const QCommandLineOption* option : options)
+            if (o.isSet(*option))
+                throw UsageError{QStringLiteral("--%1 needs --font-sheet").arg(option->names().constFirst())};
+        return std::nullopt;
+    }
+    o.exclusive(o.fontSheet, o.font);
+    o.exclusive(o.fontSheet, o.fontFile);
+    o.exclusive(o.firstChar, o.sheetChars);
+    QVariantMap values;
+    if (o.isSet(o.cell)) {
+        const auto size = conversion::cellSizeOfText(o.value(o.cell).trimmed());
+        if (!size)
+            throw UsageError{QStringLiteral("--cell takes WIDTHxHEIGHT in pixels, not \"%1\"").arg(o.value(o.cell))};
+        values.insert(p::kCellWidth, size->first);
+        values.insert(p::kCellHeight, size->second);
+    }
+    for (const auto& [option, name] : {std::pair{&o.cellMargin, p::kMargin}, std::pair{&o.cellSpacing, p::kSpacing}}) {
+        if (!o.isSet(*option))
+            continue;
+        bool ok = false;
+        const int n = o.value(*option).trimmed().toInt(&ok);
+        if (!ok)
+            throw UsageError{QStringLiteral("--%1 takes a number of pixels, not \"%2\"")
+                                 .arg(option->names().constFirst(), o.value(*option))};
+        values.insert(name, n);
+    }
+    if (o.isSet(o.firstChar)) {
+        const auto first = conversion::firstCharOfText(o.value(o.firstChar));
+        if (!first)
+            throw UsageError{QStringLiteral("--first-char takes one character or U+XXXX, not \"%1\"").arg(o.value(o.firstChar))};
+        values.insert(p::kFirstChar, uint(*first));
+    }
+    if (o.isSet(o.sheetBackground)) {
+        const auto colour = conversion::sheetColorOfText(o.value(o.sheetBackground).trimmed());
+        if (!colour)
+            throw UsageError{QStringLiteral("--sheet-background takes RRGGBB in hexadecimal, not \"%1\"")
+                                 .arg(o.value(o.sheetBackground))};
+        values.insert(p::kBackground, uint(*colour));
+    }
+    return values;
 }
 
 std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)

@@ -97,6 +97,37 @@ struct Options {
                                  .arg(conversion::planeOrderName(conversion::TileByteOrder::RowInterleaved),
                                       conversion::planeOrderName(conversion::TileByteOrder::PlanePairs)),
                              platform::choiceText(conversion::planeOrderNames(), QStringLiteral("|"), QStringLiteral("|"))};
+    // A font sheet in place of a font, and its grid.
+    QCommandLineOption fontSheet{QStringLiteral("font-sheet"),
+                                 QStringLiteral("Draw the characters from a font sheet, a picture (PNG, BMP, GIF) cut into "
+                                                "cells read row by row, in place of a font; a glyph sheet written by "
+                                                "--glyph-sheet needs nothing more."),
+                                 QStringLiteral("FILE")};
+    QCommandLineOption cell{QStringLiteral("cell"),
+                            QStringLiteral("The font sheet's cell size in pixels, 1 to 64 each."), QStringLiteral("WxH")};
+    QCommandLineOption cellMargin{QStringLiteral("cell-margin"),
+                                  QStringLiteral("Pixels left of and above the font sheet's grid; default 0."),
+                                  QStringLiteral("N")};
+    QCommandLineOption cellSpacing{QStringLiteral("cell-spacing"),
+                                   QStringLiteral("Pixels between two cells of the font sheet; default 0."),
+                                   QStringLiteral("N")};
+    QCommandLineOption firstChar{QStringLiteral("first-char"),
+                                 QStringLiteral("The character of the first cell (a character or U+XXXX); the cells "
+                                                "after it hold the code points after it; default U+0020."),
+                                 QStringLiteral("C")};
+    QCommandLineOption sheetChars{QStringLiteral("sheet-chars"),
+                                  QStringLiteral("The characters of the cells in cell order, from a UTF-8 text file "
+                                                 "(line breaks ignored), for a sheet in a game's own order."),
+                                  QStringLiteral("FILE")};
+    QCommandLineOption sheetBackground{QStringLiteral("sheet-background"),
+                                       QStringLiteral("An RGB font sheet's background colour, no ink; default the "
+                                                      "colour of its top-left pixel."),
+                                       QStringLiteral("RRGGBB")};
+    // The font sheet's options, in the order --help lists them.
+    std::vector<const QCommandLineOption*> sheetOptions() const
+    {
+        return {&fontSheet, &cell, &cellMargin, &cellSpacing, &firstChar, &sheetChars, &sheetBackground};
+    }
     QCommandLineOption width{QStringLiteral("width"),
                              QStringLiteral("Set the width byte of every glyph of character C to N (%1), in place of "
                                             "the one its trim gives; adds to or replaces the alphabet's widths. "
@@ -156,6 +187,11 @@ struct Overrides {
 };
 // Raises a usage error for the first value that is wrong.
 Overrides readOverrides(const Options& o);
+
+// The font sheet's values the options give (by conversion::sheetParameter's names; the characters
+// of --sheet-chars are the caller's to read), none without --font-sheet. Raises a usage error for
+// a value that is wrong in itself, or a sheet's option without --font-sheet.
+std::optional<QVariantMap> sheetValues(const Options& o);
 
 // The files to write, as the command line names them.
 struct Outputs {

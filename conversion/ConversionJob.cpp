@@ -142,13 +142,4 @@ std::optional<QString> paletteEntryFault(const TPalette* palette, int entry, con
     return std::nullopt;
 }
 
-FixedPassInputs passInputsOf(const ConversionJob& job, const TPalette* palette)
-{
-    FixedPassInputs inputs;
-    static_cast<ConversionJob&>(inputs) = job;
-    inputs.lines = platform::splitLines(job.text);
-    inputs.palette = palette;
-    return inputs;
-}
-
 } // namespace conversion

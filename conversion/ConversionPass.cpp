@@ -111,6 +111,7 @@ struct Drawing {
     int shadowX = 0;
     int shadowY = 0;
     platform::Color textColor = 0;
+    int indexColors = 0; // the colour indexes the tiles take: 2 to the bits per pixel
 };
 
 // The character alone on the white surface: the shadow, then the character over it.
@@ -120,7 +121,8 @@ void drawCharacter(platform::Canvas& surface, platform::GlyphSource& glyphs, cha
     surface.image().fill(Qt::white);
     surface.setBrushClear();
 
-    const platform::GlyphInk inks[] = {{d.shadowX, d.shadowY, d.shadowColor}, {0, 0, d.textColor}};
+    const platform::GlyphInk inks[] = {{d.shadowX, d.shadowY, d.shadowColor, true},
+                                       {0, 0, d.textColor, false, d.indexColors}};
     glyphs.draw(surface, character, std::span<const platform::GlyphInk>(inks).subspan(d.shadow ? 0 : 1));
 }
 
@@ -132,12 +134,13 @@ struct MeasuredGlyph {
     GlyphTrim trim;
 };
 
-// Draws and measures one character from the line's glyph source, reading the shadow and the
-// colours from the inputs at their moments.
+// Draws and measures one character from the line's glyph source for the encoder, reading the
+// shadow and the colours from the inputs at their moments.
 MeasuredGlyph drawAndMeasure(platform::Canvas& surface, platform::GlyphSource& glyphs, char32_t character,
-                             PassInputs& inputs)
+                             PassInputs& inputs, const TileEncoder& encoder)
 {
     Drawing d;
+    d.indexColors = 1 << (encoder.TileSize() / 8);
     d.shadow = inputs.ShadowOn();
     if (d.shadow) {
         d.shadowColor = inputs.ShadowColor();
@@ -280,6 +283,8 @@ void ConversionPass::EnterGlyph(TSNESFontObject& store, const TileSheet& sheet, 
     record.line = line;
     record.column = column;
     record.measuredWidth = widthByte;
+    record.width = width;
+    record.height = height;
     record.firstTile = std::int32_t(sheet.Placements().size());
     m_glyphs.push_back(record);
 }
@@ -289,7 +294,7 @@ void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std
                                       TileEncoder& encoder, TileSheet& sheet)
 {
     encoder.ForgetLookups();
-    const MeasuredGlyph m = drawAndMeasure(m_surface, glyphs, character, inputs);
+    const MeasuredGlyph m = drawAndMeasure(m_surface, glyphs, character, inputs, encoder);
     EnterGlyph(store, sheet, inputs, character, line, column, m.width, m.height, m.trim.widthByte);
     encodeGlyphTiles(encoder, sheet, m.width, m.height, m.trim, m_glyphSequence++);
     UpdateResult(sheet, encoder);
@@ -334,7 +339,7 @@ public:
         m_encoder.ForgetLookups();
         const int unmatched = m_encoder.UnmatchedPixels();
         try {
-            work.glyph = drawAndMeasure(m_surface, *m_glyphs, character, m_inputs);
+            work.glyph = drawAndMeasure(m_surface, *m_glyphs, character, m_inputs, m_encoder);
             work.measured = true;
             work.tiles.reserve(std::size_t(tileCount(work.glyph.width)) * std::size_t(tileCount(work.glyph.height)));
             forEachGlyphTile(

@@ -19,6 +19,11 @@ public:
 
     int LineCount() override { return int(m_w.MemoLines().size()); }
     QString LineText(int line) override { return m_w.MemoLines().value(line); }
+    conversion::GlyphSourceDescription LineSource() override
+    {
+        const auto sheet = m_w.SelectedFontSheet();
+        return sheet ? *sheet : withFont({});
+    }
     QString FontName() override { return m_w.PreviewCanvas().fontName(); }
     int FontSize() override { return m_w.FFontSize; }
     bool ShadowOn() override { return m_w.PassShadowOn(); }

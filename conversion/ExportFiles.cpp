@@ -2,6 +2,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
+#include "conversion/FontSheet.h"
 #include "palette/Cgram.h"
 #include "platform/ImageFile.h"
 #include "preview/TileSheetImage.h"
@@ -31,6 +32,8 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
         return characterTable(c.characters).bytes;
     case ExportKind::Cgram:
         return cgram::cgramBytes(*c.palette);
+    case ExportKind::GlyphSheet:
+        return platform::encodeImage(glyphSheetImage(c.store, c.map, c.palette), r.imageFormat, r.path);
     }
     return QByteArray();
 }

@@ -112,6 +112,19 @@ std::vector<ExportFormat> makeFormats()
          WindowCommand{WindowPlace::ActionMenu, "ConvertPaletteToSNESCGRAM1",
                        QStringLiteral("Convert Palette To &SNES CGRAM\u2026"), "ConvertPaletteToTLPformat1",
                        ExportNeed::Palette}},
+        {ExportKind::GlyphSheet,
+         {{QStringLiteral("glyph-sheet")},
+          QStringLiteral("FILE.png"),
+          QStringLiteral("Also write the glyphs as a font sheet: an indexed PNG in the sub-palette's colours, one cell "
+                         "per character, its grid, characters and advances in text chunks, so that --font-sheet FILE "
+                         "alone converts it back (with the shadow off: the shadow is in its pixels).")},
+         QStringLiteral("glyph sheet"),
+         "PNG",
+         QString(),
+         WindowSave{QStringLiteral("glyph sheet"), QStringLiteral("Save Glyph Sheet"),
+                    QStringLiteral("PNG Pictures (*.png)|*.png"), QStringLiteral("png"), DialogKind::SavePicture, "PNG"},
+         WindowCommand{WindowPlace::FileMenu, "SaveGlyphSheet1", QStringLiteral("Save &Glyph Sheet\u2026"),
+                       "SaveConversiontoFile1", ExportNeed::LastPass}},
     };
 }
 

@@ -29,6 +29,7 @@ enum class ExportKind {
     WidthsC,        // the width table as a C header
     CharacterTable, // the character table (.tbl)
     Cgram,          // the palette as the console's colour memory
+    GlyphSheet,     // the glyphs as a font sheet, to edit in a pixel editor and convert again
 };
 
 // The window's save dialog for a kind, and what its messages call the file.

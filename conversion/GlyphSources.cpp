@@ -1,5 +1,6 @@
 #include "conversion/GlyphSources.h"
 
+#include "conversion/FontSheet.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -13,6 +14,15 @@ platform::GlyphSource& fontGlyphs(const GlyphSourceDescription& described, platf
 {
     fonts.setFont(described.fontName, std::clamp(described.fontSize, 0, 255));
     return fonts;
+}
+
+// The font sheet of the description's file and values, loaded once while they stay the same.
+platform::GlyphSource& sheetGlyphs(const GlyphSourceDescription& described, platform::FontSource&, MadeGlyphs& made)
+{
+    return made.keep(described, [&] {
+        return std::make_unique<FontSheet>(described.parameters.value(sheetParameter::kFile).toString(),
+                                           described.parameters);
+    });
 }
 
 } // namespace
@@ -31,6 +41,7 @@ std::vector<GlyphSourceKind>& glyphSourceKinds()
 {
     static std::vector<GlyphSourceKind> kinds{
         {QString(kFontGlyphs), fontGlyphs},
+        {QString(kFontSheet), sheetGlyphs},
     };
     return kinds;
 }

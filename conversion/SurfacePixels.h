@@ -20,6 +20,18 @@ namespace conversion {
 // White as the surface's 32-bit image stores it: the background, the only colour that is not ink.
 inline constexpr std::uint32_t kWhiteRgb32 = 0xFFFFFFFFu;
 
+// A colour index written on a conversion surface as it is, for the tile encoder to take without a
+// palette lookup: the index in the low byte and 0 in the top byte, which the surface's RGB32
+// pixels otherwise keep at 0xFF, so that no colour is taken for one.
+inline constexpr std::uint32_t indexPixel(std::uint8_t index)
+{
+    return index;
+}
+inline constexpr bool isIndexPixel(std::uint32_t raw)
+{
+    return (raw >> 24) == 0;
+}
+
 // The surface's image as rows of 32-bit pixels. Valid until the surface is resized.
 struct SurfacePixels {
     SurfacePixels() = default;

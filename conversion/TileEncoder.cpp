@@ -98,7 +98,7 @@ inline std::uint8_t TileEncoder::TileColorIndex(std::uint32_t raw, int count)
     } else if (raw == m_tileColors[1].raw) {
         index = m_tileColors[1].index;
     } else {
-        index = RunColorIndex(platform::fromQRgb(raw), 0);
+        index = isIndexPixel(raw) ? std::uint8_t(raw & 0xFF) : RunColorIndex(platform::fromQRgb(raw), 0);
         m_tileColors[1] = m_tileColors[0];
         m_tileColors[0] = {raw, index};
     }
@@ -180,17 +180,20 @@ std::uint32_t TileEncoder::RowBitsByPixel(int x0, int y, std::uint8_t left, std:
     std::uint32_t row = 0;
     for (int c = left; c <= right; ++c) {
         platform::Color color;
+        const int x = x0 + c;
+        const bool onSurface = x >= 0 && y >= 0 && x < m_pixels.width && y < m_pixels.height;
+        const std::uint32_t raw = onSurface ? m_pixels.line(y)[x] : 0;
         if (line) {
-            const std::uint32_t raw = line[x0 + c];
             if (raw == kWhiteRgb32)
                 continue;
             color = platform::fromQRgb(raw);
         } else {
-            color = m_surface.pixel(x0 + c, y);
+            color = m_surface.pixel(x, y);
             if (color == platform::kWhite)
                 continue;
         }
-        const std::uint32_t bits = m_planeBits[ColorIndex(color) & 0x0F];
+        const std::uint8_t index = onSurface && isIndexPixel(raw) ? std::uint8_t(raw & 0xFF) : ColorIndex(color);
+        const std::uint32_t bits = m_planeBits[index & 0x0F];
         // Bit 8p + 7 - c; a column past 7 (possible only for a glyph of negative width, whose right
         // limit starts at its low 8 bits) reaches a lower plane, or below bit 0, where it is lost.
         if (c < 32)

@@ -27,6 +27,8 @@ struct GlyphRecord {
     std::int32_t line = 0;          // the text line it came from, and its place in that line, in
     std::int32_t column = 0;        // characters, both from 0
     std::uint8_t measuredWidth = 0; // the width byte its trim gave, before any width set by hand
+    std::int32_t width = 0;         // the size it was measured at, its advance and line height
+    std::int32_t height = 0;        // with the shadow's offsets added
     std::int32_t firstTile = 0;     // its tiles in the saved area: TileMap::tiles from firstTile on
     std::int32_t tileCount = 0;
     bool incomplete = false;        // a tile of it with ink did not survive

@@ -26,6 +26,7 @@ void TfomrMain::LoadFontFile(const QString& FileName)
         FontList->clear();
         FontList->addItems(names);
     }
+    ShowFontSheetEntry();
     SetFontListIndex(int(platform::findFontFamily(names, families.constFirst())));
     RefreshPreview();
 }

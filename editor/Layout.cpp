@@ -297,6 +297,7 @@ void TfomrMain::CreateMenus()
     Open1 = action(this, "Open1", QStringLiteral("&Open Alphabeth File"));
     OpenPaletteFile1 = action(this, "OpenPaletteFile1", QStringLiteral("Open &Palette File"));
     OpenFontFile1 = action(this, "OpenFontFile1", QStringLiteral("Open &Font File"));
+    OpenFontSheet1 = action(this, "OpenFontSheet1", QStringLiteral("Open Font S&heet\u2026"));
     SaveAlphabettoFile1 = action(this, "SaveAlphabettoFile1", QStringLiteral("&Save Alphabeth"));
     ExportWidths1 = action(this, "ExportWidths1", QStringLiteral("Export &Widths\u2026"));
     ExportCharacterTable1 = action(this, "ExportCharacterTable1", QStringLiteral("Export Character &Table\u2026"));
@@ -304,6 +305,7 @@ void TfomrMain::CreateMenus()
     File1->addAction(Open1);
     File1->addAction(OpenPaletteFile1);
     File1->addAction(OpenFontFile1);
+    File1->addAction(OpenFontSheet1);
     N3 = separator(File1, "N3");
     File1->addAction(SaveAlphabettoFile1);
     File1->addAction(ExportWidths1);

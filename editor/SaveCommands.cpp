@@ -6,6 +6,7 @@
 #include "editor/U_Main.h"
 
 #include "conversion/ConversionPass.h"
+#include "conversion/SheetValues.h"
 #include "conversion/WidthTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -69,6 +70,8 @@ std::vector<platform::NamedFile> TfomrMain::FilesInUse() const
         files.push_back({QStringLiteral("palette"), FPaletteFileName});
     for (const QString& file : FFontFiles)
         files.push_back({QStringLiteral("font file"), file});
+    if (FFontSheet)
+        files.push_back({QStringLiteral("font sheet"), conversion::fontSheetFile(*FFontSheet)});
     return files;
 }
 

@@ -66,6 +66,8 @@ TfomrMain::TfomrMain(User user, QWidget* parent)
                     QStringLiteral("Orvex Palettes|*.pal|Any File|*.*"), QString(), true),
       OPDImage(Kind::OpenPicture, QString(), &pictureOpenFilter, QString(), false),
       ODFontFile(Kind::Open, QStringLiteral("Open Font File"), fontFileFilter(), QString(), true),
+      ODFontSheet(Kind::OpenPicture, QStringLiteral("Open Font Sheet"),
+                  QStringLiteral("Pictures (*.png;*.bmp;*.gif)|*.png;*.bmp;*.gif|Any File|*.*"), QString(), true),
       FExportDialogs(exportDialogs())
 {
     CreateControls();
@@ -120,6 +122,7 @@ void TfomrMain::ConnectHandlers()
     connect(Open1, &QAction::triggered, this, on(&TfomrMain::Open1Click, Open1));
     connect(OpenPaletteFile1, &QAction::triggered, this, on(&TfomrMain::OpenPaletteFile1Click, OpenPaletteFile1));
     connect(OpenFontFile1, &QAction::triggered, this, on(&TfomrMain::OpenFontFile1Click, OpenFontFile1));
+    connect(OpenFontSheet1, &QAction::triggered, this, on(&TfomrMain::OpenFontSheet1Click, OpenFontSheet1));
     connect(SaveAlphabettoFile1, &QAction::triggered, this,
             on(&TfomrMain::SaveAlphabettoFile1Click, SaveAlphabettoFile1));
     connect(Exit1, &QAction::triggered, this, on(&TfomrMain::Exit1Click, Exit1));
@@ -239,7 +242,8 @@ QStringList TfomrMain::FontListNames() const
 {
     QStringList names;
     for (int i = 0; i < FontList->count(); ++i)
-        names.append(FontList->item(i)->text());
+        if (!IsFontSheetEntry(FontList->item(i)))
+            names.append(FontList->item(i)->text());
     return names;
 }
 
@@ -301,7 +305,9 @@ conversion::ConversionJob TfomrMain::CurrentJob() const
 {
     conversion::ConversionJob job;
     job.text = MemoText();
-    if (FontListIndex() >= 0 && FontList->currentItem())
+    if (const auto sheet = SelectedFontSheet())
+        job.glyphs = *sheet;
+    if (FontListIndex() >= 0 && FontList->currentItem() && !IsFontSheetEntry(FontList->currentItem()))
         job.glyphs.fontName = FontList->currentItem()->text();
     else
         job.glyphs.fontName = PreviewCanvas().fontName(); // with no font selected, the last redraw's

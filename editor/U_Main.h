@@ -4,6 +4,7 @@
 #include "conversion/ExportFiles.h"
 #include "editor/Controls.h"
 #include "platform/FileDialog.h"
+#include "platform/FontSheetQuestion.h"
 #include "platform/FontSizeQuestion.h"
 #include "platform/Guard.h"
 
@@ -23,6 +24,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
@@ -49,6 +51,8 @@ public:
         platform::FileChooser& files;
         platform::FontSizeAsker& fontSizes;
         platform::ErrorReporter errors;
+        // The asker of "Open Font Sheet…"'s grid; none: the command reports that it cannot ask.
+        platform::FontSheetAsker* fontSheets = nullptr;
     };
 
     explicit TfomrMain(User user, QWidget* parent = nullptr);
@@ -80,6 +84,7 @@ public:
     platform::FileDialog ODPaletteFile;
     platform::FileDialog OPDImage;
     platform::FileDialog ODFontFile;
+    platform::FileDialog ODFontSheet;
     // The save dialog of each export the window makes, made from its row of
     // conversion::exportFormats(): "Save Font Data to File" for the tile file, "Export Widths…" for
     // both width tables (conversion::windowDialogKind).
@@ -197,6 +202,22 @@ public:
     void OpenFontFile1Click(QObject* Sender);
     // What "Open Font File" does with the file chosen in its dialog.
     void LoadFontFile(const QString& FileName);
+    // "Open Font Sheet…": a picture chosen, its grid asked for, then drawn with in place of a font.
+    void OpenFontSheet1Click(QObject* Sender);
+    // What "Open Font Sheet…" does with the picture chosen: asks its grid, starting from the last
+    // sheet's values for the same picture, and uses the sheet of the answer.
+    void LoadFontSheet(const QString& FileName);
+    // Draws with the sheet described, read and checked first (an error changes nothing): it becomes
+    // the font list's entry of the sheet, selected.
+    void UseFontSheet(const conversion::GlyphSourceDescription& Sheet);
+    // The sheet of the font list's sheet entry, none without one; the window draws with it while
+    // that entry is selected (SelectedFontSheet).
+    std::optional<conversion::GlyphSourceDescription> FFontSheet;
+    std::optional<conversion::GlyphSourceDescription> SelectedFontSheet() const;
+    // Puts the sheet's entry at the end of the font list, where a rebuilt list lost it.
+    void ShowFontSheetEntry();
+    // Whether an item of the font list is the sheet's entry.
+    static bool IsFontSheetEntry(const QListWidgetItem* Item);
     void ImageColorPaletteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                                     int X, int Y);
     void ImageFontMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -357,6 +378,7 @@ private:
     QAction* Open1 = nullptr;
     QAction* OpenPaletteFile1 = nullptr;
     QAction* OpenFontFile1 = nullptr;
+    QAction* OpenFontSheet1 = nullptr;
     QAction* N3 = nullptr;
     QAction* SaveAlphabettoFile1 = nullptr;
     QAction* ExportWidths1 = nullptr;

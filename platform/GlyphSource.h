@@ -15,10 +15,17 @@ namespace platform {
 class Canvas;
 
 // One place a character is drawn at, the top-left corner of its cell, and the colour of its ink.
+// A source whose glyphs have colours of their own (a font sheet) draws those for an ink that is no
+// shadow, and only the glyph's shape in the ink's colour for a shadow.
 struct GlyphInk {
     int x = 0;
     int y = 0;
     Color color = kBlack;
+    bool shadow = false;
+    // Above 0: the surface is read by the tile encoder, which takes colour indexes below this
+    // number written as index pixels (conversion::indexPixel); a source with colour indexes of its
+    // own writes them so. 0: a surface shown as it is, in colours.
+    int indexColors = 0;
 };
 
 class GlyphSource {
@@ -44,6 +51,12 @@ public:
     // after another, each where the advance of the one before leaves the pen. A source that lays
     // text out as a whole (a font, with its kerning) draws it so.
     virtual void drawText(Canvas& surface, int x, int y, const QString& text, Color color);
+    // Draws the shadow of a text as drawText places it: the glyphs' shapes in the colour. For a
+    // font, its text in that colour.
+    virtual void drawShadowText(Canvas& surface, int x, int y, const QString& text, Color color)
+    {
+        drawText(surface, x, y, text, color);
+    }
 };
 
 // A glyph source that draws a toolkit font, set by its family name and a size in points. Those who

@@ -1,5 +1,6 @@
 #include "platform/WindowPlatform.h"
 
+#include "editor/FontSheetDialog.h"
 #include "platform/Fonts.h"
 #include "platform/Vocabulary.h"
 
@@ -292,6 +293,14 @@ std::optional<int> QtFontSizeAsker::askFontSize(int current)
     return dialog->findChild<QSpinBox*>(QStringLiteral("points"))->value();
 }
 
+std::optional<QVariantMap> QtFontSheetAsker::askFontSheet(const QString& path, const QVariantMap& start)
+{
+    TFontSheetDialog dialog(path, start, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.values();
+}
+
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Vellomar"), QString(),
@@ -313,6 +322,7 @@ void WindowPlatform::showOver(QWidget* window)
     m_window = window;
     m_files.setParent(window);
     m_fontSizes.setParent(window);
+    m_fontSheets.setParent(window);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileDialog.h"
+#include "platform/FontSheetQuestion.h"
 #include "platform/FontSizeQuestion.h"
 #include "platform/Guard.h"
 
@@ -42,6 +43,17 @@ private:
     QPointer<QWidget> m_parent;
 };
 
+// Shows the font sheet dialog (editor/FontSheetDialog.h) for each question, over parent.
+class QtFontSheetAsker : public FontSheetAsker {
+public:
+    explicit QtFontSheetAsker(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    std::optional<QVariantMap> askFontSheet(const QString& path, const QVariantMap& start) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
 // The "Other Size" dialog, not yet shown: a field "points" for 1 to 255 points starting at
 // current, a label "pixels" with the pixel height the size gives at 96 dpi, OK and Cancel.
 std::unique_ptr<QDialog> makeFontSizeDialog(int current, QWidget* parent);
@@ -70,12 +82,14 @@ public:
 
     FileChooser& files() { return m_files; }
     FontSizeAsker& fontSizes() { return m_fontSizes; }
+    FontSheetAsker& fontSheets() { return m_fontSheets; }
     ErrorReporter errors();
     void showOver(QWidget* window);
 
 private:
     QtFileChooser m_files;
     QtFontSizeAsker m_fontSizes;
+    QtFontSheetAsker m_fontSheets;
     QPointer<QWidget> m_window;
 };
 

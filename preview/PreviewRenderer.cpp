@@ -58,7 +58,7 @@ void drawPreview(platform::Canvas& canvas, platform::GlyphSource& glyphs, const 
     int top = 0;
     for (const QString& line : settings.lines) {
         if (settings.shadowOn)
-            glyphs.drawText(canvas, settings.shadowX + 2, settings.shadowY + top, line, settings.shadowColor);
+            glyphs.drawShadowText(canvas, settings.shadowX + 2, settings.shadowY + top, line, settings.shadowColor);
         glyphs.drawText(canvas, 2, top, line, settings.fontColor);
         top += lineHeight;
     }

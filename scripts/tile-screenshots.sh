@@ -15,29 +15,4 @@ if [[ -z "${VELLOMAR_TILE_SHOTS_INNER:-}" ]]; then
     exec xvfb-run -a -s "-screen 0 1400x900x24 -dpi 96 -nolisten tcp" bash "$0" "$build" "$out"
 fi
 
-mkdir -p "$out"
-work="$(mktemp -d)"
-pid=""
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb
-
-for scene in 2bpp-shadow 4bpp-palette incomplete; do
-    ready="$work/$scene.ready"
-    "$build/tests/tile_view_shots" "$scene" "$ready" &
-    pid=$!
-    for _ in $(seq 300); do
-        [[ -s "$ready" ]] && break
-        kill -0 "$pid" 2>/dev/null || { echo "tile-screenshots: $scene ended early" >&2; exit 1; }
-        sleep 0.1
-    done
-    [[ -s "$ready" ]] || { echo "tile-screenshots: $scene never got ready" >&2; exit 1; }
-    picture="$out/tiles-$scene.png"
-    import -window "$(cat "$ready")" "$work/shot.png"
-    convert "$work/shot.png" -strip "$picture"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=""
-    colours="$(identify -format '%k' "$picture")"
-    [[ "$colours" -gt 16 ]] || { echo "tile-screenshots: $picture is flat ($colours colours)" >&2; exit 1; }
-    echo "tile-screenshots: $picture ($(identify -format '%wx%h' "$picture"), $colours colours)"
-done
+exec bash "$ROOT/scripts/photograph-scenes.sh" "$build/tests/tile_view_shots" "$out" tiles 2bpp-shadow 4bpp-palette incomplete

@@ -37,6 +37,8 @@ void TfomrMain::SaveAlphabettoFile1Click(QObject*)
         if (FPalette && !FPaletteFileName.isEmpty())
             s.palette = settings::palettePathForFile(FPaletteFileName, name);
         s.order = job.byteOrder;
+        if (const auto sheet = SelectedFontSheet())
+            s.sheet = settings::sheetSettingsOf(*sheet, name);
         // The old file is read for the check only once it has passed the output rules: a FIFO
         // would never end.
         return SaveSet{{{QStringLiteral("alphabet file"), name}}, [name, s] {
@@ -74,6 +76,9 @@ void TfomrMain::LoadAlphabetFile(const QString& FileName)
     // A name saved with its foundry ("Nimbus Sans [URW ]") selects its family.
     SetFontListIndex(int(platform::findFontFamily(FontListNames(), file.fontName())));
     RefreshPreview();
+    // The file's font sheet, drawn with in place of the font.
+    if (const auto sheet = file.sheet())
+        UseFontSheet(settings::sheetDescriptionOf(*sheet, FileName));
 
     // A change of the tick runs CBShadowClick; the offsets clamp to their range and run their
     // change handlers when their text changes.

@@ -48,4 +48,9 @@ QString wrongValueText(const QString& name, const QString& value, const QString&
     return QStringLiteral("The \"%1\" attribute of \"alphabet\" is %2: %3").arg(name, value, range);
 }
 
+QString wrongSheetValueText(const QString& name, const QString& value, const QString& range)
+{
+    return QStringLiteral("The \"%1\" attribute of \"%2\" is \"%3\": it takes %4").arg(name, kSheet, value, range);
+}
+
 } // namespace settings::format

@@ -5,7 +5,8 @@
 // attributes fonttype, align, bitd and name, and, while the shadow is on, a "shadow" element with
 // XDiff and YDiff. Optional attributes after those four complete the job: size, color,
 // shadowcolor, palette and order. Widths set by hand follow in a "widths" element, one
-// <w c="a" v="3"/> each.
+// <w c="a" v="3"/> each. A font sheet the characters are drawn from in place of the font is a
+// "sheet" element after "shadow": its file, and the grid values the user gave.
 //
 // What the file's reader (AlphabetReader.h) and its writer (AlphabetWriter.h) share: the settings
 // it holds and their limits, and, for the two of them alone, the names of its elements and
@@ -18,6 +19,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +45,10 @@ struct AlphabetSettings {
     std::optional<conversion::TileByteOrder> order; // by its name in conversion::kPlaneOrders
     // Written only when there are any: after "alphabet" and "shadow", in the order of the text.
     conversion::WidthOverrides widths;
+    // The font sheet the characters are drawn from in place of the font, written only when there
+    // is one: its values by conversion::sheetParameter's names, its file as written (the rule of
+    // the palette's path, palettePathForFile).
+    std::optional<QVariantMap> sheet;
 
     bool operator==(const AlphabetSettings&) const = default;
 };
@@ -67,6 +73,18 @@ inline const QString kColor = QStringLiteral("color");
 inline const QString kShadowColor = QStringLiteral("shadowcolor");
 inline const QString kPalette = QStringLiteral("palette");
 inline const QString kOrder = QStringLiteral("order");
+// The "sheet" element and its attributes.
+inline const QString kSheet = QStringLiteral("sheet");
+inline const QString kSheetFile = QStringLiteral("file");
+inline const QString kSheetCell = QStringLiteral("cell");             // "8x12"
+inline const QString kSheetMargin = QStringLiteral("margin");
+inline const QString kSheetSpacing = QStringLiteral("spacing");
+inline const QString kSheetFirst = QStringLiteral("first");           // "U+0041"
+inline const QString kSheetChars = QStringLiteral("chars");
+inline const QString kSheetBackground = QStringLiteral("background"); // "204020"
+// The error for a wrong value of an attribute of "sheet": The "name" attribute of "sheet" is
+// "value": it takes range.
+QString wrongSheetValueText(const QString& name, const QString& value, const QString& range);
 // The text of "alphabet", as error texts name it.
 inline const QString kTextOfAlphabet = QStringLiteral("the text of \"alphabet\"");
 

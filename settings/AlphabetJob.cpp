@@ -1,5 +1,7 @@
 #include "settings/AlphabetJob.h"
 
+#include "conversion/SheetValues.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -52,6 +54,22 @@ conversion::PartialJob partialJobOf(const AlphabetSettings& alphabet, const QStr
 void applyAlphabetSettings(conversion::ConversionJob& job, const AlphabetSettings& alphabet, const QString& alphabetFile)
 {
     conversion::applyPartialJob(job, partialJobOf(alphabet, alphabetFile));
+    if (alphabet.sheet)
+        job.glyphs = sheetDescriptionOf(*alphabet.sheet, alphabetFile);
+}
+
+conversion::GlyphSourceDescription sheetDescriptionOf(const QVariantMap& sheet, const QString& alphabetFile)
+{
+    QVariantMap values = sheet;
+    const QString written = values.take(conversion::sheetParameter::kFile).toString();
+    return conversion::fontSheetDescription(palettePathFromFile(written, alphabetFile), values);
+}
+
+QVariantMap sheetSettingsOf(const conversion::GlyphSourceDescription& sheet, const QString& alphabetFile)
+{
+    QVariantMap values = sheet.parameters;
+    values.insert(conversion::sheetParameter::kFile, palettePathForFile(conversion::fontSheetFile(sheet), alphabetFile));
+    return values;
 }
 
 conversion::EntryName alphabetEntryName(const QString& attribute, const QString& alphabetFile)

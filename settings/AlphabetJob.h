@@ -20,9 +20,16 @@ namespace settings {
 // are the palette's colours (conversion::paletteEntryColor with alphabetEntryName).
 conversion::PartialJob partialJobOf(const AlphabetSettings& alphabet, const QString& alphabetFile = QString());
 
-// The file's settings laid over a job: conversion::applyPartialJob with partialJobOf.
+// The file's settings laid over a job: conversion::applyPartialJob with partialJobOf, and the
+// font sheet, when the file names one, as the job's glyph source.
 void applyAlphabetSettings(conversion::ConversionJob& job, const AlphabetSettings& alphabet,
                            const QString& alphabetFile = QString());
+
+// The font sheet an alphabet file's "sheet" element describes, its file found by the rule of the
+// palette's path (palettePathFromFile); and the element's values for a job's font sheet, its file
+// written by that rule (palettePathForFile).
+conversion::GlyphSourceDescription sheetDescriptionOf(const QVariantMap& sheet, const QString& alphabetFile);
+QVariantMap sheetSettingsOf(const conversion::GlyphSourceDescription& sheet, const QString& alphabetFile);
 
 // How an error names the palette entry the alphabet file at alphabetFile gives in its attribute
 // ("color" or "shadowcolor"): "The "color" attribute of the alphabet file "a.xfc" names palette

@@ -1,5 +1,7 @@
 #include "settings/AlphabetReader.h"
 
+#include "conversion/SheetValues.h"
+
 #include "platform/Error.h"
 #include "platform/IntParse.h"
 #include "platform/TextFile.h"
@@ -153,6 +155,8 @@ struct Document {
     QXmlStreamAttributes shadowAttributes;
     bool hasWidths = false;
     QList<AlphabetReader::WidthElement> widths; // each "w" of the first "widths"
+    bool hasSheet = false;
+    QXmlStreamAttributes sheetAttributes;
 };
 
 // Keeps of a "w" element only what the widths are read from.
@@ -261,6 +265,9 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
             } else if (depth == 2 && !doc.hasShadow && xml.qualifiedName() == kShadow) {
                 doc.hasShadow = true;
                 doc.shadowAttributes = xml.attributes();
+            } else if (depth == 2 && !doc.hasSheet && xml.qualifiedName() == kSheet) {
+                doc.hasSheet = true;
+                doc.sheetAttributes = xml.attributes();
             } else if (depth == 2 && !doc.hasWidths && xml.qualifiedName() == kWidths) {
                 doc.hasWidths = true;
                 inWidths = true;
@@ -354,6 +361,8 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
     m_shadow = doc.shadowAttributes;
     m_hasWidths = doc.hasWidths;
     m_widths = std::move(doc.widths);
+    m_hasSheet = doc.hasSheet;
+    m_sheet = doc.sheetAttributes;
 }
 
 std::int32_t AlphabetReader::fontType() const
@@ -435,6 +444,51 @@ std::optional<conversion::TileByteOrder> AlphabetReader::order() const
     throw platform::Error(wrongValueText(kOrder, u'"' + value.toString() + u'"', orderRange()));
 }
 
+std::optional<QVariantMap> AlphabetReader::sheet() const
+{
+    namespace p = conversion::sheetParameter;
+    if (!m_hasSheet)
+        return std::nullopt;
+    const QString file = m_sheet.value(kSheetFile).toString();
+    if (file.isEmpty())
+        throw platform::Error(QStringLiteral("The \"%1\" element names no font sheet file").arg(kSheet));
+    QVariantMap values{{p::kFile, file}};
+    const auto wrong = [&](const QString& name, const QString& range) {
+        return platform::Error(wrongSheetValueText(name, m_sheet.value(name).toString(), range));
+    };
+    if (m_sheet.hasAttribute(kSheetCell)) {
+        const auto cell = conversion::cellSizeOfText(m_sheet.value(kSheetCell));
+        if (!cell)
+            throw wrong(kSheetCell, QStringLiteral("WIDTHxHEIGHT in pixels"));
+        values.insert(p::kCellWidth, cell->first);
+        values.insert(p::kCellHeight, cell->second);
+    }
+    for (const auto& [name, parameter] : {std::pair{kSheetMargin, p::kMargin}, std::pair{kSheetSpacing, p::kSpacing}}) {
+        if (!m_sheet.hasAttribute(name))
+            continue;
+        bool ok = false;
+        const int n = m_sheet.value(name).toInt(&ok);
+        if (!ok)
+            throw wrong(name, QStringLiteral("a number of pixels"));
+        values.insert(parameter, n);
+    }
+    if (m_sheet.hasAttribute(kSheetFirst)) {
+        const auto first = conversion::firstCharOfText(m_sheet.value(kSheetFirst));
+        if (!first)
+            throw wrong(kSheetFirst, QStringLiteral("one character or U+XXXX"));
+        values.insert(p::kFirstChar, uint(*first));
+    }
+    if (m_sheet.hasAttribute(kSheetChars))
+        values.insert(p::kCharacters, m_sheet.value(kSheetChars).toString());
+    if (m_sheet.hasAttribute(kSheetBackground)) {
+        const auto colour = conversion::sheetColorOfText(m_sheet.value(kSheetBackground));
+        if (!colour)
+            throw wrong(kSheetBackground, QStringLiteral("RRGGBB in hexadecimal"));
+        values.insert(p::kBackground, uint(*colour));
+    }
+    return values;
+}
+
 conversion::WidthOverrides AlphabetReader::widths() const
 {
     conversion::WidthOverrides widths;
@@ -485,6 +539,7 @@ AlphabetSettings AlphabetReader::settings() const
     s.palette = palette();
     s.order = order();
     s.widths = widths();
+    s.sheet = sheet();
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QXmlStreamAttributes>
 
 #include <cstdint>
@@ -58,6 +59,11 @@ public:
     // character replacing an earlier one. A "w" without "c" or "v", a "c" that is not exactly one
     // character (or a control character), and a "v" that is not an integer from 0 to 255 raise an
     // error naming its line; nothing is handed out then. Other children are ignored.
+    // The font sheet of a "sheet" child of the root, none without one: its file as written and its
+    // values. A missing or empty file, a cell that is not WIDTHxHEIGHT, a margin or spacing that is
+    // not an integer, a first character that is not one character or U+XXXX and a background that
+    // is not RRGGBB raise an error naming the value; the sheet checks the ranges when it is read.
+    std::optional<QVariantMap> sheet() const;
     bool hasWidths() const { return m_hasWidths; }
     conversion::WidthOverrides widths() const;
 
@@ -72,6 +78,8 @@ private:
     QXmlStreamAttributes m_alphabet;
     QXmlStreamAttributes m_shadow;
     bool m_hasShadow = false;
+    QXmlStreamAttributes m_sheet;
+    bool m_hasSheet = false;
 public:
     // A "w" element as read: its "c" and "v" attributes, none where one is missing, and its line.
     struct WidthElement {

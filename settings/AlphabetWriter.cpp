@@ -1,5 +1,7 @@
 #include "settings/AlphabetWriter.h"
 
+#include "conversion/SheetValues.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
@@ -122,6 +124,32 @@ QByteArray alphabetFileBytes(const AlphabetSettings& s)
         xml += u"  <shadow";
         appendAttribute(xml, u"XDiff", QString::number(s.xDiff));
         appendAttribute(xml, u"YDiff", QString::number(s.yDiff));
+        xml += u" />\n";
+    }
+    if (s.sheet) {
+        namespace p = conversion::sheetParameter;
+        const QVariantMap& v = *s.sheet;
+        const QString file = v.value(p::kFile).toString();
+        if (file.isEmpty())
+            throw platform::Error(QStringLiteral("The font sheet has no file, so it cannot be saved"));
+        checkStorable(file, QStringLiteral("the attribute \"file\""));
+        xml += u"  <sheet";
+        appendAttribute(xml, kSheetFile, file);
+        if (v.contains(p::kCellWidth) || v.contains(p::kCellHeight))
+            appendAttribute(xml, kSheetCell, conversion::cellSizeText(v.value(p::kCellWidth).toInt(), v.value(p::kCellHeight).toInt()));
+        if (v.contains(p::kMargin))
+            appendAttribute(xml, kSheetMargin, QString::number(v.value(p::kMargin).toInt()));
+        if (v.contains(p::kSpacing))
+            appendAttribute(xml, kSheetSpacing, QString::number(v.value(p::kSpacing).toInt()));
+        if (v.contains(p::kFirstChar))
+            appendAttribute(xml, kSheetFirst, conversion::firstCharText(char32_t(v.value(p::kFirstChar).toUInt())));
+        if (v.contains(p::kCharacters)) {
+            const QString characters = v.value(p::kCharacters).toString();
+            checkStorable(characters, QStringLiteral("the attribute \"chars\""));
+            appendAttribute(xml, kSheetChars, characters);
+        }
+        if (v.contains(p::kBackground))
+            appendAttribute(xml, kSheetBackground, conversion::sheetColorText(platform::Color(v.value(p::kBackground).toUInt())));
         xml += u" />\n";
     }
     if (!s.widths.isEmpty()) {

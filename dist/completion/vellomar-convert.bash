@@ -24,6 +24,17 @@ _vellomar_convert()
             _filedir '@(ttf|otf|pcf|bdf)'
             return
             ;;
+        --font-sheet | --glyph-sheet)
+            _filedir '@(png|bmp|gif)'
+            return
+            ;;
+        --sheet-chars)
+            _filedir txt
+            return
+            ;;
+        --cell | --cell-margin | --cell-spacing | --first-char | --sheet-background)
+            return
+            ;;
         -o | --output)
             _filedir bin
             return
@@ -75,7 +86,9 @@ _vellomar_convert()
     COMPREPLY=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
         --order -o --output --sheet --preview --width --sample --sample-png --sample-spacing --widths-asm
-        --asm-syntax --widths-c --tbl --cgram --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
+        --asm-syntax --widths-c --tbl --cgram --palette-to-tpl -q --quiet -h --help --version
+        --font-sheet --cell --cell-margin --cell-spacing --first-char --sheet-chars --sheet-background
+        --glyph-sheet' -- "$cur"))
 } &&
     complete -F _vellomar_convert vellomar-convert
 

@@ -20,4 +20,12 @@ std::optional<int> ScriptedFontSizeAsker::askFontSize(int current)
     return m_answers.takeFirst();
 }
 
+std::optional<QVariantMap> ScriptedFontSheetAsker::askFontSheet(const QString& path, const QVariantMap& start)
+{
+    m_asked.append({path, start});
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    return m_answers.takeFirst();
+}
+
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // and a reporter that keeps the errors the window would show.
 
 #include "platform/FileDialog.h"
+#include "platform/FontSheetQuestion.h"
 #include "platform/FontSizeQuestion.h"
 #include "platform/Guard.h"
 
@@ -60,6 +61,29 @@ public:
 private:
     QList<std::optional<int>> m_answers;
     QList<int> m_asked;
+};
+
+// Answers the font sheet question from a queue of values (none: a cancel) and keeps what each
+// question was asked for. With the queue empty it cancels.
+class ScriptedFontSheetAsker : public platform::FontSheetAsker {
+public:
+    ScriptedFontSheetAsker() = default;
+    ScriptedFontSheetAsker(const ScriptedFontSheetAsker&) = delete;
+    ScriptedFontSheetAsker& operator=(const ScriptedFontSheetAsker&) = delete;
+
+    struct Question {
+        QString path;
+        QVariantMap start;
+    };
+    void answer(const QVariantMap& values) { m_answers.append(values); }
+    void cancel() { m_answers.append(std::nullopt); }
+    const QList<Question>& asked() const { return m_asked; }
+
+    std::optional<QVariantMap> askFontSheet(const QString& path, const QVariantMap& start) override;
+
+private:
+    QList<std::optional<QVariantMap>> m_answers;
+    QList<Question> m_asked;
 };
 
 // Keeps every text its reporter is given. The reporter is to be used while the recorder lives.

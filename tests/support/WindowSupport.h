@@ -84,6 +84,7 @@ struct WindowControls {
           Open1(control<QAction>(w, "Open1")),
           OpenPaletteFile1(control<QAction>(w, "OpenPaletteFile1")),
           OpenFontFile1(control<QAction>(w, "OpenFontFile1")),
+          OpenFontSheet1(control<QAction>(w, "OpenFontSheet1")),
           N3(control<QAction>(w, "N3")),
           SaveAlphabettoFile1(control<QAction>(w, "SaveAlphabettoFile1")),
           SaveConversiontoFile1(control<QAction>(w, "SaveConversiontoFile1")),
@@ -137,6 +138,7 @@ struct WindowControls {
     QAction* const Open1;
     QAction* const OpenPaletteFile1;
     QAction* const OpenFontFile1;
+    QAction* const OpenFontSheet1;
     QAction* const N3;
     QAction* const SaveAlphabettoFile1;
     QAction* const SaveConversiontoFile1;
@@ -284,13 +286,14 @@ struct WindowFixture {
     ErrorRecorder errors;
     ScriptedFileChooser chooser;
     ScriptedFontSizeAsker sizes;
+    ScriptedFontSheetAsker sheets;
     std::unique_ptr<TfomrMain> window;
     std::optional<WindowControls> controls;
 
     WindowFixture()
     {
         dejaVuSans();
-        window = std::make_unique<TfomrMain>(TfomrMain::User{chooser, sizes, errors.reporter()});
+        window = std::make_unique<TfomrMain>(TfomrMain::User{chooser, sizes, errors.reporter(), &sheets});
         controls.emplace(*window);
         fomrMain = window.get();
         window->show();

@@ -810,9 +810,11 @@ void LayoutWindowTest::menus_data()
     QTest::newRow("File") << QStringLiteral("File1") << QStringLiteral("File")
                           << QStringList{QStringLiteral("Open1=Open Alphabeth File"),
                                          QStringLiteral("OpenPaletteFile1=Open Palette File"),
-                                         QStringLiteral("OpenFontFile1=Open Font File"), QStringLiteral("N3=-"),
+                                         QStringLiteral("OpenFontFile1=Open Font File"),
+                                         QStringLiteral("OpenFontSheet1=Open Font Sheet\u2026"), QStringLiteral("N3=-"),
                                          QStringLiteral("SaveAlphabettoFile1=Save Alphabeth"),
                                          QStringLiteral("SaveConversiontoFile1=Save Conversion"),
+                                         QStringLiteral("SaveGlyphSheet1=Save Glyph Sheet\u2026"),
                                          QStringLiteral("ExportWidths1=Export Widths\u2026"),
                                          QStringLiteral("ExportCharacterTable1=Export Character Table\u2026"),
                                          QStringLiteral("N2=-"), QStringLiteral("Exit1=Exit")};

@@ -1,0 +1,348 @@
+#include "conversion/FontSheet.h"
+
+#include "SNESImage/SNESImage.h"
+#include "conversion/GlyphTrim.h"
+#include "conversion/PlaneOrder.h"
+#include "conversion/SurfacePixels.h"
+#include "platform/Canvas.h"
+#include "platform/Error.h"
+#include "platform/TextFile.h"
+#include "preview/TileSheetImage.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QSet>
+
+#include <algorithm>
+
+namespace conversion {
+
+namespace {
+
+// The text chunks of a glyph sheet, read for the values the user does not give.
+const QString kChunkCell = QStringLiteral("Vellomar cell size");     // "8x16"
+const QString kChunkMargin = QStringLiteral("Vellomar margin");      // "0"
+const QString kChunkSpacing = QStringLiteral("Vellomar spacing");    // "0"
+const QString kChunkCharacters = QStringLiteral("Vellomar characters");
+const QString kChunkAdvances = QStringLiteral("Vellomar advances");  // "6,7,5"
+const QString kChunkLineHeight = QStringLiteral("Vellomar line height");
+
+constexpr int kSheetColumns = 16; // cells to a row of a glyph sheet
+
+std::optional<int> chunkInt(const QImage& picture, const QString& key)
+{
+    bool ok = false;
+    const int value = picture.text(key).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The geometry the user gives, over the picture's chunks, over the defaults.
+SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
+{
+    namespace p = sheetParameter;
+    SheetGeometry g;
+    if (const auto cell = cellSizeOfText(picture.text(kChunkCell))) {
+        g.cellWidth = cell->first;
+        g.cellHeight = cell->second;
+    }
+    g.margin = chunkInt(picture, kChunkMargin).value_or(0);
+    g.spacing = chunkInt(picture, kChunkSpacing).value_or(0);
+    g.lineHeight = chunkInt(picture, kChunkLineHeight).value_or(0);
+    if (!given.contains(p::kCharacters) && !given.contains(p::kFirstChar))
+        g.characters = picture.text(kChunkCharacters);
+    for (const QString& advance : picture.text(kChunkAdvances).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        g.advances.push_back(advance.toInt());
+
+    const auto take = [&](QLatin1String name, int& value) {
+        if (given.contains(name))
+            value = given.value(name).toInt();
+    };
+    const int writtenWidth = g.cellWidth;
+    const int writtenHeight = g.cellHeight;
+    take(p::kCellWidth, g.cellWidth);
+    take(p::kCellHeight, g.cellHeight);
+    take(p::kMargin, g.margin);
+    take(p::kSpacing, g.spacing);
+    if (g.cellWidth != writtenWidth || g.cellHeight != writtenHeight) {
+        // Another grid: the chunks' advances and line height were the written one's.
+        g.advances.clear();
+        g.lineHeight = 0;
+    }
+    if (given.contains(p::kFirstChar))
+        g.firstChar = char32_t(given.value(p::kFirstChar).toUInt());
+    if (given.contains(p::kCharacters))
+        g.characters = given.value(p::kCharacters).toString();
+    g.characters.remove(QLatin1Char('\n'));
+    g.characters.remove(QLatin1Char('\r'));
+    if (given.contains(p::kBackground))
+        g.background = platform::Color(given.value(p::kBackground).toUInt());
+    return g;
+}
+
+QString characterText(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(path)
+{
+    // Read as every input is, within its size limit; a file that does not open raises its error.
+    QByteArray bytes = platform::readInputFile(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    m_picture = reader.read();
+    if (m_picture.isNull())
+        throw platform::Error(QStringLiteral("Cannot read the font sheet \"%1\": %2").arg(path, reader.errorString()));
+    m_geometry = geometryOf(m_picture, given);
+    SheetGeometry& g = m_geometry;
+    if (g.cellWidth < 1 || g.cellWidth > kMaxSheetCell || g.cellHeight < 1 || g.cellHeight > kMaxSheetCell)
+        throw platform::Error(QStringLiteral("The cells of the font sheet \"%1\" are %2x%3 pixels; a cell is 1 to %4 "
+                                             "pixels wide and high")
+                                  .arg(path)
+                                  .arg(g.cellWidth)
+                                  .arg(g.cellHeight)
+                                  .arg(kMaxSheetCell));
+    if (g.margin < 0 || g.margin > kMaxSheetGap || g.spacing < 0 || g.spacing > kMaxSheetGap)
+        throw platform::Error(QStringLiteral("The margin %2 and spacing %3 of the font sheet \"%1\" are not both 0 to %4 "
+                                             "pixels")
+                                  .arg(path)
+                                  .arg(g.margin)
+                                  .arg(g.spacing)
+                                  .arg(kMaxSheetGap));
+    m_columns = std::max(0, (m_picture.width() - g.margin + g.spacing) / (g.cellWidth + g.spacing));
+    m_rows = std::max(0, (m_picture.height() - g.margin + g.spacing) / (g.cellHeight + g.spacing));
+    if (m_columns < 1 || m_rows < 1)
+        throw platform::Error(QStringLiteral("A grid of %2x%3 cells with a margin of %4 does not fit the font sheet \"%1\" "
+                                             "of %5x%6 pixels")
+                                  .arg(path)
+                                  .arg(g.cellWidth)
+                                  .arg(g.cellHeight)
+                                  .arg(g.margin)
+                                  .arg(m_picture.width())
+                                  .arg(m_picture.height()));
+    const QList<uint> listed = g.characters.toUcs4();
+    if (listed.size() > cellCount())
+        throw platform::Error(QStringLiteral("The font sheet \"%1\" has %2 cells, fewer than the %3 characters listed")
+                                  .arg(path)
+                                  .arg(cellCount())
+                                  .arg(listed.size()));
+    for (int cell = 0; cell < cellCount(); ++cell) {
+        const std::optional<char32_t> c = cellCharacter(cell);
+        if (!c)
+            break;
+        if (m_cellOf.contains(*c))
+            throw platform::Error(QStringLiteral("The character \"%1\" is listed twice for the font sheet \"%2\"")
+                                      .arg(characterText(*c), path));
+        m_cellOf.insert(*c, cell);
+    }
+
+    // Each cell's ink, read once.
+    m_indexed = m_picture.colorCount() > 0;
+    m_picture = m_picture.convertToFormat(m_indexed ? QImage::Format_Indexed8 : QImage::Format_ARGB32);
+    const QList<QRgb> table = m_picture.colorTable();
+    const QRgb background = g.background ? QRgb(0xFF000000u | platform::toQColor(*g.background).rgb())
+                                         : m_picture.pixel(0, 0);
+    m_inks.resize(std::size_t(cellCount()));
+    for (int cell = 0; cell < cellCount(); ++cell) {
+        const QRect r = cellRect(cell);
+        std::vector<Ink>& inks = m_inks[std::size_t(cell)];
+        for (int y = 0; y < r.height(); ++y) {
+            for (int x = 0; x < r.width(); ++x) {
+                if (m_indexed) {
+                    const int index = m_picture.pixelIndex(r.x() + x, r.y() + y);
+                    if (index != 0)
+                        inks.push_back({std::uint8_t(x), std::uint8_t(y), std::uint8_t(index),
+                                        0xFF000000u | table.value(index)});
+                } else {
+                    const QRgb pixel = m_picture.pixel(r.x() + x, r.y() + y);
+                    if (qAlpha(pixel) != 0 && (pixel & 0xFFFFFFu) != (background & 0xFFFFFFu))
+                        inks.push_back({std::uint8_t(x), std::uint8_t(y), 0, 0xFF000000u | pixel});
+                }
+            }
+        }
+    }
+}
+
+QRect FontSheet::cellRect(int cell) const
+{
+    const SheetGeometry& g = m_geometry;
+    const int column = cell % m_columns;
+    const int row = cell / m_columns;
+    return QRect(g.margin + column * (g.cellWidth + g.spacing), g.margin + row * (g.cellHeight + g.spacing), g.cellWidth,
+                 g.cellHeight);
+}
+
+std::optional<char32_t> FontSheet::cellCharacter(int cell) const
+{
+    if (!m_geometry.characters.isEmpty()) {
+        const QList<uint> listed = m_geometry.characters.toUcs4();
+        if (cell < listed.size())
+            return char32_t(listed[cell]);
+        return std::nullopt;
+    }
+    const std::uint64_t code = std::uint64_t(m_geometry.firstChar) + std::uint64_t(cell);
+    if (code > 0x10FFFF)
+        return std::nullopt;
+    return char32_t(code);
+}
+
+void FontSheet::draw(platform::Canvas& surface, char32_t c, std::span<const platform::GlyphInk> inks)
+{
+    const auto found = m_cellOf.constFind(c);
+    if (found == m_cellOf.constEnd())
+        return;
+    const int cell = *found;
+    QImage& image = surface.image();
+    const int width = image.width();
+    const int height = image.height();
+    for (const platform::GlyphInk& ink : inks) {
+        const std::uint32_t shadow = 0xFF000000u | platform::toQColor(ink.color).rgb();
+        for (const Ink& p : m_inks[std::size_t(cell)]) {
+            const int x = ink.x + p.x;
+            const int y = ink.y + p.y;
+            std::uint32_t value = p.rgb;
+            if (ink.shadow) {
+                value = shadow;
+            } else if (m_indexed && ink.indexColors > 0) {
+                if (p.index >= ink.indexColors) {
+                    const QRect r = cellRect(cell);
+                    throw platform::Error(
+                        QStringLiteral("Pixel (%1, %2) of the font sheet \"%3\", in the cell of \"%4\", is colour %5; "
+                                       "the tiles take colours 0 to %6")
+                            .arg(r.x() + p.x)
+                            .arg(r.y() + p.y)
+                            .arg(m_path, characterText(c))
+                            .arg(p.index)
+                            .arg(ink.indexColors - 1));
+                }
+                value = indexPixel(p.index);
+            }
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = value;
+        }
+    }
+}
+
+void FontSheet::drawShadowText(platform::Canvas& surface, int x, int y, const QString& text, platform::Color color)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const platform::GlyphInk ink{x, y, color, true};
+        draw(surface, c, std::span<const platform::GlyphInk>(&ink, 1));
+        x += advance(c);
+    }
+}
+
+int FontSheet::advance(char32_t c) const
+{
+    const auto found = m_cellOf.constFind(c);
+    if (found != m_cellOf.constEnd() && std::size_t(*found) < m_geometry.advances.size())
+        return m_geometry.advances[std::size_t(*found)];
+    return m_geometry.cellWidth;
+}
+
+int FontSheet::lineHeight() const
+{
+    return m_geometry.lineHeight > 0 ? m_geometry.lineHeight : m_geometry.cellHeight;
+}
+
+QImage glyphSheetImage(const TSNESFontObject& store, const TileMap& map, const TPalette* palette)
+{
+    // Each character's first glyph, in glyph order.
+    std::vector<std::size_t> glyphs;
+    QSet<char32_t> seen;
+    int cellWidth = 1;
+    int cellHeight = 1;
+    for (std::size_t g = 0; g < map.glyphs.size(); ++g) {
+        const GlyphRecord& glyph = map.glyphs[g];
+        if (seen.contains(glyph.character))
+            continue;
+        seen.insert(glyph.character);
+        glyphs.push_back(g);
+        cellWidth = std::max(cellWidth, 8 * tileCount(glyph.width));
+        cellHeight = std::max(cellHeight, 8 * tileCount(glyph.height));
+    }
+    if (glyphs.empty())
+        cellWidth = cellHeight = 8; // one empty cell: a picture has a pixel at least
+    if (cellWidth > kMaxSheetCell || cellHeight > kMaxSheetCell)
+        throw platform::Error(QStringLiteral("The glyphs' tiles need cells of %1x%2 pixels; a glyph sheet's cell is at "
+                                             "most %3 pixels wide and high")
+                                  .arg(cellWidth)
+                                  .arg(cellHeight)
+                                  .arg(kMaxSheetCell));
+
+    const int columns = std::clamp<int>(int(glyphs.size()), 1, kSheetColumns);
+    const int rows = std::max<int>(1, (int(glyphs.size()) + kSheetColumns - 1) / kSheetColumns);
+    QImage sheet(columns * cellWidth, rows * cellHeight, QImage::Format_Indexed8);
+    const std::uint8_t bpp = map.bitsPerPixel;
+    QList<QRgb> table;
+    for (const platform::Color c : preview::sheetColors(palette, bpp, map.paletteNumber))
+        table.push_back(platform::toQColor(c).rgb());
+    sheet.setColorTable(table);
+    sheet.fill(0);
+
+    const QByteArray& area = store.TileBytes();
+    const int tileSize = 8 * bpp;
+    QString characters;
+    QStringList advances;
+    int lineHeight = 0;
+    for (std::size_t cell = 0; cell < glyphs.size(); ++cell) {
+        const std::size_t g = glyphs[cell];
+        const GlyphRecord& glyph = map.glyphs[g];
+        characters += characterText(glyph.character);
+        advances << QString::number(glyph.width);
+        lineHeight = std::max(lineHeight, glyph.height);
+        const int x0 = int(cell % kSheetColumns) * cellWidth;
+        const int y0 = int(cell / kSheetColumns) * cellHeight;
+        for (std::int32_t t = glyph.firstTile; t < glyph.firstTile + glyph.tileCount; ++t) {
+            const PlacedTile& placed = map.tiles[std::size_t(t)];
+            // A tile another glyph wrote over later holds none of this glyph's pixels.
+            if (glyphAtTile(map, placed.tile) != std::int32_t(g))
+                continue;
+            const qsizetype offset = qsizetype(placed.tile) * tileSize;
+            for (int r = 0; r < 8; ++r) {
+                for (int c = 0; c < 8; ++c) {
+                    int index = 0;
+                    for (int p = 0; p < bpp; ++p) {
+                        const qsizetype at = offset + tileByteOffset(bpp, map.order, r, p);
+                        if (at < area.size() && (std::uint8_t(area[at]) >> (7 - c)) & 1)
+                            index |= 1 << p;
+                    }
+                    sheet.setPixel(x0 + 8 * placed.column + c, y0 + 8 * placed.row + r, uint(index));
+                }
+            }
+        }
+    }
+    sheet.setText(kChunkCell, cellSizeText(cellWidth, cellHeight));
+    sheet.setText(kChunkMargin, QStringLiteral("0"));
+    sheet.setText(kChunkSpacing, QStringLiteral("0"));
+    sheet.setText(kChunkCharacters, characters);
+    sheet.setText(kChunkAdvances, advances.join(QLatin1Char(',')));
+    sheet.setText(kChunkLineHeight, QString::number(lineHeight));
+    return sheet;
+}
+
+QImage fontSheetGridImage(const FontSheet& sheet, int zoom)
+{
+    zoom = std::max(1, zoom);
+    const QImage& picture = sheet.picture();
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32).scaled(picture.size() * zoom);
+    for (int cell = 0; cell < sheet.cellCount(); ++cell) {
+        const QRect r = sheet.cellRect(cell);
+        const QRect box(r.topLeft() * zoom, r.size() * zoom);
+        const QRgb line = sheet.cellCharacter(cell) ? kGridColor : kUnusedCellColor;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            image.setPixel(x, box.top(), line);
+            image.setPixel(x, box.bottom(), line);
+        }
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            image.setPixel(box.left(), y, line);
+            image.setPixel(box.right(), y, line);
+        }
+    }
+    return image;
+}
+
+} // namespace conversion
