@@ -89,18 +89,9 @@ QByteArray folderPathOf(int fd)
     return link;
 }
 
-// Whether the system protects links in shared folders (fs.protected_symlinks), as it does unless
-// told not to.
-bool linksProtected()
-{
-    static const bool on = [] {
-        QFile f(QStringLiteral("/proc/sys/fs/protected_symlinks"));
-        if (!f.open(QIODevice::ReadOnly))
-            return true;
-        return f.readAll().trimmed() != "0";
-    }();
-    return on;
-}
+const QString kForeignLinkText = QStringLiteral(
+    "It is a symbolic link of another user in a sticky folder shared by all, where only your links and the "
+    "folder owner's are followed");
 
 bool sharedFolder(const struct stat& folder)
 {
@@ -181,11 +172,10 @@ void resolveInto(Resolved& r, const QString& path)
             r.exists = true;
             break;
         }
-        if (linksProtected() && sharedFolder(r.folder) && r.st.st_uid != ::geteuid() &&
-            r.st.st_uid != r.folder.st_uid) {
-            problem(refusal(path, EACCES,
-                            QStringLiteral("It is a symbolic link that another user made in a folder shared by all "
-                                           "(sticky), which the system does not follow for you")));
+        // The system's rule for links in shared folders (fs.protected_symlinks), kept also where
+        // the system is told not to: a link planted there by another user is not followed.
+        if (sharedFolder(r.folder) && r.st.st_uid != ::geteuid() && r.st.st_uid != r.folder.st_uid) {
+            problem(refusal(path, EACCES, kForeignLinkText));
             return;
         }
         QByteArray link(PATH_MAX, '\0');
