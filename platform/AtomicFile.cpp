@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <ctime>
 #include <new>
 #include <optional>
@@ -201,18 +202,43 @@ void resolveInto(Resolved& r, const QString& path)
     }
 }
 
+// Whether the name of r, not there itself, is what the toolkit shows for a file there whose name
+// is not UTF-8 (a byte it cannot read shown as U+FFFD, which encodes as other bytes): a name a
+// file dialog gives for such a file, whose write would make another file beside it.
+bool lossyNameOfAFileThere(const Resolved& r)
+{
+    const QString shown = QFile::decodeName(r.name);
+    if (!shown.contains(QChar(0xFFFD)))
+        return false;
+    const int fd = ::openat(r.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!folder) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name != r.name && QFile::decodeName(name) == shown) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
 // What stops a write to a resolved path, as checkOutputFile() says.
 void checkResolved(Resolved& r)
 {
     if (r.problem)
         return;
     const QString& path = r.path;
-    if (QFile::encodeName(path).contains("\xEF\xBF\xBD")) {
-        // What the toolkit shows for a byte of a name that is not UTF-8: the name written would not
-        // be the file's.
+    if (!r.exists && lossyNameOfAFileThere(r)) {
         r.problem = refusal(path, EILSEQ,
-                            QStringLiteral("Its name holds a character that is not UTF-8 text (shown as \u00ab\uFFFD\u00bb), "
-                                           "so the file it stands for cannot be named; rename the file"));
+                            QStringLiteral("Its name is not UTF-8 text, so the file cannot be named again as it is "
+                                           "(shown with \uFFFD); rename the file"));
         return;
     }
     const char* name = r.name.constData();

@@ -102,7 +102,8 @@ QString writtenFilePath(const QString& path);
 // (a folder, a device, a FIFO, a socket) or is a mount point, a link the system would not follow,
 // a file that belongs to another user (whose owner a new file cannot keep) or sits in a sticky
 // folder it may not be replaced in, a folder that is append-only (where a file put in place could
-// not be removed again), or a name that is not UTF-8 text.
+// not be removed again), or a name that stands for a file there whose name is not UTF-8 text (the
+// toolkit shows its bytes with U+FFFD and gives them back as other bytes).
 void checkOutputFile(const QString& path);
 
 } // namespace platform
