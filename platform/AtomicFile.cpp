@@ -523,6 +523,9 @@ constexpr int kHelperSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIG
 
 // The helper: a forked copy of the program under a name of its own (so that "pkill -f" or
 // "killall" with the program's name leaves it be) that does the renames with system calls only.
+// A fork rather than a program of its own: nothing more to install and find from both programs,
+// and its copy of the memory the system reads a command line from can take the new name (a
+// helper sharing the program's memory could not have one, nor could valgrind follow it).
 [[noreturn]] void runHelper(HelperWork& work, std::size_t nameRoom, const sigset_t& mask)
 {
     struct sigaction ignore {};
