@@ -177,18 +177,29 @@ echo "100 kills with the helper: $middle in the middle of the renames ($mixed le
 ((middle > 0)) || fail "no kill came in the middle of the renames"
 
 # ---- 20 pairs at the same time ----
+# Runs A and B into folder $1 at the same time, with the pauses between renames $3 and $4 and the
+# command given after them in front of each (another user's setpriv, or nothing), and fails
+# unless the folder then holds one run's files and nothing else; $2 names the case.
+pair() {
+    local d="$1" label="$2" pause_a="$3" pause_b="$4" first second state
+    shift 4
+    "$@" env VELLOMAR_TEST_RENAME_PAUSE_US="$pause_a" "$convert" "${common[@]}" "${job_a[@]}" \
+        -o "$d/font.bin" --sheet "$d/sheet.png" &
+    first=$!
+    "$@" env VELLOMAR_TEST_RENAME_PAUSE_US="$pause_b" "$convert" "${common[@]}" "${job_b[@]}" \
+        -o "$d/font.bin" --sheet "$d/sheet.png" &
+    second=$!
+    wait "$first" || fail "$label: run A failed"
+    wait "$second" || fail "$label: run B failed"
+    state="$(set_in "$d")"
+    [[ "$state" == a || "$state" == b ]] || fail "$label: $state"
+    only_these "$d" font.bin fontw.bin sheet.png
+}
+
 mkdir c
 put_a c
 for i in $(seq 20); do
-    "$convert" "${common[@]}" "${job_a[@]}" -o c/font.bin --sheet c/sheet.png &
-    first=$!
-    "$convert" "${common[@]}" "${job_b[@]}" -o c/font.bin --sheet c/sheet.png &
-    second=$!
-    wait "$first" || fail "pair $i: run A failed"
-    wait "$second" || fail "pair $i: run B failed"
-    state="$(set_in c)"
-    [[ "$state" == a || "$state" == b ]] || fail "pair $i: $state"
-    only_these c font.bin fontw.bin sheet.png
+    pair c "pair $i" 0 0
 done
 echo "20 pairs at the same time: every one left one run's files"
 
@@ -380,17 +391,7 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null &&
     # Run A renames slowly, run B quickly: without the lock, B's renames would come in between
     # A's and end first, leaving a mix.
     for i in $(seq 10); do
-        "${as_nobody[@]}" VELLOMAR_TEST_RENAME_PAUSE_US=20000 "$convert" "${common[@]}" "${job_a[@]}" \
-            -o blind/font.bin --sheet blind/sheet.png &
-        first=$!
-        "${as_nobody[@]}" VELLOMAR_TEST_RENAME_PAUSE_US=1000 "$convert" "${common[@]}" "${job_b[@]}" \
-            -o blind/font.bin --sheet blind/sheet.png &
-        second=$!
-        wait "$first" || fail "unreadable folder, pair $i: run A failed"
-        wait "$second" || fail "unreadable folder, pair $i: run B failed"
-        state="$(set_in blind)"
-        [[ "$state" == a || "$state" == b ]] || fail "unreadable folder, pair $i: $state"
-        only_these blind font.bin fontw.bin sheet.png
+        pair blind "unreadable folder, pair $i" 20000 1000 "${as_nobody[@]}"
     done
     echo "10 pairs at the same time in a folder of mode 0300: every one left one run's files"
 
