@@ -131,6 +131,7 @@ using Resolved = FileTransaction::Resolved;
 void resolveInto(Resolved& r, const QString& path)
 {
     r.path = path;
+    r.identity.unresolvedPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const auto problem = [&](FileWriteError e) {
         if (!r.problem)
             r.problem = std::move(e);
@@ -346,9 +347,6 @@ struct Step {
     const char* temp = nullptr;    // the name the new file goes through
     const char* backup = nullptr;  // the name that keeps the old file until the end
     bool existed = false;          // there was a file at target when the journal was written
-    enum Kept { None, Linked, Moved } kept = None;
-    bool linked = false; // the unnamed temporary has its name
-    bool placed = false; // the new file is at target
 };
 
 struct Outcome {
@@ -470,15 +468,12 @@ Outcome runSteps(HelperWork& w)
         struct stat st {};
         if (present(s.dir, s.target, &st)) {
             // The old file keeps a second name until every new file is in place.
-            if (::linkat(s.dir, s.target, s.dir, s.backup, 0) == 0)
-                s.kept = Step::Linked;
-            else if (errno == EPERM || errno == EMLINK || errno == EOPNOTSUPP || errno == EXDEV) {
+            if (::linkat(s.dir, s.target, s.dir, s.backup, 0) != 0) {
+                if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != EXDEV)
+                    return failAt(i);
                 // No hard links here: the old file moves aside instead.
                 if (::renameat(s.dir, s.target, s.dir, s.backup) != 0)
                     return failAt(i);
-                s.kept = Step::Moved;
-            } else {
-                return failAt(i);
             }
         } else if (errno != ENOENT) {
             return failAt(i);
@@ -486,11 +481,9 @@ Outcome runSteps(HelperWork& w)
         if (s.unnamed) {
             if (::linkat(AT_FDCWD, s.unnamed, s.dir, s.temp, AT_SYMLINK_FOLLOW) != 0)
                 return failAt(i);
-            s.linked = true;
         }
         if (::renameat(s.dir, s.temp, s.dir, s.target) != 0)
             return failAt(i);
-        s.placed = true;
     }
     // Every new file is in place: the mark says so before anything kept is removed.
     for (int i = 0; i < w.folderCount; ++i) {
@@ -753,7 +746,7 @@ long testPauseMicroseconds()
 bool FileIdentity::sameFileAs(const FileIdentity& other) const
 {
     if (!resolved || !other.resolved)
-        return false;
+        return !resolved && !other.resolved && unresolvedPath == other.unresolvedPath;
     if (folderDevice == other.folderDevice && folderInode == other.folderInode && name == other.name)
         return true;
     return exists && other.exists && device == other.device && inode == other.inode;

@@ -28,7 +28,8 @@ void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& fil
 // the name in it, and the file's device and inode where it exists. Two paths with the same folder
 // and name, or the same existing file, name the same file.
 struct FileIdentity {
-    bool resolved = false; // false: the folder could not be reached
+    bool resolved = false;  // false: the folder could not be reached
+    QString unresolvedPath; // then the path made absolute, compared as written
     quint64 folderDevice = 0;
     quint64 folderInode = 0;
     QByteArray name;

@@ -658,6 +658,10 @@ void PlatformTest::replacedFileKeepsItsAttributesAndAcl()
     };
     const QByteArray acl = attribute("system.posix_acl_access");
     QVERIFY(acl != "none");
+    // Another user's file, where the program may keep its owner (as root).
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
     const mode_t mode = statOf(path).st_mode;
 
     writeFileAtomically(path, "new");
@@ -665,6 +669,10 @@ void PlatformTest::replacedFileKeepsItsAttributesAndAcl()
     QCOMPARE(attribute("user.vellomar.note"), QByteArray("kept"));
     QCOMPARE(attribute("system.posix_acl_access"), acl);
     QCOMPARE(statOf(path).st_mode, mode);
+    if (root) {
+        QCOMPARE(statOf(path).st_uid, uid_t(65534));
+        QCOMPARE(statOf(path).st_gid, gid_t(65534));
+    }
 }
 
 namespace {
