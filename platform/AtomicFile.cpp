@@ -583,13 +583,79 @@ struct JournalEntry {
     QByteArray target, temp, backup;
 };
 
-QByteArray journalText(const std::vector<JournalEntry>& entries)
+// A journal: the set it belongs to (a random number shared by the journals of its folders), the
+// folders of the set, and the steps in its own folder; "done" once every rename is done.
+QByteArray journalText(const QByteArray& set, const std::vector<QByteArray>& folders,
+                       const std::vector<JournalEntry>& entries)
 {
     QByteArray text(kJournalHeader);
+    text += "set " + set + '\n';
+    for (const QByteArray& folder : folders)
+        text += "folder " + folder.toHex() + '\n';
     for (const JournalEntry& e : entries)
         text += "step " + QByteArray(e.existed ? "1 " : "0 ") + e.target.toHex() + ' ' + e.temp.toHex() + ' ' +
                 e.backup.toHex() + '\n';
     return text;
+}
+
+struct Journal {
+    QByteArray set;
+    std::vector<QByteArray> folders;
+    std::vector<JournalEntry> entries;
+    bool done = false;
+};
+
+// The journal at fd, as far as its lines are whole: a journal cut short by a kill names no rename
+// that was done.
+Journal readJournal(int fd)
+{
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1 << 20);)
+        text.append(buffer, n);
+    Journal j;
+    if (!text.startsWith(kJournalHeader))
+        return j;
+    text.truncate(text.lastIndexOf('\n') + 1);
+    for (const QByteArray& line : text.mid(sizeof kJournalHeader - 1).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (line == "done")
+            j.done = true;
+        else if (f.size() == 2 && f[0] == "set")
+            j.set = f[1];
+        else if (f.size() == 2 && f[0] == "folder")
+            j.folders.push_back(QByteArray::fromHex(f[1]));
+        else if (f.size() == 5 && f[0] == "step")
+            j.entries.push_back({f[1] == "1", QByteArray::fromHex(f[2]), QByteArray::fromHex(f[3]),
+                                 QByteArray::fromHex(f[4])});
+    }
+    return j;
+}
+
+// The journals of the same set in its other folders, each opened with flags.
+std::vector<int> otherJournals(const Journal& j, int dir, int flags)
+{
+    std::vector<int> fds;
+    const QByteArray here = folderPathOf(dir);
+    for (const QByteArray& folder : j.folders) {
+        if (folder == here || j.set.isEmpty())
+            continue;
+        const int fd = ::open((folder + '/' + kJournalName).constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const int reading = flags == O_RDONLY ? fd : ::open((folder + '/' + kJournalName).constData(),
+                                                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool same = reading >= 0 && readJournal(reading).set == j.set;
+        if (reading >= 0 && reading != fd)
+            ::close(reading);
+        else if (reading == fd)
+            ::lseek(fd, 0, SEEK_SET);
+        if (same)
+            fds.push_back(fd);
+        else
+            ::close(fd);
+    }
+    return fds;
 }
 
 // Mends what a commit that died left in folder dir: puts its files back as they were, or, when
@@ -600,25 +666,24 @@ std::optional<bool> mendFolder(int dir, int syncFolder)
     const int fd = ::openat(dir, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1 << 20);)
-        text.append(buffer, n);
+    const Journal journal = readJournal(fd);
     ::close(fd);
-    bool done = false;
-    std::vector<JournalEntry> entries;
-    if (text.startsWith(kJournalHeader)) {
-        // Only whole lines: a journal cut short by a kill names no rename that was done.
-        text.truncate(text.lastIndexOf('\n') + 1);
-        for (const QByteArray& line : text.mid(sizeof kJournalHeader - 1).split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (line == "done")
-                done = true;
-            else if (f.size() == 5 && f[0] == "step")
-                entries.push_back({f[1] == "1", QByteArray::fromHex(f[2]), QByteArray::fromHex(f[3]),
-                                   QByteArray::fromHex(f[4])});
+    // The set is done when the journal of any of its folders says so (the marks are written one
+    // folder after the other); then every journal of it that is left says so too, for the runs that
+    // mend those folders.
+    bool done = journal.done;
+    for (const int other : otherJournals(journal, dir, O_RDONLY)) {
+        done = done || readJournal(other).done;
+        ::close(other);
+    }
+    if (done) {
+        for (const int other : otherJournals(journal, dir, O_WRONLY | O_APPEND)) {
+            if (::write(other, kJournalDone, sizeof kJournalDone - 1) == sizeof kJournalDone - 1)
+                ::fdatasync(other);
+            ::close(other);
         }
     }
+    const std::vector<JournalEntry>& entries = journal.entries;
     std::vector<Step> steps;
     for (const JournalEntry& e : entries) {
         // Only names of this program's own making are removed or renamed over.
@@ -899,12 +964,16 @@ void FileTransaction::commit()
     }
 
     // The journals the helper writes before its first rename, one for each folder.
+    const QByteArray set = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    std::vector<QByteArray> folderPaths;
+    for (const FolderLock& lock : locks.locks())
+        folderPaths.push_back(folderPathOf(lock.dir));
     std::vector<QByteArray> texts;
     std::vector<const char*> textData;
     std::vector<int> textSizes, folderSteps, dirs, syncFolders, lockDirs;
     for (std::size_t f = 0; f < locks.locks().size(); ++f) {
         const FolderLock& lock = locks.locks()[f];
-        texts.push_back(journalText(journals[f]));
+        texts.push_back(journalText(set, folderPaths, journals[f]));
         dirs.push_back(lock.dir);
         syncFolders.push_back(lock.reading);
         lockDirs.push_back(lock.lockFile >= 0 ? lock.dir : -1);

@@ -63,6 +63,8 @@ private slots:
     void outputsAreWrittenWhereTheyWereChecked();
     void replacedFileKeepsItsAttributesAndAcl();
     void helpersDeathPutsTheSetBack();
+    void nextCommitMendsWhatAKilledOneLeft_data();
+    void nextCommitMendsWhatAKilledOneLeft();
     void namesThatAreNotUtf8AreRefused();
     void outputsAreComparedAsTheFilesWritten_data();
     void outputsAreComparedAsTheFilesWritten();
@@ -739,6 +741,54 @@ void PlatformTest::helpersDeathPutsTheSetBack()
     QCOMPARE(testsupport::readAll(widths), QByteArray("old widths"));
     QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));
 #endif
+}
+
+void PlatformTest::nextCommitMendsWhatAKilledOneLeft_data()
+{
+    // A commit of a tile file in folder a/ and a width file in b/ was killed with its helper after
+    // both renames: each new file is in place, each old one kept under a hidden name, and each
+    // folder has its journal. Whether the helper marked the set done decides what the next commit
+    // into a folder makes of it, in b/ as in a/.
+    QTest::addColumn<bool>("markedInA");
+    QTest::addColumn<bool>("markedInB");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("marked in neither folder: put back") << false << false << false;
+    QTest::newRow("marked in both: finished") << true << true << true;
+    // Killed between the two marks: the set is done, also for the folder whose mark is missing.
+    QTest::newRow("marked in the other folder only: finished") << true << false << true;
+}
+
+void PlatformTest::nextCommitMendsWhatAKilledOneLeft()
+{
+    QFETCH(bool, markedInA);
+    QFETCH(bool, markedInB);
+    QFETCH(bool, finished);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("b")));
+    const QString a = QDir(dir.filePath(QStringLiteral("a"))).canonicalPath();
+    const QString b = QDir(dir.filePath(QStringLiteral("b"))).canonicalPath();
+    testsupport::writeAll(a + QStringLiteral("/font.bin"), "new tiles");
+    testsupport::writeAll(a + QStringLiteral("/.vellomar-olda00000000"), "old tiles");
+    testsupport::writeAll(b + QStringLiteral("/fontw.bin"), "new widths");
+    testsupport::writeAll(b + QStringLiteral("/.vellomar-oldb00000000"), "old widths");
+    const auto journal = [&](const char* target, const char* temp, const char* backup, bool marked) {
+        QByteArray text = "vellomar-journal 1\nset 5e7\nfolder " + QFile::encodeName(a).toHex() + "\nfolder " +
+                          QFile::encodeName(b).toHex() + "\nstep 1 " + QByteArray(target).toHex() + ' ' +
+                          QByteArray(temp).toHex() + ' ' + QByteArray(backup).toHex() + '\n';
+        return marked ? text + "done\n" : text;
+    };
+    testsupport::writeAll(a + QStringLiteral("/.vellomar-journal"),
+                          journal("font.bin", ".vellomar-tmpa00000000", ".vellomar-olda00000000", markedInA));
+    testsupport::writeAll(b + QStringLiteral("/.vellomar-journal"),
+                          journal("fontw.bin", ".vellomar-tmpb00000000", ".vellomar-oldb00000000", markedInB));
+
+    writeFileAtomically(b + QStringLiteral("/other.bin"), "other");
+    QCOMPARE(testsupport::readAll(b + QStringLiteral("/fontw.bin")), finished ? QByteArray("new widths") : QByteArray("old widths"));
+    QCOMPARE(entries(b), (QStringList{QStringLiteral("fontw.bin"), QStringLiteral("other.bin")}));
+    writeFileAtomically(a + QStringLiteral("/other.bin"), "other");
+    QCOMPARE(testsupport::readAll(a + QStringLiteral("/font.bin")), finished ? QByteArray("new tiles") : QByteArray("old tiles"));
+    QCOMPARE(entries(a), (QStringList{QStringLiteral("font.bin"), QStringLiteral("other.bin")}));
 }
 
 void PlatformTest::namesThatAreNotUtf8AreRefused()
