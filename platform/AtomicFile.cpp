@@ -402,8 +402,11 @@ struct HelperWork {
     const int* syncFolders;  // folders open for reading (to flush their entries), or -1
     const int* lockDirs;     // the folders whose lock file the helper removes at its end, or -1
     int folderCount;
-    long pauseMicroseconds;  // between renames: tests only
+    long pauseMicroseconds;  // before the journals and between renames: tests only
     Outcome outcome;
+    // How far the helper came: 0 before its journals are written (no file changed), 1 while they
+    // are there, 2 once its outcome is final (the set in place or put back, the journals gone).
+    int phase;
     bool done;
 };
 
@@ -453,13 +456,19 @@ int writeJournals(HelperWork& w)
 Outcome runSteps(HelperWork& w)
 {
     Step* steps = w.steps;
-    if (const int folder = writeJournals(w); folder >= 0)
-        return Outcome{w.journalSteps[folder], errno};
+    pause(w.pauseMicroseconds);
+    if (const int folder = writeJournals(w); folder >= 0) {
+        w.outcome = Outcome{w.journalSteps[folder], errno};
+        w.phase = 2;
+        return w.outcome;
+    }
+    w.phase = 1;
     const auto failAt = [&](int i) {
-        const Outcome outcome{i, errno};
+        w.outcome = Outcome{i, errno};
         putBack(steps, i + 1);
         dropJournals(w);
-        return outcome;
+        w.phase = 2;
+        return w.outcome;
     };
     for (int i = 0; i < w.count; ++i) {
         if (i > 0)
@@ -492,7 +501,9 @@ Outcome runSteps(HelperWork& w)
     }
     finish(steps, w.count);
     dropJournals(w);
-    return {};
+    w.outcome = Outcome{};
+    w.phase = 2;
+    return w.outcome;
 }
 
 // The length of the program's command line in memory (its arguments one after the other), which
@@ -541,6 +552,7 @@ constexpr int kHelperSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIG
 struct HelperEnd {
     bool finished = true;
     int signal = 0;
+    int phase = 2; // HelperWork::phase when it ended
 };
 
 // Runs the steps in the helper, or in this process when no helper can be made. A kill of this
@@ -570,8 +582,8 @@ std::pair<Outcome, HelperEnd> runStepsDetached(HelperWork& input)
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     std::pair<Outcome, HelperEnd> result{work->outcome, {}};
-    if (!work->done)
-        result.second = HelperEnd{false, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+    if (!work->done && work->phase != 2)
+        result.second = HelperEnd{false, WIFSIGNALED(status) ? WTERMSIG(status) : 0, work->phase};
     ::munmap(shared, sizeof(HelperWork));
     return result;
 }
@@ -994,14 +1006,23 @@ void FileTransaction::commit()
 
     HelperWork work{steps.data(), count, dirs.data(), textData.data(), textSizes.data(), folderSteps.data(),
                     journalFds.data(), syncFolders.data(), lockDirs.data(), int(dirs.size()), testPauseMicroseconds(),
-                    {}, false};
+                    {}, 0, false};
     const auto [outcome, end] = runStepsDetached(work);
     if (!end.finished) {
-        // The helper died: the journals say how far it came.
-        bool finished = true;
+        // The helper died: its journals say how far it came. None written: it changed no file;
+        // none left: it got past its last step, and its outcome is final.
+        bool journals = false, putBackHere = false;
         for (FolderLock& lock : locks.locks()) {
-            if (const std::optional<bool> done = mendFolder(lock.dir, lock.reading); done && !*done)
-                finished = false;
+            if (const std::optional<bool> done = mendFolder(lock.dir, lock.reading)) {
+                journals = true;
+                putBackHere = putBackHere || !*done;
+            }
+        }
+        const bool finished = end.phase > 0 && (journals ? !putBackHere : outcome.failed < 0);
+        if (end.phase > 0 && !journals && outcome.failed >= 0) {
+            const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->where->path;
+            m_files.clear();
+            fail(path, outcome.error);
         }
         if (finished) {
             for (const auto& p : m_files)

@@ -62,6 +62,7 @@ private slots:
     void linksAreFollowedWhereTheSystemFollowsThem();
     void outputsAreWrittenWhereTheyWereChecked();
     void replacedFileKeepsItsAttributesAndAcl();
+    void helpersDeathPutsTheSetBack_data();
     void helpersDeathPutsTheSetBack();
     void nextCommitMendsWhatAKilledOneLeft_data();
     void nextCommitMendsWhatAKilledOneLeft();
@@ -698,13 +699,21 @@ pid_t childNamed(const QByteArray& name)
 
 } // namespace
 
+void PlatformTest::helpersDeathPutsTheSetBack_data()
+{
+    QTest::addColumn<bool>("afterFirstRename");
+    QTest::newRow("killed before its first rename") << false;
+    QTest::newRow("killed after its first rename") << true;
+}
+
 void PlatformTest::helpersDeathPutsTheSetBack()
 {
 #ifndef VELLOMAR_TEST_HOOKS
     QSKIP("built without the test hooks (VELLOMAR_TEST_HOOKS) that slow the renames down");
 #else
-    // The helper that renames is killed after its first rename: the program puts that file back
-    // and says so. The helper has a name of its own, so that a kill by the program's name spares it.
+    // The helper that renames is killed: the program puts back what it renamed, and says so. The
+    // helper has a name of its own, so that a kill by the program's name spares it.
+    QFETCH(bool, afterFirstRename);
     QTemporaryDir dir;
     const QString tiles = dir.filePath(QStringLiteral("font.bin"));
     const QString widths = dir.filePath(QStringLiteral("fontw.bin"));
@@ -721,7 +730,7 @@ void PlatformTest::helpersDeathPutsTheSetBack()
     std::thread killer([&] {
         for (int i = 0; i < 2000 && !killed; ++i) {
             if (const pid_t helper = childNamed("vellomar-rename"); helper > 0) {
-                if (testsupport::readAll(widths) != "new widths")
+                if (afterFirstRename && testsupport::readAll(widths) != "new widths")
                     continue;
                 commandLine = testsupport::readAll(QStringLiteral("/proc/%1/cmdline").arg(helper));
                 killed = ::kill(helper, SIGKILL) == 0;
@@ -736,7 +745,7 @@ void PlatformTest::helpersDeathPutsTheSetBack()
     QVERIFY2(commandLine.startsWith("vellomar-rename"), commandLine.constData());
     QVERIFY2(!commandLine.contains(QCoreApplication::applicationName().toUtf8()), commandLine.constData());
     QCOMPARE(error, cannotCreateFileText(tiles, QStringLiteral("The helper process that renames the files was killed "
-                                                                "(signal 9); every file was put back as it was")));
+                                                               "(signal 9); every file was put back as it was")));
     QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
     QCOMPARE(testsupport::readAll(widths), QByteArray("old widths"));
     QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));

@@ -135,7 +135,7 @@ start="$(now_ms)"
 VELLOMAR_TEST_RENAME_PAUSE_US=$pause_us "$convert" "${common[@]}" "${job_b[@]}" -o g/font.bin --sheet g/sheet.png ||
     fail "a slowed run failed"
 took=$(($(now_ms) - start))
-commit_ms=$((2 * pause_us / 1000)) # three renames, two pauses: the end of the run
+commit_ms=$((3 * pause_us / 1000)) # a pause before the first of three renames and between them: the end of the run
 # A kill before the renames moves the next one later, one after them earlier.
 aim=$((took - commit_ms / 2))
 middle=0 mixed=0 old=0 new=0
