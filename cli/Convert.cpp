@@ -197,8 +197,9 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
 // ---- Deciding the outputs ----
 
 // The files to write. None may take the place of another or of a file read, and each must be one
-// that can be replaced: checked before anything is read or drawn.
-Outputs decideOutputs(const Options& o)
+// that can be replaced: checked before anything is read or drawn, and resolved into files, which
+// writes them later through what was checked.
+Outputs decideOutputs(const Options& o, platform::FileTransaction& files)
 {
     Outputs out = cli::outputsOf(o);
     std::vector<platform::NamedFile> inputs;
@@ -211,12 +212,13 @@ Outputs decideOutputs(const Options& o)
         if (o.isSet(*option))
             inputs.push_back({role, o.value(*option)});
     }
-    platform::reportingCannotCreate([&] { platform::checkOutputs(out.all, inputs); });
+    platform::reportingCannotCreate([&] { platform::checkOutputs(out.all, inputs, files); });
     return out;
 }
 
 // The palette an alphabet file names is an input too: no output may take its place.
-void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion::ConversionJob& job)
+void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion::ConversionJob& job,
+                          platform::FileTransaction& files)
 {
     if (conversion::isFontSheet(job.glyphs) && !o.isSet(o.fontSheet))
         platform::reportingCannotCreate([&] {
@@ -224,8 +226,9 @@ void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion
         });
     if (o.isSet(o.palette) || job.paletteFile.isEmpty())
         return;
-    platform::reportingCannotCreate(
-        [&] { platform::checkOutputs(out.all, {{QStringLiteral("alphabet file's palette"), job.paletteFile}}); });
+    platform::reportingCannotCreate([&] {
+        platform::checkOutputs(out.all, {{QStringLiteral("alphabet file's palette"), job.paletteFile}}, files);
+    });
 }
 
 // ---- Converting, writing and reporting ----
@@ -259,13 +262,14 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
 
 int convert(const Options& o)
 {
-    Outputs out = decideOutputs(o);
+    platform::FileTransaction transaction;
+    Outputs out = decideOutputs(o, transaction);
     const Overrides overrides = readOverrides(o);
     for (conversion::ExportRequest& request : out.requests)
         request.asmSyntax = overrides.asmSyntax;
     std::unique_ptr<TPalette> palette;
     const conversion::ConversionJob job = readJob(o, overrides, palette);
-    checkAlphabetPalette(o, out, job);
+    checkAlphabetPalette(o, out, job, transaction);
     // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
     if (out.asks(conversion::ExportKind::Cgram))
         cgram::cgramBytes(*palette);
@@ -300,7 +304,7 @@ int convert(const Options& o)
             throw UsageError{e.text()}; // the --sample text asks for more than the picture can hold
         }
     }();
-    platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files); });
+    platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files, transaction); });
     if (out.asks(conversion::ExportKind::CharacterTable)) {
         if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);
             !repeated.isEmpty())

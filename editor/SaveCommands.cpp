@@ -28,8 +28,9 @@ bool TfomrMain::SaveThroughDialog(platform::FileDialog& Dialog, const std::funct
         return false;
     const SaveSet set = Make(Dialog.FileName());
     platform::reportingCannotCreate([&] {
-        platform::checkOutputs(set.outputs, FilesInUse());
-        platform::writeFilesAtomically(set.bytes());
+        platform::FileTransaction files; // writes through what the check resolved
+        platform::checkOutputs(set.outputs, FilesInUse(), files);
+        platform::writeFilesAtomically(set.bytes(), files);
     });
     return true;
 }

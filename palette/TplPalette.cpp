@@ -60,11 +60,14 @@ std::optional<QString> convertPaletteFile(const QString& paletteFileName)
     if (!bytes)
         return std::nullopt;
     const QString path = resultFileName(paletteFileName);
-    // A palette itself named result.tpl would be replaced by its own conversion.
+    // A palette itself named result.tpl would be replaced by its own conversion. The file is written
+    // through what the check resolved.
+    platform::FileTransaction files;
     platform::reportingCannotCreate([&] {
-        platform::checkOutputs({{QStringLiteral("TPL palette"), path}}, {{QStringLiteral("palette"), paletteFileName}});
+        platform::checkOutputs({{QStringLiteral("TPL palette"), path}}, {{QStringLiteral("palette"), paletteFileName}},
+                               files);
+        platform::writeFilesAtomically({{path, *bytes}}, files);
     });
-    writeTplFile(path, *bytes);
     return path;
 }
 

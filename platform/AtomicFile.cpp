@@ -12,22 +12,36 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <ctime>
+#include <new>
+#include <optional>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #ifndef STATX_ATTR_MOUNT_ROOT
 #define STATX_ATTR_MOUNT_ROOT 0x00002000
 #endif
 
+extern char** environ;
+
 namespace platform {
 
 namespace {
+
+constexpr char kLockName[] = ".vellomar-lock";
+constexpr char kJournalName[] = ".vellomar-journal";
+constexpr char kJournalHeader[] = "vellomar-journal 1\n";
+constexpr char kJournalDone[] = "done\n";
+constexpr char kHelperName[] = "vellomar-rename";
 
 [[noreturn]] void fail(const QString& path, int e)
 {
@@ -40,97 +54,243 @@ namespace {
     throw FileWriteError(cannotCreateFileText(path, reason), path, e, reason);
 }
 
-// The folder part of p with its slash, "" for a bare name.
-QByteArray folderPrefix(const QByteArray& p)
+FileWriteError failure(const QString& path, int e)
 {
-    const qsizetype slash = p.lastIndexOf('/');
-    return slash < 0 ? QByteArray() : p.left(slash + 1);
+    return FileWriteError(ioErrorText(e), path, e);
 }
 
-// The folder that holds p, "." for a bare name.
-QByteArray folderOf(const QByteArray& p)
+FileWriteError refusal(const QString& path, int e, const QString& reason)
+{
+    return FileWriteError(cannotCreateFileText(path, reason), path, e, reason);
+}
+
+// The folder part of p and its last name: "a/b" gives "a" and "b", "b" gives "." and "b", "/b"
+// gives "/" and "b".
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& p)
 {
     const qsizetype slash = p.lastIndexOf('/');
     if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : p.left(slash);
+        return {QByteArrayLiteral("."), p};
+    return {slash == 0 ? QByteArrayLiteral("/") : p.left(slash), p.mid(slash + 1)};
 }
 
-// Follows the symbolic links at the end of p, so that p names the file a write changes. Returns 0,
-// also when that file does not exist yet, or the system's error number.
-int followLinks(QByteArray& p)
+QByteArray procPath(int fd)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.constData(), &st) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode))
-            return 0;
-        QByteArray link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(p.constData(), link.data(), size_t(link.size()));
-        if (n < 0)
-            return errno;
-        if (n >= link.size())
-            return ENAMETOOLONG;
-        link.truncate(n);
-        p = link.startsWith('/') ? link : folderPrefix(p) + link;
-    }
-    return ELOOP;
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
 }
 
-QByteArray canonicalFolder(const QByteArray& folder)
+// The absolute path of an open folder, as the system names it.
+QByteArray folderPathOf(int fd)
 {
-    char* real = ::realpath(folder.constData(), nullptr);
-    if (!real)
-        return folder;
-    QByteArray result(real);
-    std::free(real);
-    return result;
+    QByteArray link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(procPath(fd).constData(), link.data(), size_t(link.size()));
+    if (n <= 0 || n >= link.size())
+        return {};
+    link.truncate(n);
+    return link;
 }
 
-// The file a write to path changes, checked as checkOutputFile() says.
-struct Target {
-    QByteArray file;   // path with its links followed
-    QByteArray folder; // the folder that holds it
+const QString kForeignLinkText = QStringLiteral(
+    "It is a symbolic link of another user in a sticky folder shared by all, where only your links and the "
+    "folder owner's are followed");
+
+bool sharedFolder(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+}
+
+} // namespace
+
+// A path resolved once: the folder opened (O_PATH), the final name, what is there.
+struct FileTransaction::Resolved {
+    QString path;
+    int dir = -1;
+    QByteArray name;
+    struct stat folder {};
     bool exists = false;
     struct stat st {};
+    std::optional<FileWriteError> problem; // what stops a write here
+    FileIdentity identity;
+
+    Resolved() = default;
+    Resolved(const Resolved&) = delete;
+    Resolved& operator=(const Resolved&) = delete;
+    ~Resolved()
+    {
+        if (dir >= 0)
+            ::close(dir);
+    }
 };
 
-Target resolveTarget(const QString& path)
+namespace {
+
+using Resolved = FileTransaction::Resolved;
+
+// Follows the links at the end of path (where the system would) and opens the folder that holds
+// the file they lead to. Only the first problem found is kept.
+void resolveInto(Resolved& r, const QString& path)
 {
-    Target t;
-    t.file = QFile::encodeName(path);
-    if (t.file.isEmpty())
-        fail(path, ENOENT);
-    if (const int e = followLinks(t.file))
-        fail(path, e);
-    t.folder = folderOf(t.file);
-    if (::stat(t.file.constData(), &t.st) != 0) {
-        if (errno != ENOENT)
-            fail(path, errno);
-        return t; // a new file
+    r.path = path;
+    r.identity.unresolvedPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto problem = [&](FileWriteError e) {
+        if (!r.problem)
+            r.problem = std::move(e);
+    };
+    QByteArray p = QFile::encodeName(path);
+    if (p.isEmpty()) {
+        problem(failure(path, ENOENT));
+        return;
     }
-    t.exists = true;
-    if (S_ISDIR(t.st.st_mode))
-        fail(path, EISDIR);
-    if (!S_ISREG(t.st.st_mode))
-        refuse(path, EINVAL, notRegularFileText(t.st.st_mode));
-    // The effective user's right to change it (a read-only file, an immutable one, a read-only
-    // file system), as the program runs.
-    if (::faccessat(AT_FDCWD, t.file.constData(), W_OK, AT_EACCESS) != 0)
-        fail(path, errno);
-    struct statx sx {};
-    if (::statx(AT_FDCWD, t.file.constData(), 0, STATX_BASIC_STATS, &sx) == 0 &&
-        (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
-        refuse(path, EBUSY, QStringLiteral("It is a mount point, which cannot be replaced"));
-    return t;
+    int base = AT_FDCWD;
+    for (int hops = 0;; ++hops) {
+        if (hops == 40) {
+            problem(failure(path, ELOOP));
+            return;
+        }
+        auto [folder, name] = splitPath(p);
+        const int dir = ::openat(base, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int e = errno;
+        if (base != AT_FDCWD)
+            ::close(base);
+        if (dir < 0) {
+            problem(failure(path, e));
+            return;
+        }
+        if (r.dir >= 0)
+            ::close(r.dir);
+        r.dir = dir;
+        r.name = name;
+        ::fstat(dir, &r.folder);
+        if (name.isEmpty() || name == "." || name == "..") {
+            problem(failure(path, EISDIR));
+            return;
+        }
+        if (::fstatat(dir, name.constData(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                problem(failure(path, errno));
+            break; // a new file
+        }
+        if (!S_ISLNK(r.st.st_mode)) {
+            r.exists = true;
+            break;
+        }
+        // The system's rule for links in shared folders (fs.protected_symlinks), kept also where
+        // the system is told not to: a link planted there by another user is not followed.
+        if (sharedFolder(r.folder) && r.st.st_uid != ::geteuid() && r.st.st_uid != r.folder.st_uid) {
+            problem(refusal(path, EACCES, kForeignLinkText));
+            return;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlinkat(dir, name.constData(), link.data(), size_t(link.size()));
+        if (n < 0 || n >= link.size()) {
+            problem(failure(path, n < 0 ? errno : ENAMETOOLONG));
+            return;
+        }
+        link.truncate(n);
+        p = link;
+        base = link.startsWith('/') ? AT_FDCWD : ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    }
+
+    FileIdentity& id = r.identity;
+    id.resolved = true;
+    id.folderDevice = r.folder.st_dev;
+    id.folderInode = r.folder.st_ino;
+    id.name = r.name;
+    id.exists = r.exists;
+    if (r.exists) {
+        id.device = r.st.st_dev;
+        id.inode = r.st.st_ino;
+    }
 }
 
-// A hidden name, new in the folder of prefix, for a temporary or a kept old file.
-QByteArray freshName(const QByteArray& prefix)
+// Whether the name of r, not there itself, is what the toolkit shows for a file there whose name
+// is not UTF-8 (a byte it cannot read shown as U+FFFD, which encodes as other bytes): a name a
+// file dialog gives for such a file, whose write would make another file beside it.
+bool lossyNameOfAFileThere(const Resolved& r)
+{
+    const QString shown = QFile::decodeName(r.name);
+    if (!shown.contains(QChar(0xFFFD)))
+        return false;
+    const int fd = ::openat(r.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!folder) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name != r.name && QFile::decodeName(name) == shown) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
+// What stops a write to a resolved path, as checkOutputFile() says.
+void checkResolved(Resolved& r)
+{
+    if (r.problem)
+        return;
+    const QString& path = r.path;
+    if (!r.exists && lossyNameOfAFileThere(r)) {
+        r.problem = refusal(path, EILSEQ,
+                            QStringLiteral("Its name is not UTF-8 text, so the file cannot be named again as it is "
+                                           "(shown with \uFFFD); rename the file"));
+        return;
+    }
+    const char* name = r.name.constData();
+    struct statx folder {};
+    if (::statx(r.dir, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &folder) == 0 &&
+        (folder.stx_attributes_mask & STATX_ATTR_APPEND) && (folder.stx_attributes & STATX_ATTR_APPEND)) {
+        r.problem = refusal(path, EPERM,
+                            QStringLiteral("Its folder is append-only, where a file put in place could not be "
+                                           "removed again"));
+        return;
+    }
+    if (!r.exists)
+        return;
+    if (S_ISDIR(r.st.st_mode)) {
+        r.problem = failure(path, EISDIR);
+        return;
+    }
+    if (!S_ISREG(r.st.st_mode)) {
+        r.problem = refusal(path, EINVAL, notRegularFileText(r.st.st_mode));
+        return;
+    }
+    // The effective user's right to change it (a read-only file, an immutable one, a read-only
+    // file system), as the program runs.
+    if (::faccessat(r.dir, name, W_OK, AT_EACCESS) != 0) {
+        r.problem = failure(path, errno);
+        return;
+    }
+    struct statx sx {};
+    if (::statx(r.dir, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+        (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT)) {
+        r.problem = refusal(path, EBUSY, QStringLiteral("It is a mount point, which cannot be replaced"));
+        return;
+    }
+    const uid_t me = ::geteuid();
+    if (me != 0 && r.st.st_uid != me) {
+        if ((r.folder.st_mode & S_ISVTX) && r.folder.st_uid != me)
+            r.problem = refusal(path, EPERM,
+                                QStringLiteral("It belongs to another user, in a sticky folder where only its owner "
+                                               "may replace it"));
+        else
+            r.problem = refusal(path, EPERM,
+                                QStringLiteral("It belongs to another user, and a new file in its place would "
+                                               "be yours"));
+    }
+}
+
+// A hidden name, new in the folder, for a temporary or a kept old file.
+QByteArray freshName()
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = prefix + QByteArrayLiteral(".vellomar-");
+    QByteArray name = QByteArrayLiteral(".vellomar-");
     for (int i = 0; i < 12; ++i)
         name.append(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
     return name;
@@ -142,17 +302,51 @@ bool unnamedFilesLinkable()
     return procfs;
 }
 
+// Gives the new file fd the extended attributes of the file name names in folder dir (its ACL
+// among them). Returns the name of one that cannot be kept and the error, or an empty name.
+std::pair<QByteArray, int> copyAttributes(int dir, const QByteArray& name, int fd)
+{
+    const int old = ::openat(dir, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (old < 0)
+        return {};
+    const QByteArray oldPath = procPath(old);
+    std::pair<QByteArray, int> result;
+    QByteArray names(4096, '\0');
+    ssize_t n = ::listxattr(oldPath.constData(), names.data(), size_t(names.size()));
+    if (n < 0 && errno == ERANGE) {
+        n = ::listxattr(oldPath.constData(), nullptr, 0);
+        names.resize(n > 0 ? n : 0);
+        n = n > 0 ? ::listxattr(oldPath.constData(), names.data(), size_t(names.size())) : n;
+    }
+    for (qsizetype at = 0; n > 0 && at < n;) {
+        const QByteArray attribute(names.constData() + at);
+        at += attribute.size() + 1;
+        const ssize_t size = ::getxattr(oldPath.constData(), attribute.constData(), nullptr, 0);
+        if (size < 0)
+            continue;
+        QByteArray value(size, '\0');
+        const ssize_t got = ::getxattr(oldPath.constData(), attribute.constData(), value.data(), size_t(size));
+        if (got < 0)
+            continue;
+        if (::fsetxattr(fd, attribute.constData(), value.constData(), size_t(got), 0) != 0) {
+            result = {attribute, errno};
+            break;
+        }
+    }
+    ::close(old);
+    return result;
+}
+
 // ---- The commit: plain system calls on names made beforehand, so that it can run in a forked
 // helper (nothing allocates, nothing locks). ----
 
 struct Step {
-    const char* target = nullptr;
+    int dir = -1;                  // the folder
+    const char* target = nullptr;  // the name in it
     const char* unnamed = nullptr; // "/proc/self/fd/N" of the unnamed temporary, or null
     const char* temp = nullptr;    // the name the new file goes through
     const char* backup = nullptr;  // the name that keeps the old file until the end
-    enum Kept { None, Linked, Moved } kept = None;
-    bool linked = false; // the unnamed temporary has its name
-    bool placed = false; // the new file is at target
+    bool existed = false;          // there was a file at target when the journal was written
 };
 
 struct Outcome {
@@ -160,170 +354,490 @@ struct Outcome {
     int error = 0;
 };
 
-// Puts steps [0, upTo] back as they were; step upTo is the one that failed.
-void rollBack(Step* steps, int upTo)
+bool present(int dir, const char* name, struct stat* st)
 {
-    for (int j = upTo; j >= 0; --j) {
-        Step& s = steps[j];
-        if (s.linked && !s.placed)
-            ::unlink(s.temp);
-        switch (s.kept) {
-        case Step::Linked:
-            if (s.placed)
-                ::rename(s.backup, s.target);
+    return ::fstatat(dir, name, st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Puts steps [0, count) as they were, from what the file system shows, the last first: the names
+// of the steps and whether each target was there are all it needs, so it serves the helper after
+// a failed rename, the program after the helper died and a later run after both died.
+void putBack(const Step* steps, int count)
+{
+    for (int j = count - 1; j >= 0; --j) {
+        const Step& s = steps[j];
+        if (s.temp)
+            ::unlinkat(s.dir, s.temp, 0);
+        struct stat backup {}, target {};
+        if (present(s.dir, s.backup, &backup)) {
+            if (present(s.dir, s.target, &target) && target.st_ino == backup.st_ino && target.st_dev == backup.st_dev)
+                ::unlinkat(s.dir, s.backup, 0); // the old file is still at its name
             else
-                ::unlink(s.backup);
-            break;
-        case Step::Moved:
-            ::rename(s.backup, s.target);
-            break;
-        case Step::None:
-            if (s.placed)
-                ::unlink(s.target);
-            break;
+                ::renameat(s.dir, s.backup, s.dir, s.target);
+        } else if (!s.existed) {
+            ::unlinkat(s.dir, s.target, 0); // a file this commit made, or nothing
         }
     }
 }
 
-Outcome runSteps(Step* steps, int count, const int* folders, int folderCount)
+// Removes what the commit kept once every new file is in place.
+void finish(const Step* steps, int count)
 {
-    const auto failAt = [&](int i) {
-        const Outcome outcome{i, errno};
-        rollBack(steps, i);
-        return outcome;
-    };
     for (int i = 0; i < count; ++i) {
+        if (steps[i].temp)
+            ::unlinkat(steps[i].dir, steps[i].temp, 0);
+        ::unlinkat(steps[i].dir, steps[i].backup, 0);
+    }
+}
+
+// The set of files the helper works on and what it gives back; in memory shared with the program.
+struct HelperWork {
+    Step* steps;
+    int count;
+    const int* journalDirs;  // the folders, each of which gets a journal
+    const char* const* journalTexts;
+    const int* journalSizes;
+    const int* journalSteps; // for each folder, a step in it (named in an error)
+    int* journals;           // the journals open in the helper
+    const int* syncFolders;  // folders open for reading (to flush their entries), or -1
+    const int* lockDirs;     // the folders whose lock file the helper removes at its end, or -1
+    int folderCount;
+    long pauseMicroseconds;  // before the journals and between renames: tests only
+    Outcome outcome;
+    // How far the helper came: 0 before its journals are written (no file changed), 1 while they
+    // are there, 2 once its outcome is final (the set in place or put back, the journals gone).
+    int phase;
+    bool done;
+};
+
+void pause(long microseconds)
+{
+    if (microseconds <= 0)
+        return;
+    struct timespec t {microseconds / 1000000, (microseconds % 1000000) * 1000};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+void dropJournals(const HelperWork& w)
+{
+    for (int i = 0; i < w.folderCount; ++i) {
+        if (w.syncFolders[i] >= 0)
+            ::fsync(w.syncFolders[i]);
+        ::unlinkat(w.journalDirs[i], kJournalName, 0);
+        ::close(w.journals[i]);
+        if (w.lockDirs[i] >= 0)
+            ::unlinkat(w.lockDirs[i], kLockName, 0); // still held by this commit until it ends
+    }
+}
+
+// Writes the journals, before the first rename. Returns the folder whose journal could not be
+// written, or -1.
+int writeJournals(HelperWork& w)
+{
+    for (int i = 0; i < w.folderCount; ++i) {
+        const int fd = ::openat(w.journalDirs[i], kJournalName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        w.journals[i] = fd;
+        if (fd < 0 || ::write(fd, w.journalTexts[i], size_t(w.journalSizes[i])) != w.journalSizes[i] ||
+            ::fdatasync(fd) != 0) {
+            const int e = fd < 0 || errno ? errno : EIO;
+            for (int j = 0; j <= i; ++j) {
+                ::unlinkat(w.journalDirs[j], kJournalName, 0);
+                if (w.journals[j] >= 0)
+                    ::close(w.journals[j]);
+            }
+            errno = e;
+            return i;
+        }
+    }
+    return -1;
+}
+
+Outcome runSteps(HelperWork& w)
+{
+    Step* steps = w.steps;
+    pause(w.pauseMicroseconds);
+    if (const int folder = writeJournals(w); folder >= 0) {
+        w.outcome = Outcome{w.journalSteps[folder], errno};
+        w.phase = 2;
+        return w.outcome;
+    }
+    w.phase = 1;
+    const auto failAt = [&](int i) {
+        w.outcome = Outcome{i, errno};
+        putBack(steps, i + 1);
+        dropJournals(w);
+        w.phase = 2;
+        return w.outcome;
+    };
+    for (int i = 0; i < w.count; ++i) {
+        if (i > 0)
+            pause(w.pauseMicroseconds);
         Step& s = steps[i];
         struct stat st {};
-        if (::lstat(s.target, &st) == 0) {
+        if (present(s.dir, s.target, &st)) {
             // The old file keeps a second name until every new file is in place.
-            if (::link(s.target, s.backup) == 0)
-                s.kept = Step::Linked;
-            else if (errno == EPERM || errno == EMLINK || errno == EOPNOTSUPP || errno == EXDEV) {
-                // No hard links here: the old file moves aside instead.
-                if (::rename(s.target, s.backup) != 0)
+            if (::linkat(s.dir, s.target, s.dir, s.backup, 0) != 0) {
+                if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != EXDEV)
                     return failAt(i);
-                s.kept = Step::Moved;
-            } else {
-                return failAt(i);
+                // No hard links here: the old file moves aside instead.
+                if (::renameat(s.dir, s.target, s.dir, s.backup) != 0)
+                    return failAt(i);
             }
         } else if (errno != ENOENT) {
             return failAt(i);
         }
         if (s.unnamed) {
-            if (::linkat(AT_FDCWD, s.unnamed, AT_FDCWD, s.temp, AT_SYMLINK_FOLLOW) != 0)
+            if (::linkat(AT_FDCWD, s.unnamed, s.dir, s.temp, AT_SYMLINK_FOLLOW) != 0)
                 return failAt(i);
-            s.linked = true;
         }
-        if (::rename(s.temp, s.target) != 0)
+        if (::renameat(s.dir, s.temp, s.dir, s.target) != 0)
             return failAt(i);
-        s.placed = true;
     }
-    for (int i = 0; i < count; ++i) {
-        if (steps[i].kept != Step::None)
-            ::unlink(steps[i].backup);
+    // Every new file is in place: the mark says so before anything kept is removed.
+    for (int i = 0; i < w.folderCount; ++i) {
+        if (::write(w.journals[i], kJournalDone, sizeof kJournalDone - 1) == sizeof kJournalDone - 1)
+            ::fdatasync(w.journals[i]);
     }
-    for (int i = 0; i < folderCount; ++i)
-        ::fsync(folders[i]);
-    return {};
+    finish(steps, w.count);
+    dropJournals(w);
+    w.outcome = Outcome{};
+    w.phase = 2;
+    return w.outcome;
 }
 
-// What the helper of runStepsDetached is given and gives back.
-struct HelperWork {
-    Step* steps;
-    int count;
-    const int* folders;
-    int folderCount;
-    const sigset_t* mask; // the signal mask to run the steps with
-    Outcome outcome;
-    bool done = false;
-};
-
-constexpr int kHelperSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE};
-
-// The helper's body, on a stack of its own in this process's memory: system calls only.
-int runHelper(void* argument)
+// The length of the program's command line in memory (its arguments one after the other), which
+// the helper writes its own name over.
+std::size_t commandLineLength()
 {
-    auto* work = static_cast<HelperWork*>(argument);
+    static const std::size_t length = [] {
+        QFile f(QStringLiteral("/proc/self/cmdline"));
+        std::size_t n = f.open(QIODevice::ReadOnly) ? std::size_t(f.readAll().size()) : 0;
+        const char* start = program_invocation_name;
+        if (start && environ && environ[0] > start)
+            n = std::min(n, std::size_t(environ[0] - start));
+        if (start)
+            n = std::max(n, std::strlen(start) + 1);
+        return n;
+    }();
+    return length;
+}
+
+constexpr int kHelperSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE, SIGUSR1, SIGUSR2};
+
+// The helper: a forked copy of the program under a name of its own (so that "pkill -f" or
+// "killall" with the program's name leaves it be) that does the renames with system calls only.
+// A fork rather than a program of its own: nothing more to install and find from both programs,
+// and its copy of the memory the system reads a command line from can take the new name (a
+// helper sharing the program's memory could not have one, nor could valgrind follow it).
+[[noreturn]] void runHelper(HelperWork& work, std::size_t nameRoom, const sigset_t& mask)
+{
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     for (const int sig : kHelperSignals)
-        ::sigaction(sig, &ignore, nullptr); // its own signal table: this process's stays as it is
+        ::sigaction(sig, &ignore, nullptr);
     ::setpgid(0, 0);
-    ::sigprocmask(SIG_SETMASK, work->mask, nullptr);
-    work->outcome = runSteps(work->steps, work->count, work->folders, work->folderCount);
-    work->done = true;
+    if (char* line = program_invocation_name; line && nameRoom > 1) {
+        std::memset(line, 0, nameRoom);
+        std::memcpy(line, kHelperName, std::min(nameRoom - 1, sizeof kHelperName - 1));
+    }
+    ::prctl(PR_SET_NAME, kHelperName, 0, 0, 0);
+    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+    work.outcome = runSteps(work);
+    work.done = true;
     ::_exit(0);
 }
 
-// Runs the steps in a helper process that a kill of this process does not stop; in this process
-// when no helper can be made. The helper shares this process's memory and this thread waits
-// until it has ended (as posix_spawn's child does before its exec), so it costs no copy of the
-// process; a kill of this process while it waits leaves the helper running to the end of the
-// steps.
-Outcome runStepsDetached(Step* steps, int count, const int* folders, int folderCount)
+// How the helper ended when it did not finish.
+struct HelperEnd {
+    bool finished = true;
+    int signal = 0;
+    int phase = 2; // HelperWork::phase when it ended
+};
+
+// Runs the steps in the helper, or in this process when no helper can be made. A kill of this
+// process alone while it waits leaves the helper running to the end of the steps.
+std::pair<Outcome, HelperEnd> runStepsDetached(HelperWork& input)
 {
-    constexpr std::size_t kStackSize = 64 * 1024;
-    void* stack = ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (stack == MAP_FAILED)
-        return runSteps(steps, count, folders, folderCount);
+    void* shared = ::mmap(nullptr, sizeof(HelperWork), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return {runSteps(input), {}};
+    auto* work = new (shared) HelperWork(input);
+    const std::size_t nameRoom = commandLineLength();
 
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     for (const int sig : kHelperSignals)
         sigaddset(&blocked, sig);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    HelperWork work{steps, count, folders, folderCount, &previous, {}, false};
-    const pid_t pid = ::clone(runHelper, static_cast<char*>(stack) + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &work);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        runHelper(*work, nameRoom, previous);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (pid < 0) {
-        ::munmap(stack, kStackSize);
-        return runSteps(steps, count, folders, folderCount);
+        ::munmap(shared, sizeof(HelperWork));
+        return {runSteps(input), {}};
     }
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    ::munmap(stack, kStackSize);
-    if (!work.done) // the helper ended before the end of the steps
-        return Outcome{0, EIO};
-    return work.outcome;
+    std::pair<Outcome, HelperEnd> result{work->outcome, {}};
+    if (!work->done && work->phase != 2)
+        result.second = HelperEnd{false, WIFSIGNALED(status) ? WTERMSIG(status) : 0, work->phase};
+    ::munmap(shared, sizeof(HelperWork));
+    return result;
 }
 
-// Exclusive locks on folders, taken in the order of their canonical names so that two commits
-// never wait for each other in a circle.
-class FolderLocks {
-public:
-    explicit FolderLocks(std::vector<QByteArray> folders)
+// ---- The journal ----
+
+struct JournalEntry {
+    bool existed = false;
+    QByteArray target, temp, backup;
+};
+
+// A journal: the set it belongs to (a random number shared by the journals of its folders), the
+// folders of the set, and the steps in its own folder; "done" once every rename is done.
+QByteArray journalText(const QByteArray& set, const std::vector<QByteArray>& folders,
+                       const std::vector<JournalEntry>& entries)
+{
+    QByteArray text(kJournalHeader);
+    text += "set " + set + '\n';
+    for (const QByteArray& folder : folders)
+        text += "folder " + folder.toHex() + '\n';
+    for (const JournalEntry& e : entries)
+        text += "step " + QByteArray(e.existed ? "1 " : "0 ") + e.target.toHex() + ' ' + e.temp.toHex() + ' ' +
+                e.backup.toHex() + '\n';
+    return text;
+}
+
+struct Journal {
+    QByteArray set;
+    std::vector<QByteArray> folders;
+    std::vector<JournalEntry> entries;
+    bool done = false;
+};
+
+// The journal at fd, as far as its lines are whole: a journal cut short by a kill names no rename
+// that was done.
+Journal readJournal(int fd)
+{
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1 << 20);)
+        text.append(buffer, n);
+    Journal j;
+    if (!text.startsWith(kJournalHeader))
+        return j;
+    text.truncate(text.lastIndexOf('\n') + 1);
+    for (const QByteArray& line : text.mid(sizeof kJournalHeader - 1).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (line == "done")
+            j.done = true;
+        else if (f.size() == 2 && f[0] == "set")
+            j.set = f[1];
+        else if (f.size() == 2 && f[0] == "folder")
+            j.folders.push_back(QByteArray::fromHex(f[1]));
+        else if (f.size() == 5 && f[0] == "step")
+            j.entries.push_back({f[1] == "1", QByteArray::fromHex(f[2]), QByteArray::fromHex(f[3]),
+                                 QByteArray::fromHex(f[4])});
+    }
+    return j;
+}
+
+// The journals of the same set in its other folders, each opened with flags.
+std::vector<int> otherJournals(const Journal& j, int dir, int flags)
+{
+    std::vector<int> fds;
+    const QByteArray here = folderPathOf(dir);
+    for (const QByteArray& folder : j.folders) {
+        if (folder == here || j.set.isEmpty())
+            continue;
+        const int fd = ::open((folder + '/' + kJournalName).constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const int reading = flags == O_RDONLY ? fd : ::open((folder + '/' + kJournalName).constData(),
+                                                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool same = reading >= 0 && readJournal(reading).set == j.set;
+        if (reading >= 0 && reading != fd)
+            ::close(reading);
+        else if (reading == fd)
+            ::lseek(fd, 0, SEEK_SET);
+        if (same)
+            fds.push_back(fd);
+        else
+            ::close(fd);
+    }
+    return fds;
+}
+
+// Mends what a commit that died left in folder dir: puts its files back as they were, or, when
+// every rename was done, removes what it kept. Returns whether a journal was there and whether the
+// set was finished (true) or put back (false).
+std::optional<bool> mendFolder(int dir, int syncFolder)
+{
+    const int fd = ::openat(dir, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const Journal journal = readJournal(fd);
+    ::close(fd);
+    // The set is done when the journal of any of its folders says so (the marks are written one
+    // folder after the other); then every journal of it that is left says so too, for the runs that
+    // mend those folders.
+    bool done = journal.done;
+    for (const int other : otherJournals(journal, dir, O_RDONLY)) {
+        done = done || readJournal(other).done;
+        ::close(other);
+    }
+    if (done) {
+        for (const int other : otherJournals(journal, dir, O_WRONLY | O_APPEND)) {
+            if (::write(other, kJournalDone, sizeof kJournalDone - 1) == sizeof kJournalDone - 1)
+                ::fdatasync(other);
+            ::close(other);
+        }
+    }
+    const std::vector<JournalEntry>& entries = journal.entries;
+    std::vector<Step> steps;
+    for (const JournalEntry& e : entries) {
+        // Only names of this program's own making are removed or renamed over.
+        if (!e.temp.startsWith(".vellomar-") || !e.backup.startsWith(".vellomar-") || e.target.contains('/') ||
+            e.temp.contains('/') || e.backup.contains('/') || e.target.isEmpty())
+            continue;
+        Step s;
+        s.dir = dir;
+        s.target = e.target.constData();
+        s.temp = e.temp.constData();
+        s.backup = e.backup.constData();
+        s.existed = e.existed;
+        steps.push_back(s);
+    }
+    if (done)
+        finish(steps.data(), int(steps.size()));
+    else
+        putBack(steps.data(), int(steps.size()));
+    if (syncFolder >= 0)
+        ::fsync(syncFolder);
+    ::unlinkat(dir, kJournalName, 0);
+    return done;
+}
+
+// The lock of one folder: its lock file (made where missing, removed at the end) and the folder
+// itself where it can be opened for reading. Folders are locked in the order of their device and
+// inode so that two commits never wait for each other in a circle.
+struct FolderLock {
+    int dir = -1;      // the folder (O_PATH), owned by the transaction's resolved path
+    int lockFile = -1; // the lock file, locked
+    int reading = -1;  // the folder open for reading, locked, or -1
+
+    void take()
     {
-        std::sort(folders.begin(), folders.end());
-        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-        for (const QByteArray& folder : folders) {
-            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0)
-                continue; // a folder gone: its rename fails and is reported
+        reading = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (reading >= 0) {
+            while (::flock(reading, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            return;
+        }
+        // A folder that can be written but not read (mode 0300) cannot be opened to lock it: a lock
+        // file in it can.
+        for (int tries = 0; tries < 100; ++tries) {
+            int fd = ::openat(dir, kLockName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                fd = ::openat(dir, kLockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                if (errno == EEXIST || errno == ENOENT)
+                    continue;
+                return; // a folder gone, or one that takes no new file: its rename fails and is reported
+            }
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
             }
-            m_fds.push_back(fd);
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && present(dir, kLockName, &named) && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev) {
+                lockFile = fd;
+                return;
+            }
+            ::close(fd); // the lock file was removed by the commit that held it: take the new one
+        }
+    }
+    void release()
+    {
+        if (lockFile >= 0) {
+            // The helper removes the lock file at its end; one of that name now is another run's.
+            struct stat held {}, named {};
+            if (::fstat(lockFile, &held) == 0 && present(dir, kLockName, &named) && held.st_ino == named.st_ino &&
+                held.st_dev == named.st_dev)
+                ::unlinkat(dir, kLockName, 0);
+            ::close(lockFile);
+        }
+        if (reading >= 0)
+            ::close(reading);
+        lockFile = reading = -1;
+    }
+};
+
+class FolderLocks {
+public:
+    explicit FolderLocks(std::vector<std::pair<const struct stat*, int>> folders)
+    {
+        std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.first->st_dev, a.first->st_ino) < std::pair(b.first->st_dev, b.first->st_ino);
+        });
+        for (const auto& [st, dir] : folders) {
+            if (!m_locks.empty() && m_keys.back() == std::pair(st->st_dev, st->st_ino))
+                continue;
+            m_keys.emplace_back(st->st_dev, st->st_ino);
+            m_locks.push_back(FolderLock{dir});
+            m_locks.back().take();
         }
     }
     ~FolderLocks()
     {
-        for (const int fd : m_fds)
-            ::close(fd);
+        for (FolderLock& lock : m_locks)
+            lock.release();
     }
     FolderLocks(const FolderLocks&) = delete;
     FolderLocks& operator=(const FolderLocks&) = delete;
-    const std::vector<int>& fds() const { return m_fds; }
+    std::vector<FolderLock>& locks() { return m_locks; }
+    // The lock of the folder st describes.
+    FolderLock& of(const struct stat& st)
+    {
+        const auto at = std::find(m_keys.begin(), m_keys.end(), std::pair(st.st_dev, st.st_ino));
+        return m_locks[std::size_t(at - m_keys.begin())];
+    }
 
 private:
-    std::vector<int> m_fds;
+    std::vector<std::pair<dev_t, ino_t>> m_keys;
+    std::vector<FolderLock> m_locks;
 };
+
+long testPauseMicroseconds()
+{
+#ifdef VELLOMAR_TEST_HOOKS
+    return qEnvironmentVariableIntValue("VELLOMAR_TEST_RENAME_PAUSE_US");
+#else
+    return 0;
+#endif
+}
 
 } // namespace
 
+bool FileIdentity::sameFileAs(const FileIdentity& other) const
+{
+    if (!resolved || !other.resolved)
+        return !resolved && !other.resolved && unresolvedPath == other.unresolvedPath;
+    if (folderDevice == other.folderDevice && folderInode == other.folderInode && name == other.name)
+        return true;
+    return exists && other.exists && device == other.device && inode == other.inode;
+}
+
+FileIdentity fileIdentity(const QString& path)
+{
+    Resolved r;
+    resolveInto(r, path);
+    return r.identity;
+}
+
 struct FileTransaction::Pending {
-    QString path;
-    QByteArray target;
-    QByteArray lockFolder; // the canonical folder
+    Resolved* where = nullptr;
     int fd = -1;
     QByteArray namedTemp; // only where unnamed temporaries are not available
     bool placed = false;
@@ -333,32 +847,59 @@ struct FileTransaction::Pending {
         if (fd >= 0)
             ::close(fd);
         if (!placed && !namedTemp.isEmpty())
-            ::unlink(namedTemp.constData());
+            ::unlinkat(where->dir, namedTemp.constData(), 0);
     }
 };
 
 FileTransaction::FileTransaction() = default;
-FileTransaction::~FileTransaction() = default;
+FileTransaction::~FileTransaction()
+{
+    m_files.clear(); // before the folders they are in
+}
+
+FileTransaction::Resolved& FileTransaction::resolved(const QString& path)
+{
+    for (const auto& r : m_resolved) {
+        if (r->path == path)
+            return *r;
+    }
+    auto r = std::make_unique<Resolved>();
+    resolveInto(*r, path);
+    checkResolved(*r);
+    m_resolved.push_back(std::move(r));
+    return *m_resolved.back();
+}
+
+const FileIdentity& FileTransaction::prepare(const QString& path)
+{
+    return resolved(path).identity;
+}
+
+void FileTransaction::check(const QString& path)
+{
+    const Resolved& r = resolved(path);
+    if (r.problem)
+        throw *r.problem;
+}
 
 void FileTransaction::add(const QString& path, const QByteArray& bytes)
 {
-    const Target t = resolveTarget(path);
+    check(path);
+    Resolved& t = resolved(path);
     auto p = std::make_unique<Pending>();
-    p->path = path;
-    p->target = t.file;
-    p->lockFolder = canonicalFolder(t.folder);
+    p->where = &t;
 
     // An unnamed file in the target's folder: nothing of it stays behind if the program ends.
     if (unnamedFilesLinkable()) {
-        p->fd = ::open(t.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        p->fd = ::openat(t.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (p->fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             fail(path, errno);
     }
     if (p->fd < 0) {
         // A file system without unnamed files: a named one, removed unless it is committed.
         do {
-            p->namedTemp = freshName(folderPrefix(t.file));
-            p->fd = ::open(p->namedTemp.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            p->namedTemp = freshName();
+            p->fd = ::openat(t.dir, p->namedTemp.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         } while (p->fd < 0 && errno == EEXIST);
         if (p->fd < 0) {
             const int e = errno;
@@ -366,10 +907,16 @@ void FileTransaction::add(const QString& path, const QByteArray& bytes)
             fail(path, e);
         }
     }
-    if (t.exists) { // the new file keeps the old one's owner and mode, where the system allows
-        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid())
-            (void)::fchown(p->fd, t.st.st_uid, t.st.st_gid);
+    if (t.exists) { // the new file keeps the old one's owner, mode and attributes
+        if ((t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) &&
+            ::fchown(p->fd, t.st.st_uid, t.st.st_gid) != 0)
+            refuse(path, errno,
+                   QStringLiteral("Its owner and group cannot be kept: %1").arg(systemErrorText(errno)));
         ::fchmod(p->fd, t.st.st_mode & 07777);
+        if (const auto [attribute, e] = copyAttributes(t.dir, t.name, p->fd); !attribute.isEmpty())
+            refuse(path, e,
+                   QStringLiteral("Its extended attribute \"%1\" cannot be kept: %2")
+                       .arg(QString::fromUtf8(attribute), systemErrorText(e)));
     }
 
     const char* data = bytes.constData();
@@ -393,42 +940,111 @@ void FileTransaction::commit()
 {
     if (m_files.empty())
         return;
-    std::vector<QByteArray> folders;
+    std::vector<std::pair<const struct stat*, int>> folders;
     for (const auto& p : m_files)
-        folders.push_back(p->lockFolder);
-    const FolderLocks locks(folders);
+        folders.emplace_back(&p->where->folder, p->where->dir);
+    FolderLocks locks(folders);
+    // What a commit killed with its helper left in these folders is mended first.
+    for (FolderLock& lock : locks.locks())
+        mendFolder(lock.dir, lock.reading);
 
     // Every name the helper uses is made here, the last added file first.
     const int count = int(m_files.size());
     std::vector<QByteArray> names;
     names.reserve(std::size_t(count) * 3);
     std::vector<Step> steps(static_cast<std::size_t>(count));
+    std::vector<std::vector<JournalEntry>> journals(locks.locks().size());
     for (int i = 0; i < count; ++i) {
         const Pending& p = *m_files[std::size_t(count - 1 - i)];
         Step& s = steps[std::size_t(i)];
-        s.target = p.target.constData();
-        const QByteArray prefix = folderPrefix(p.target);
+        s.dir = p.where->dir;
+        s.target = p.where->name.constData();
+        struct stat st {};
+        s.existed = present(s.dir, s.target, &st);
         if (p.namedTemp.isEmpty()) {
-            names.push_back(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(p.fd));
+            names.push_back(procPath(p.fd));
             s.unnamed = names.back().constData();
-            names.push_back(freshName(prefix));
+            names.push_back(freshName());
             s.temp = names.back().constData();
         } else {
             s.temp = p.namedTemp.constData();
         }
-        names.push_back(freshName(prefix));
+        names.push_back(freshName());
         s.backup = names.back().constData();
+        FolderLock& lock = locks.of(p.where->folder);
+        journals[std::size_t(&lock - locks.locks().data())].push_back({s.existed, s.target, s.temp, s.backup});
     }
 
-    const Outcome outcome =
-        runStepsDetached(steps.data(), count, locks.fds().data(), int(locks.fds().size()));
+    // The journals the helper writes before its first rename, one for each folder.
+    const QByteArray set = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    std::vector<QByteArray> folderPaths;
+    for (const FolderLock& lock : locks.locks())
+        folderPaths.push_back(folderPathOf(lock.dir));
+    std::vector<QByteArray> texts;
+    std::vector<const char*> textData;
+    std::vector<int> textSizes, folderSteps, dirs, syncFolders, lockDirs;
+    for (std::size_t f = 0; f < locks.locks().size(); ++f) {
+        const FolderLock& lock = locks.locks()[f];
+        texts.push_back(journalText(set, folderPaths, journals[f]));
+        dirs.push_back(lock.dir);
+        syncFolders.push_back(lock.reading);
+        lockDirs.push_back(lock.lockFile >= 0 ? lock.dir : -1);
+        folderSteps.push_back(0);
+        for (int i = 0; i < count; ++i) {
+            if (steps[std::size_t(i)].dir == lock.dir ||
+                &locks.of(m_files[std::size_t(count - 1 - i)]->where->folder) == &lock) {
+                folderSteps.back() = i;
+                break;
+            }
+        }
+    }
+    for (const QByteArray& text : texts) {
+        textData.push_back(text.constData());
+        textSizes.push_back(int(text.size()));
+    }
+    std::vector<int> journalFds(texts.size(), -1);
+
+    HelperWork work{steps.data(), count, dirs.data(), textData.data(), textSizes.data(), folderSteps.data(),
+                    journalFds.data(), syncFolders.data(), lockDirs.data(), int(dirs.size()), testPauseMicroseconds(),
+                    {}, 0, false};
+    const auto [outcome, end] = runStepsDetached(work);
+    if (!end.finished) {
+        // The helper died: its journals say how far it came. None written: it changed no file;
+        // none left: it got past its last step, and its outcome is final.
+        bool journals = false, putBackHere = false;
+        for (FolderLock& lock : locks.locks()) {
+            if (const std::optional<bool> done = mendFolder(lock.dir, lock.reading)) {
+                journals = true;
+                putBackHere = putBackHere || !*done;
+            }
+        }
+        const bool finished = end.phase > 0 && (journals ? !putBackHere : outcome.failed < 0);
+        if (end.phase > 0 && !journals && outcome.failed >= 0) {
+            const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->where->path;
+            m_files.clear();
+            fail(path, outcome.error);
+        }
+        if (finished) {
+            for (const auto& p : m_files)
+                p->placed = true;
+            m_files.clear();
+            return;
+        }
+        const QString path = m_files.front()->where->path;
+        m_files.clear();
+        const QString how = end.signal ? QStringLiteral("was killed (signal %1)").arg(end.signal)
+                                       : QStringLiteral("ended early");
+        refuse(path, EINTR,
+               QStringLiteral("The helper process that renames the files %1; every file was put back as it was")
+                   .arg(how));
+    }
     if (outcome.failed < 0) {
         for (const auto& p : m_files)
             p->placed = true;
         m_files.clear();
         return;
     }
-    const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->path;
+    const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->where->path;
     m_files.clear();
     fail(path, outcome.error);
 }
@@ -443,6 +1059,11 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& files)
 {
     FileTransaction transaction;
+    writeFilesAtomically(files, transaction);
+}
+
+void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& files, FileTransaction& transaction)
+{
     for (const auto& [path, bytes] : files)
         transaction.add(path, bytes);
     transaction.commit();
@@ -450,19 +1071,23 @@ void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& fil
 
 QString writtenFilePath(const QString& path)
 {
-    QByteArray p = QFile::encodeName(path);
-    if (p.isEmpty())
+    Resolved r;
+    resolveInto(r, path);
+    if (r.dir < 0)
         return path;
-    followLinks(p);
-    const qsizetype slash = p.lastIndexOf('/');
-    const QByteArray folder = canonicalFolder(folderOf(p));
-    QString result = QFile::decodeName(folder + '/' + p.mid(slash + 1));
-    return QDir::cleanPath(QFileInfo(result).absoluteFilePath());
+    const QByteArray folder = folderPathOf(r.dir);
+    if (folder.isEmpty())
+        return path;
+    return QDir::cleanPath(QFile::decodeName(folder + '/' + r.name));
 }
 
 void checkOutputFile(const QString& path)
 {
-    resolveTarget(path);
+    Resolved r;
+    resolveInto(r, path);
+    checkResolved(r);
+    if (r.problem)
+        throw *r.problem;
 }
 
 } // namespace platform

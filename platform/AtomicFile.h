@@ -20,6 +20,24 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // Writes several files as one: see FileTransaction. The first file given is the last to be
 // replaced.
 void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& files);
+class FileTransaction;
+// The same through transaction, whose paths checkOutputs() resolved.
+void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& files, FileTransaction& transaction);
+
+// What a path stands for once resolved: the folder that holds the file (its device and inode) and
+// the name in it, and the file's device and inode where it exists. Two paths with the same folder
+// and name, or the same existing file, name the same file.
+struct FileIdentity {
+    bool resolved = false;  // false: the folder could not be reached
+    QString unresolvedPath; // then the path made absolute, compared as written
+    quint64 folderDevice = 0;
+    quint64 folderInode = 0;
+    QByteArray name;
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool sameFileAs(const FileIdentity& other) const;
+};
 
 // Files replaced together. add() writes each file's bytes to an unnamed temporary beside it;
 // commit() replaces them in the reverse order of add(), the last added first and the first added
@@ -27,12 +45,23 @@ void writeFilesAtomically(const std::vector<std::pair<QString, QByteArray>>& fil
 // files are kept as hard links until the last rename is done), so every file is either all new or
 // as it was.
 //
-// The renames run in a short-lived helper process that ignores the usual signals and leaves the
-// process group, so that a kill of the program while it commits neither splits the set nor leaves a
-// temporary file; only the end of the helper itself (a power loss) can leave the set half replaced.
+// Each path is resolved once, by prepare() or by add(): its links followed where the system would
+// follow them (not a link another user made in a sticky folder writable by all), its folder opened
+// and kept with the final name; every later step writes through that folder, so a link changed
+// during the run changes nothing. A replaced file keeps its owner, mode and extended attributes
+// (its ACL too); one whose owner or attributes cannot be kept is refused before anything is written.
+//
+// The renames run in a short-lived helper process ("vellomar-rename", forked) that ignores the
+// usual signals and leaves the process group, so that a kill of the program alone while it commits
+// neither splits the set nor leaves a temporary file. Before the first rename every folder of the
+// set gets a journal, ".vellomar-journal", naming the files and the names their old and new
+// contents go through, and a mark once every rename is done. When the helper itself dies (a kill
+// of everything the program started, the OOM killer) the program puts the set back from the
+// journal, or finishes it when the mark is there; a journal that a run killed together with its
+// helper left is mended the same way by the next commit into that folder.
 // Two commits into the same folder, by this program or another run of it, take turns: each holds
-// an exclusive lock on the folders it writes in (flock on the folder itself, which the system
-// releases however the process ends).
+// an exclusive lock on a lock file, ".vellomar-lock", in each folder it writes in (and on the folder
+// itself where it can be read), which the system releases however the process ends.
 class FileTransaction {
 public:
     FileTransaction();
@@ -40,18 +69,29 @@ public:
     FileTransaction(const FileTransaction&) = delete;
     FileTransaction& operator=(const FileTransaction&) = delete;
 
-    // Checks path as checkOutputFile() does and writes bytes to a temporary file in the folder of
-    // the file path stands for. Raises FileWriteError.
+    // Resolves path once and keeps the result for add(): see FileIdentity. Raises nothing; what
+    // stops a write there is raised by check() and add().
+    const FileIdentity& prepare(const QString& path);
+    // Raises the FileWriteError a write to path would meet, as checkOutputFile() says.
+    void check(const QString& path);
+    // Checks path (resolved by prepare() if it was) and writes bytes to a temporary file in the
+    // folder of the file path stands for. Raises FileWriteError.
     void add(const QString& path, const QByteArray& bytes);
     // Puts every added file in place. Raises FileWriteError for the file that failed; every file is
     // then as it was before.
     void commit();
 
     struct Pending;
+    struct Resolved;
 
 private:
+    Resolved& resolved(const QString& path);
+    std::vector<std::unique_ptr<Resolved>> m_resolved;
     std::vector<std::unique_ptr<Pending>> m_files;
 };
+
+// The identity of the file path stands for (links followed as a write follows them).
+FileIdentity fileIdentity(const QString& path);
 
 // The file a write to path changes, as an absolute path: symbolic links at the end of path followed
 // to the file they name, the folder's links resolved. Two paths that give the same result name the
@@ -60,7 +100,11 @@ QString writtenFilePath(const QString& path);
 
 // Raises the FileWriteError that a write to path would meet before any byte is written: a folder
 // missing, a name too long, an existing file that is read-only, or one that is not a regular file
-// (a folder, a device, a FIFO, a socket) or is a mount point.
+// (a folder, a device, a FIFO, a socket) or is a mount point, a link the system would not follow,
+// a file that belongs to another user (whose owner a new file cannot keep) or sits in a sticky
+// folder it may not be replaced in, a folder that is append-only (where a file put in place could
+// not be removed again), or a name that stands for a file there whose name is not UTF-8 text (the
+// toolkit shows its bytes with U+FFFD and gives them back as other bytes).
 void checkOutputFile(const QString& path);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -27,5 +28,8 @@ public:
 //   %2 "%3"";
 // - every output can be written, as checkOutputFile() says: FileWriteError.
 void checkOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs = {});
+// The same, with each output resolved once into files: the files are later written through exactly
+// what was checked (FileTransaction::add), whatever a link on the way to them says by then.
+void checkOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs, FileTransaction& files);
 
 } // namespace platform

@@ -20,6 +20,9 @@ PACKAGES=(
     # The consumers of the generated width tables: ca65 assembles the assembler form, and the C
     # compiler (gcc, which g++ brings) builds a program that reads the C header back.
     cc65 gcc
+    # The file transaction's checks: ACLs and extended attributes kept (setfacl, setfattr), and
+    # memcheck on a conversion (the CTest label valgrind).
+    acl attr valgrind
 )
 
 INSTALL_ONLY=0

@@ -306,13 +306,20 @@ void CliTest::argumentsNotUtf8Refused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tileFile");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written"); // the tile file made where nothing is refused
     QTest::newRow("a lone byte in the text") << QStringLiteral("A\\377") << QStringLiteral("out.bin")
-                                             << QStringLiteral("Argument 2 of the command line, \"A\uFFFD\", is not UTF-8 text");
+                                             << QStringLiteral("Argument 2 of the command line, \"A\uFFFD\", is not UTF-8 text")
+                                             << QString();
     QTest::newRow("a cut sequence in the text") << QStringLiteral("\\303") << QStringLiteral("out.bin")
-                                                << QStringLiteral("Argument 2 of the command line");
+                                                << QStringLiteral("Argument 2 of the command line") << QString();
     QTest::newRow("a Latin-1 file name") << QStringLiteral("A") << QStringLiteral("caf\\351.bin")
-                                         << QStringLiteral("Argument 4 of the command line, \"caf\uFFFD.bin\"");
-    QTest::newRow("U+FFFD itself") << QStringLiteral("\\357\\277\\275") << QStringLiteral("out.bin") << QString();
+                                         << QStringLiteral("Argument 4 of the command line, \"caf\uFFFD.bin\"")
+                                         << QString();
+    QTest::newRow("U+FFFD itself") << QStringLiteral("\\357\\277\\275") << QStringLiteral("out.bin") << QString()
+                                   << QStringLiteral("out.bin");
+    // A name that holds U+FFFD as its UTF-8 bytes is a name like any other.
+    QTest::newRow("U+FFFD in a file name") << QStringLiteral("A") << QStringLiteral("\\357\\277\\275.bin") << QString()
+                                           << QStringLiteral("\uFFFD.bin");
 }
 
 void CliTest::argumentsNotUtf8Refused()
@@ -320,6 +327,7 @@ void CliTest::argumentsNotUtf8Refused()
     QFETCH(QString, text);
     QFETCH(QString, tileFile);
     QFETCH(QString, message);
+    QFETCH(QString, written);
     QTemporaryDir dir;
     QProcess process;
     process.setWorkingDirectory(dir.path());
@@ -330,7 +338,7 @@ void CliTest::argumentsNotUtf8Refused()
     const QString err = QString::fromUtf8(process.readAllStandardError());
     if (message.isEmpty()) {
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("out.bin"))).size() > 0);
+        QVERIFY(QFileInfo(dir.filePath(written)).size() > 0);
         return;
     }
     QCOMPARE(process.exitCode(), 2);

@@ -28,6 +28,8 @@
 #include <string>
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <csignal>
 #include <unistd.h>
 
 using namespace platform;
@@ -56,6 +58,15 @@ private slots:
     void transactionPutsBackWhatItReplaced();
     void transactionReplacesTheFirstFileLast();
     void commitsIntoOneFolderTakeTurns();
+    void linksAreFollowedWhereTheSystemFollowsThem_data();
+    void linksAreFollowedWhereTheSystemFollowsThem();
+    void outputsAreWrittenWhereTheyWereChecked();
+    void replacedFileKeepsItsAttributesAndAcl();
+    void helpersDeathPutsTheSetBack_data();
+    void helpersDeathPutsTheSetBack();
+    void nextCommitMendsWhatAKilledOneLeft_data();
+    void nextCommitMendsWhatAKilledOneLeft();
+    void namesThatAreNotUtf8AreRefused();
     void outputsAreComparedAsTheFilesWritten_data();
     void outputsAreComparedAsTheFilesWritten();
 
@@ -377,6 +388,11 @@ void PlatformTest::atomicWriteRefusesWhatItCannotReplace_data()
     QTest::newRow("mount point") << QStringLiteral("mount point")
                                  << QStringLiteral("It is a mount point, which cannot be replaced");
     QTest::newRow("immutable file") << QStringLiteral("immutable") << QStringLiteral("Operation not permitted");
+    // A file put in place there could not be removed again if a later one failed, nor could the
+    // old file's second name.
+    QTest::newRow("append-only folder")
+        << QStringLiteral("append-only")
+        << QStringLiteral("Its folder is append-only, where a file put in place could not be removed again");
 }
 
 void PlatformTest::atomicWriteRefusesWhatItCannotReplace()
@@ -411,6 +427,11 @@ void PlatformTest::atomicWriteRefusesWhatItCannotReplace()
         if (!runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), path}))
             QSKIP("cannot make a file immutable here (it takes root and a file system that has the flag)");
         undo.f = [path] { runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); };
+    } else if (kind == u"append-only") {
+        testsupport::writeAll(path, "old");
+        if (!runTool(QStringLiteral("chattr"), {QStringLiteral("+a"), dir.path()}))
+            QSKIP("cannot make a folder append-only here (it takes root and a file system that has the flag)");
+        undo.f = [&dir] { runTool(QStringLiteral("chattr"), {QStringLiteral("-a"), dir.path()}); };
     }
     const struct stat before = statOf(path);
     const QByteArray bytes = kind == u"fifo" || kind.contains(u"device") || kind == u"folder" ? QByteArray()
@@ -546,6 +567,262 @@ void PlatformTest::commitsIntoOneFolderTakeTurns()
     QVERIFY(waited);
     QCOMPARE(during, QByteArray("old"));
     QCOMPARE(testsupport::readAll(path), QByteArray("new"));
+}
+
+void PlatformTest::linksAreFollowedWhereTheSystemFollowsThem_data()
+{
+    // A link in folder shared/ leads to own.bin, the user's file. The system follows a link in a
+    // sticky folder writable by all only when the link is the user's or the folder owner's.
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("folderIsOthers");
+    QTest::addColumn<bool>("linkIsOthers");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link in a sticky folder shared by all") << 01777 << false << true << false;
+    QTest::newRow("my link in a sticky folder shared by all") << 01777 << false << false << true;
+    QTest::newRow("the folder owner's link in a sticky folder shared by all") << 01777 << true << true << true;
+    QTest::newRow("another user's link in a folder shared by all, not sticky") << 0777 << false << true << true;
+    QTest::newRow("another user's link in a sticky folder not writable by all") << 01775 << false << true << true;
+}
+
+void PlatformTest::linksAreFollowedWhereTheSystemFollowsThem()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, folderIsOthers);
+    QFETCH(bool, linkIsOthers);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("giving a link to another user takes root");
+    constexpr uid_t kOther = 65534; // nobody
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString own = dir.filePath(QStringLiteral("own.bin"));
+    const QString link = dir.filePath(QStringLiteral("shared/planted.bin"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)) == 0);
+    if (folderIsOthers)
+        QVERIFY(::chown(QFile::encodeName(shared).constData(), kOther, gid_t(-1)) == 0);
+    testsupport::writeAll(own, "old");
+    QVERIFY(QFile::link(QStringLiteral("../own.bin"), link));
+    if (linkIsOthers)
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), kOther, gid_t(-1)) == 0);
+
+    const QString error = testsupport::errorOf([&] { writeFileAtomically(link, "new"); });
+    if (followed) {
+        QCOMPARE(error, QString());
+        QCOMPARE(testsupport::readAll(own), QByteArray("new"));
+    } else {
+        QCOMPARE(error, cannotCreateFileText(link, QStringLiteral("It is a symbolic link of another user in a sticky "
+                                                                  "folder shared by all, where only your links and "
+                                                                  "the folder owner's are followed")));
+        QCOMPARE(testsupport::readAll(own), QByteArray("old"));
+        QCOMPARE(testsupport::errorOf([&] { checkOutputFile(link); }), error);
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(entries(shared), QStringList{QStringLiteral("planted.bin")});
+}
+
+void PlatformTest::outputsAreWrittenWhereTheyWereChecked()
+{
+    // The tile file is a link to x.bin when the outputs are checked; by the time the files are
+    // written it points at the palette read. The write goes where the check looked.
+    QTemporaryDir dir;
+    const QString tiles = dir.filePath(QStringLiteral("font.bin"));
+    const QString palette = dir.filePath(QStringLiteral("font.pal"));
+    testsupport::writeAll(palette, "palette");
+    QVERIFY(QFile::link(QStringLiteral("x.bin"), tiles));
+    FileTransaction files;
+    checkOutputs({{QStringLiteral("tile file"), tiles}}, {{QStringLiteral("palette"), palette}}, files);
+    QVERIFY(QFile::remove(tiles));
+    QVERIFY(QFile::link(QStringLiteral("font.pal"), tiles));
+    files.add(tiles, "tiles");
+    files.commit();
+    QCOMPARE(testsupport::readAll(palette), QByteArray("palette"));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("x.bin"))), QByteArray("tiles"));
+    QCOMPARE(QFileInfo(tiles).symLinkTarget(), palette);
+}
+
+void PlatformTest::replacedFileKeepsItsAttributesAndAcl()
+{
+    // A file only its owner's group may read, and one more user by its ACL: the new file is as
+    // closed, with the same extended attributes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.bin"));
+    const QByteArray name = QFile::encodeName(path);
+    testsupport::writeAll(path, "old");
+    QVERIFY(::chmod(name.constData(), 0640) == 0);
+    if (::setxattr(name.constData(), "user.vellomar.note", "kept", 4, 0) != 0)
+        QSKIP("this file system takes no user attributes");
+    if (!runTool(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:r"), path}))
+        QSKIP("setfacl (package acl) cannot give this file an ACL here");
+    const auto attribute = [&](const char* key) {
+        QByteArray value(256, '\0');
+        const ssize_t n = ::getxattr(name.constData(), key, value.data(), size_t(value.size()));
+        return n < 0 ? QByteArray("none") : value.left(n);
+    };
+    const QByteArray acl = attribute("system.posix_acl_access");
+    QVERIFY(acl != "none");
+    // Another user's file, where the program may keep its owner (as root).
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
+    const mode_t mode = statOf(path).st_mode;
+
+    writeFileAtomically(path, "new");
+    QCOMPARE(testsupport::readAll(path), QByteArray("new"));
+    QCOMPARE(attribute("user.vellomar.note"), QByteArray("kept"));
+    QCOMPARE(attribute("system.posix_acl_access"), acl);
+    QCOMPARE(statOf(path).st_mode, mode);
+    if (root) {
+        QCOMPARE(statOf(path).st_uid, uid_t(65534));
+        QCOMPARE(statOf(path).st_gid, gid_t(65534));
+    }
+}
+
+namespace {
+
+// The pid of this process's child named name, or 0.
+pid_t childNamed(const QByteArray& name)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (close > 0 && fields.size() > 1 && fields[1].toInt() == ::getpid() &&
+            line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == name)
+            return pid_t(entry.toInt());
+    }
+    return 0;
+}
+
+} // namespace
+
+void PlatformTest::helpersDeathPutsTheSetBack_data()
+{
+    QTest::addColumn<bool>("afterFirstRename");
+    QTest::newRow("killed before its first rename") << false;
+    QTest::newRow("killed after its first rename") << true;
+}
+
+void PlatformTest::helpersDeathPutsTheSetBack()
+{
+#ifndef VELLOMAR_TEST_HOOKS
+    QSKIP("built without the test hooks (VELLOMAR_TEST_HOOKS) that slow the renames down");
+#else
+    // The helper that renames is killed: the program puts back what it renamed, and says so. The
+    // helper has a name of its own, so that a kill by the program's name spares it.
+    QFETCH(bool, afterFirstRename);
+    QTemporaryDir dir;
+    const QString tiles = dir.filePath(QStringLiteral("font.bin"));
+    const QString widths = dir.filePath(QStringLiteral("fontw.bin"));
+    const QString sheet = dir.filePath(QStringLiteral("sheet.png"));
+    testsupport::writeAll(tiles, "old tiles");
+    testsupport::writeAll(widths, "old widths");
+    qputenv("VELLOMAR_TEST_RENAME_PAUSE_US", "400000");
+    FileTransaction files;
+    files.add(tiles, "new tiles");
+    files.add(sheet, "new sheet");
+    files.add(widths, "new widths"); // renamed first
+    QByteArray commandLine;
+    bool killed = false;
+    std::thread killer([&] {
+        for (int i = 0; i < 2000 && !killed; ++i) {
+            if (const pid_t helper = childNamed("vellomar-rename"); helper > 0) {
+                if (afterFirstRename && testsupport::readAll(widths) != "new widths")
+                    continue;
+                commandLine = testsupport::readAll(QStringLiteral("/proc/%1/cmdline").arg(helper));
+                killed = ::kill(helper, SIGKILL) == 0;
+            }
+            QThread::msleep(1);
+        }
+    });
+    const QString error = testsupport::errorOf([&] { files.commit(); });
+    killer.join();
+    qunsetenv("VELLOMAR_TEST_RENAME_PAUSE_US");
+    QVERIFY2(killed, "the helper vellomar-rename was not seen");
+    QVERIFY2(commandLine.startsWith("vellomar-rename"), commandLine.constData());
+    QVERIFY2(!commandLine.contains(QCoreApplication::applicationName().toUtf8()), commandLine.constData());
+    QCOMPARE(error, cannotCreateFileText(tiles, QStringLiteral("The helper process that renames the files was killed "
+                                                               "(signal 9); every file was put back as it was")));
+    QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
+    QCOMPARE(testsupport::readAll(widths), QByteArray("old widths"));
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));
+#endif
+}
+
+void PlatformTest::nextCommitMendsWhatAKilledOneLeft_data()
+{
+    // A commit of a tile file in folder a/ and a width file in b/ was killed with its helper after
+    // both renames: each new file is in place, each old one kept under a hidden name, and each
+    // folder has its journal. Whether the helper marked the set done decides what the next commit
+    // into a folder makes of it, in b/ as in a/.
+    QTest::addColumn<bool>("markedInA");
+    QTest::addColumn<bool>("markedInB");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("marked in neither folder: put back") << false << false << false;
+    QTest::newRow("marked in both: finished") << true << true << true;
+    // Killed between the two marks: the set is done, also for the folder whose mark is missing.
+    QTest::newRow("marked in the other folder only: finished") << true << false << true;
+}
+
+void PlatformTest::nextCommitMendsWhatAKilledOneLeft()
+{
+    QFETCH(bool, markedInA);
+    QFETCH(bool, markedInB);
+    QFETCH(bool, finished);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("b")));
+    const QString a = QDir(dir.filePath(QStringLiteral("a"))).canonicalPath();
+    const QString b = QDir(dir.filePath(QStringLiteral("b"))).canonicalPath();
+    testsupport::writeAll(a + QStringLiteral("/font.bin"), "new tiles");
+    testsupport::writeAll(a + QStringLiteral("/.vellomar-olda00000000"), "old tiles");
+    testsupport::writeAll(b + QStringLiteral("/fontw.bin"), "new widths");
+    testsupport::writeAll(b + QStringLiteral("/.vellomar-oldb00000000"), "old widths");
+    const auto journal = [&](const char* target, const char* temp, const char* backup, bool marked) {
+        QByteArray text = "vellomar-journal 1\nset 5e7\nfolder " + QFile::encodeName(a).toHex() + "\nfolder " +
+                          QFile::encodeName(b).toHex() + "\nstep 1 " + QByteArray(target).toHex() + ' ' +
+                          QByteArray(temp).toHex() + ' ' + QByteArray(backup).toHex() + '\n';
+        return marked ? text + "done\n" : text;
+    };
+    testsupport::writeAll(a + QStringLiteral("/.vellomar-journal"),
+                          journal("font.bin", ".vellomar-tmpa00000000", ".vellomar-olda00000000", markedInA));
+    testsupport::writeAll(b + QStringLiteral("/.vellomar-journal"),
+                          journal("fontw.bin", ".vellomar-tmpb00000000", ".vellomar-oldb00000000", markedInB));
+
+    writeFileAtomically(b + QStringLiteral("/other.bin"), "other");
+    QCOMPARE(testsupport::readAll(b + QStringLiteral("/fontw.bin")), finished ? QByteArray("new widths") : QByteArray("old widths"));
+    QCOMPARE(entries(b), (QStringList{QStringLiteral("fontw.bin"), QStringLiteral("other.bin")}));
+    writeFileAtomically(a + QStringLiteral("/other.bin"), "other");
+    QCOMPARE(testsupport::readAll(a + QStringLiteral("/font.bin")), finished ? QByteArray("new tiles") : QByteArray("old tiles"));
+    QCOMPARE(entries(a), (QStringList{QStringLiteral("font.bin"), QStringLiteral("other.bin")}));
+}
+
+void PlatformTest::namesThatAreNotUtf8AreRefused()
+{
+    // A file dialog shows a name that is not UTF-8 with U+FFFD for the byte it cannot read, and the
+    // toolkit gives that name back as other bytes: the write would make another file.
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/\xff" "font.bin";
+    QVERIFY(::close(::open(raw.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+    const QString shown = QFile::decodeName(raw);
+    QVERIFY(shown.contains(QChar(0xFFFD)));
+    QVERIFY(QFile::encodeName(shown) != raw); // no escapes that would keep the byte
+    try {
+        writeFileAtomically(shown, "new");
+        QFAIL("no error");
+    } catch (const FileWriteError& e) {
+        QVERIFY2(e.reason().contains(QStringLiteral("not UTF-8 text")), qPrintable(e.reason()));
+    }
+    // The file is as it was, and no file of the other name was made.
+    struct stat st {};
+    QVERIFY(::stat(raw.constData(), &st) == 0);
+    QCOMPARE(st.st_size, off_t(0));
+    QVERIFY(!QFileInfo::exists(shown));
+    QVERIFY(::unlink(raw.constData()) == 0);
+    QCOMPARE(entries(dir.path()), QStringList());
 }
 
 void PlatformTest::outputsAreComparedAsTheFilesWritten_data()

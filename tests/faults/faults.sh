@@ -2,10 +2,15 @@
 # The batch converter under the faults of an unlucky machine and of careless command lines:
 #   - 100 kills at random moments around its writes: every file is whole afterwards, the set of
 #     files is the old one or the new one, never a mix, and no temporary file is left;
+#   - 100 kills of the converter together with its helper in the middle of its renames: the next
+#     run into the folder puts the set back (or finishes it) and leaves no .vellomar-* file;
 #   - 20 pairs of runs writing the same files at the same time: the files are one run's set;
 #   - every write it must refuse (a name too long, an immutable file, a mount point, a read-only
 #     file for an unprivileged user, a FIFO, a device, a full or read-only disk, an output that is
-#     an input or another output): the old files are byte-identical afterwards.
+#     an input or another output, a link another user planted in a sticky folder, another user's
+#     file): the old files are byte-identical afterwards;
+#   - a link re-pointed at the palette between the check and the write, and two runs at once in a
+#     folder that can be written but not read: neither mixes or replaces what it must not.
 # Cases that need root (mounts, device nodes, immutable files) say SKIP where they cannot run.
 # Arguments: vellomar-convert, a TrueType font file, a JASC-PAL palette.
 set -euo pipefail
@@ -117,19 +122,84 @@ done
 echo "100 kills: $old left the old files, $new the new ones, $writing came while temporaries were being written"
 ((old > 0 && new > 0)) || fail "the kills did not reach the moment of writing (old $old, new $new)"
 
+# ---- 100 kills of the converter with its helper ----
+# The helper that renames leaves the converter's process group, so a kill of the group alone
+# spares it; a cgroup kill or the OOM killer does not. Each kill stops the converter, kills its
+# helper, then the whole group. The renames are slowed down (a knob of test builds) so that most
+# kills come in the middle of them; what is half done then is mended by the next run into the
+# folder, here one that writes other files there.
+mkdir g
+put_a g
+pause_us=15000
+start="$(now_ms)"
+VELLOMAR_TEST_RENAME_PAUSE_US=$pause_us "$convert" "${common[@]}" "${job_b[@]}" -o g/font.bin --sheet g/sheet.png ||
+    fail "a slowed run failed"
+took=$(($(now_ms) - start))
+commit_ms=$((3 * pause_us / 1000)) # a pause before the first of three renames and between them: the end of the run
+# A kill before the renames moves the next one later, one after them earlier.
+aim=$((took - commit_ms / 2))
+middle=0 mixed=0 old=0 new=0
+for i in $(seq 100); do
+    put_a g
+    delay=$((aim + RANDOM % (commit_ms + 1) - commit_ms / 2))
+    ((delay < 1)) && delay=1
+    VELLOMAR_TEST_RENAME_PAUSE_US=$pause_us setsid "$convert" "${common[@]}" "${job_b[@]}" -o g/font.bin \
+        --sheet g/sheet.png &
+    pid=$!
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill -STOP "$pid" 2>/dev/null || true
+    helpers="$(pgrep -P "$pid" || true)"
+    [[ -z "$helpers" ]] || kill -KILL $helpers 2>/dev/null || true
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    flock g true
+    before="$(set_in g)"
+    if [[ -e g/.vellomar-journal ]]; then
+        middle=$((middle + 1))
+    elif [[ "$before" == a ]]; then
+        aim=$((aim + 3))
+    elif [[ "$before" == b ]]; then
+        aim=$((aim - 3))
+    fi
+    case "$before" in a | b) ;; *) mixed=$((mixed + 1)) ;; esac
+    "$convert" "${common[@]}" -t A -o g/mend.bin || fail "kill $i: the run after it failed"
+    state="$(set_in g)"
+    case "$state" in
+    a) old=$((old + 1)) ;;
+    b) new=$((new + 1)) ;;
+    *) fail "kill $i of converter and helper after ${delay} ms, mended: $state" ;;
+    esac
+    only_these g font.bin fontw.bin sheet.png mend.bin mendw.bin
+    rm g/mend.bin g/mendw.bin
+done
+echo "100 kills with the helper: $middle in the middle of the renames ($mixed left a mixed set), each mended" \
+    "by the next run: $old old sets, $new new ones"
+((middle > 0)) || fail "no kill came in the middle of the renames"
+
 # ---- 20 pairs at the same time ----
+# Runs A and B into folder $1 at the same time, with the pauses between renames $3 and $4 and the
+# command given after them in front of each (another user's setpriv, or nothing), and fails
+# unless the folder then holds one run's files and nothing else; $2 names the case.
+pair() {
+    local d="$1" label="$2" pause_a="$3" pause_b="$4" first second state
+    shift 4
+    "$@" env VELLOMAR_TEST_RENAME_PAUSE_US="$pause_a" "$convert" "${common[@]}" "${job_a[@]}" \
+        -o "$d/font.bin" --sheet "$d/sheet.png" &
+    first=$!
+    "$@" env VELLOMAR_TEST_RENAME_PAUSE_US="$pause_b" "$convert" "${common[@]}" "${job_b[@]}" \
+        -o "$d/font.bin" --sheet "$d/sheet.png" &
+    second=$!
+    wait "$first" || fail "$label: run A failed"
+    wait "$second" || fail "$label: run B failed"
+    state="$(set_in "$d")"
+    [[ "$state" == a || "$state" == b ]] || fail "$label: $state"
+    only_these "$d" font.bin fontw.bin sheet.png
+}
+
 mkdir c
 put_a c
 for i in $(seq 20); do
-    "$convert" "${common[@]}" "${job_a[@]}" -o c/font.bin --sheet c/sheet.png &
-    first=$!
-    "$convert" "${common[@]}" "${job_b[@]}" -o c/font.bin --sheet c/sheet.png &
-    second=$!
-    wait "$first" || fail "pair $i: run A failed"
-    wait "$second" || fail "pair $i: run B failed"
-    state="$(set_in c)"
-    [[ "$state" == a || "$state" == b ]] || fail "pair $i: $state"
-    only_these c font.bin fontw.bin sheet.png
+    pair c "pair $i" 0 0
 done
 echo "20 pairs at the same time: every one left one run's files"
 
@@ -266,5 +336,83 @@ cmp -s bin/font.pal same/result.tpl || fail "the palette named result.tpl change
 [[ "$(cat same/t.txt)" == ABC ]] || fail "the text file changed"
 only_these same font.bin fontw.bin sheet.png p.pal result.tpl t.txt alias real
 only_these same/real link.png
+
+# A link to the user's own file that another user planted in a sticky folder shared by all: the
+# system would not follow it, nor does the converter.
+mkdir planted planted/shared
+chmod 1777 planted/shared
+put_a planted
+ln -s ../font.bin planted/shared/font.bin
+ln -s ../fontw.bin planted/shared/fontw.bin
+chown -h nobody planted/shared/font.bin planted/shared/fontw.bin
+refused planted 1 "It is a symbolic link of another user in a sticky folder shared by all" \
+    "$convert" "${common[@]}" "${job_b[@]}" -o planted/shared/font.bin --sheet planted/sheet.png
+only_these planted font.bin fontw.bin sheet.png shared
+only_these planted/shared font.bin fontw.bin
+
+# The tile file is a link to a new file when the outputs are checked; it is re-pointed at the
+# palette while the converter draws (stopped for the moment, once it has spent 50 ms of CPU time:
+# the check comes within its first few). The tiles go where the check looked.
+mkdir swap
+cp bin/font.pal swap/p.pal
+ln -s x.bin swap/out.bin
+many="$(perl -CO -e 'print map { chr(0x4E00 + $_) } 0 .. 20000')"
+"$convert" -q --font-file "$work/bin/font.ttf" -s 10 -p swap/p.pal -c 1 -d 4 -t "$many" -o swap/out.bin \
+    2>/dev/null &
+pid=$!
+ticks=0
+while [[ -e /proc/$pid/stat ]] && ((ticks < 5)); do
+    read -r -a fields < "/proc/$pid/stat" || break
+    ticks=$((fields[13] + fields[14]))
+done
+kill -STOP "$pid" 2>/dev/null || fail "the converter ended before the link could be re-pointed"
+[[ ! -e swap/x.bin ]] || fail "the converter wrote before the link was re-pointed"
+ln -sfn p.pal swap/out.bin
+kill -CONT "$pid"
+set +e
+wait "$pid"
+code=$?
+set -e
+((code == 0 || code == 3)) || fail "the run with the re-pointed link: exit $code"
+cmp -s bin/font.pal swap/p.pal || fail "the palette was replaced through the re-pointed link"
+[[ -s swap/x.bin ]] || fail "the tile file is not where the check looked"
+only_these swap p.pal out.bin x.bin outw.bin
+
+# As an unprivileged user: a folder that can be written but not read (mode 0300), where the lock
+# is a lock file, with two runs at once; another user's file in a sticky folder, which only its
+# owner may replace; another user's file elsewhere, whose owner a new file could not keep.
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null &&
+    setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+    as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env env QT_QPA_PLATFORM=offscreen)
+    mkdir blind
+    put_a blind
+    chown -R nobody:nogroup blind
+    chmod 0300 blind
+    # Run A renames slowly, run B quickly: without the lock, B's renames would come in between
+    # A's and end first, leaving a mix.
+    for i in $(seq 10); do
+        pair blind "unreadable folder, pair $i" 20000 1000 "${as_nobody[@]}"
+    done
+    echo "10 pairs at the same time in a folder of mode 0300: every one left one run's files"
+
+    mkdir sticky
+    put_a sticky
+    chmod 0666 sticky/*
+    chmod 1777 sticky
+    refused sticky 1 "It belongs to another user, in a sticky folder where only its owner may replace it" \
+        "${as_nobody[@]}" "$convert" "${common[@]}" "${job_b[@]}" -o sticky/font.bin --sheet sticky/sheet.png
+    only_these sticky font.bin fontw.bin sheet.png
+
+    mkdir others
+    put_a others
+    chmod 0666 others/*
+    chown nobody others
+    refused others 1 "It belongs to another user, and a new file in its place would be yours" \
+        "${as_nobody[@]}" "$convert" "${common[@]}" "${job_b[@]}" -o others/font.bin --sheet others/sheet.png
+    [[ "$(stat -c %U others/font.bin)" == root ]] || fail "the tile file changed its owner"
+    only_these others font.bin fontw.bin sheet.png
+else
+    skip "folder of mode 0300, another user's files: running as root with setpriv is needed to be another user"
+fi
 
 echo "faults: every file whole, no set mixed, no temporary left, every refusal kept the old files"

@@ -12,6 +12,10 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr platform::Color kRed = platform::rgb(255, 0, 0);
@@ -89,6 +93,7 @@ private slots:
     void saveUnderExactName();
     void saveWritesWhatThePreviewShows();
     void saveFailureLeavesPreview();
+    void saveOverAFileWhoseNameIsNotUtf8();
     void cancelChangesNothing();
     void loadDrawsAtTopLeft_data();
     void loadDrawsAtTopLeft();
@@ -182,6 +187,27 @@ void BitmapWindowTest::saveFailureLeavesPreview()
              qPrintable(f.errors.last()));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(w.PreviewCanvas().image(), before);
+}
+
+void BitmapWindowTest::saveOverAFileWhoseNameIsNotUtf8()
+{
+    // The dialog shows the byte of the name that is not UTF-8 as U+FFFD and answers that name,
+    // whose bytes are another file's: the save says why it cannot write, and makes no other file.
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/p\xe9.bmp";
+    QVERIFY(::close(::open(raw.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+    const QString shown = QFile::decodeName(raw);
+    f.chooser.answer(shown);
+    f.ui().SaveToBitMap->trigger();
+    QCOMPARE(f.errors.texts().size(), 1);
+    QVERIFY2(f.errors.last().startsWith(QStringLiteral("Cannot create file \"%1\". Its name is not UTF-8 text").arg(shown)),
+             qPrintable(f.errors.last()));
+    struct stat st {};
+    QVERIFY(::stat(raw.constData(), &st) == 0);
+    QCOMPARE(st.st_size, off_t(0));
+    QVERIFY(!QFile::exists(shown));
+    QVERIFY(::unlink(raw.constData()) == 0);
 }
 
 void BitmapWindowTest::cancelChangesNothing()
