@@ -313,7 +313,7 @@ int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
         // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
         // of the toolkit's own options: the GUI takes those out of the arguments first.
         QStringList arguments = cli::commandLineOf(argc, argv);
-        if (cli::namesToolkitOption(arguments)) {
+        if (platform::namesToolkitOption(arguments)) {
             startGui(app, argc, argv);
             arguments = QGuiApplication::arguments();
         }

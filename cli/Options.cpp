@@ -82,7 +82,8 @@ QString Options::helpText() const
                "     are written\n"
                "Errors in the settings, in the files read or in the files to write (one that is another\n"
                "output or a file read, or that cannot be replaced) come before anything is written; the\n"
-               "files written are replaced together, all new or all as they were.\n");
+               "files written are replaced together, all new or all as they were.\n") +
+           platform::helpFooter();
 }
 
 std::optional<int> Options::intValue(const QCommandLineOption& option, platform::IntRange allowed) const
@@ -233,13 +234,8 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
 {
     if (!o.parser.parse(arguments))
         throw UsageError{o.parser.errorText()};
-    if (o.isSet(o.help)) {
-        std::fputs(qPrintable(o.helpText()), stdout);
-        return 0;
-    }
-    if (o.isSet(o.version)) {
-        std::fputs("vellomar-convert " VELLOMAR_VERSION "\n", stdout);
-        return 0;
+    if (o.isSet(o.help) || o.isSet(o.version)) {
+        return platform::answerOnStdout(kProgram, o.isSet(o.help) ? o.helpText() : platform::versionText(kProgram));
     }
     if (!o.parser.positionalArguments().isEmpty())
         throw UsageError{QStringLiteral("Unexpected argument \"%1\"").arg(o.parser.positionalArguments().constFirst())};
@@ -316,27 +312,5 @@ QStringList commandLineOf(int argc, char** argv)
     return arguments;
 }
 
-bool namesToolkitOption(const QStringList& arguments)
-{
-    static const QStringList names{
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
-        QStringLiteral("qwindowicon"), QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("icon"),
-        QStringLiteral("reverse"), QStringLiteral("session"), QStringLiteral("testability"),
-        QStringLiteral("qmljsdebugger"), QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("visual"),
-        QStringLiteral("ncols"), QStringLiteral("cmap"), QStringLiteral("nograb"), QStringLiteral("dograb"),
-        QStringLiteral("sync")};
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QStringView a = arguments[i];
-        if (!a.startsWith(u'-'))
-            continue;
-        a = a.mid(a.startsWith(u"--") ? 2 : 1);
-        if (const qsizetype equals = a.indexOf(u'='); equals >= 0)
-            a = a.left(equals);
-        if (names.contains(a))
-            return true;
-    }
-    return false;
-}
 
 } // namespace cli

@@ -187,8 +187,5 @@ int usageError(const QString& text);
 // The arguments as the toolkit reads them, each as UTF-8 text. An argument after the program's name
 // that is not UTF-8 raises a UsageError naming its place.
 QStringList commandLineOf(int argc, char** argv);
-// Whether an argument may be one of the options the GUI application and its platform take for
-// themselves (-platform NAME, --reverse, -qwindowtitle TEXT, -display NAME, ...).
-bool namesToolkitOption(const QStringList& arguments);
 
 } // namespace cli

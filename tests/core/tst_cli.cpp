@@ -58,6 +58,9 @@ private slots:
     void familyOfTwoFoundries_data();
     void familyOfTwoFoundries();
     void familyOfThisMachine();
+    void helpEndsWithAddresses();
+    void answerToAFullOutputFails_data();
+    void answerToAFullOutputFails();
     void textFileAndLines();
     void widthsSetByHand();
 };
@@ -109,11 +112,44 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("version")}));
 }
 
+// --version in the GNU form: the name and version, the copyright, the licence.
 void CliTest::version()
 {
     const auto run = runConvert({QStringLiteral("--version")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("vellomar-convert " VELLOMAR_VERSION "\n"));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.value(0), QByteArray("vellomar-convert " VELLOMAR_VERSION));
+    QCOMPARE(lines.value(1), QByteArray("Copyright (C) 2027 The Vellomar developers"));
+    QVERIFY2(lines.value(2).startsWith("License MIT: <https://"), lines.value(2).constData());
+}
+
+// --help ends with where to report problems and the home page.
+void CliTest::helpEndsWithAddresses()
+{
+    const QList<QByteArray> lines = runConvert({QStringLiteral("--help")}).out.trimmed().split('\n');
+    QVERIFY(lines.size() > 2);
+    QVERIFY2(lines.at(lines.size() - 2).startsWith("Report problems at <https://"), lines.at(lines.size() - 2).constData());
+    QVERIFY2(lines.constLast().startsWith("Home page: <https://"), lines.constLast().constData());
+}
+
+// An answer that cannot be written whole is an error, not a success.
+void CliTest::answerToAFullOutputFails_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("help") << QStringLiteral("--help");
+    QTest::newRow("version") << QStringLiteral("--version");
+}
+
+void CliTest::answerToAFullOutputFails()
+{
+    QFETCH(QString, option);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VELLOMAR_CONVERT), {option});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("Cannot write to standard output"));
 }
 
 void CliTest::errorsWriteNothing_data()

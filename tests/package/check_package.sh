@@ -76,9 +76,9 @@ for program in vellomar vellomar-convert; do
     runpath="$(readelf --dynamic "$root/usr/bin/$program" | grep -E 'RPATH|RUNPATH' || true)"
     [[ -z "$runpath" ]] || fail "$program keeps a search path: $runpath"
 done
-got="$(env -u QT_QPA_PLATFORM "$root/usr/bin/vellomar-convert" --version)"
+got="$(env -u QT_QPA_PLATFORM "$root/usr/bin/vellomar-convert" --version | head -n 1)"
 [[ "$got" == "vellomar-convert $version" ]] || fail "vellomar-convert --version says \"$got\""
-got="$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vellomar" --version)"
+got="$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vellomar" --version | head -n 1)"
 [[ "$got" == "vellomar $version" ]] || fail "vellomar --version says \"$got\""
 
 # The packaged converter writes the build tree's bytes.
