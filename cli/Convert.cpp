@@ -245,8 +245,10 @@ int convert(const Options& o)
 {
     Outputs out = decideOutputs(o);
     const Overrides overrides = readOverrides(o);
-    for (conversion::ExportRequest& request : out.requests)
+    for (conversion::ExportRequest& request : out.requests) {
         request.asmSyntax = overrides.asmSyntax;
+        request.trimArea = overrides.trimArea;
+    }
     std::unique_ptr<TPalette> palette;
     const conversion::ConversionJob job = readJob(o, overrides, palette);
     checkAlphabetPalette(o, out, job);

@@ -39,7 +39,7 @@ Options::Options()
     // that go with it, then the rest.
     using Kind = conversion::ExportKind;
     const std::vector<std::pair<Kind, std::vector<const QCommandLineOption*>>> withOutput{
-        {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
+        {Kind::Tiles, {&trimArea}}, {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
                                         &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order})
         parser.addOption(*o);
@@ -168,12 +168,22 @@ Overrides readOverrides(const Options& o)
     }
     if (o.isSet(o.noShadow)) // never with --shadow
         job.shadowOn = false;
+    QStringList givenAs; // each --width value, by the entry it set
     for (const QString& value : o.parser.values(o.width)) {
         const conversion::WidthOverrides::Entry w = widthOf(value);
+        if (job.widths.find(w.character)) {
+            const auto& entries = job.widths.entries();
+            const auto first = std::find_if(entries.begin(), entries.end(),
+                                            [&](const auto& e) { return e.character == w.character; });
+            throw UsageError{QStringLiteral("--width gives %1 a width twice, \"%2\" and \"%3\"")
+                                 .arg(platform::characterText(w.character), givenAs.at(first - entries.begin()), value)};
+        }
         job.widths.set(w.character, w.width);
+        givenAs << value;
     }
     v.sampleSpacing = o.intValue(o.sampleSpacing, {preview::kMinSampleSpacing, preview::kMaxSampleSpacing})
                           .value_or(preview::kDefaultSampleSpacing);
+    v.trimArea = o.isSet(o.trimArea);
     if (o.isSet(o.snes4bpp))
         job.byteOrder = conversion::TileByteOrder::PlanePairs;
     if (o.isSet(o.order)) {

@@ -103,6 +103,9 @@ struct Options {
                                             "Repeatable.")
                                  .arg(platform::kWidthBytes.text()),
                              QStringLiteral("C=N")};
+    QCommandLineOption trimArea{QStringLiteral("trim-area"),
+                                QStringLiteral("Write the tile file only up to the end of the last tile a glyph wrote, "
+                                               "not the whole 32768-byte area; the width file is the same.")};
     QCommandLineOption sample{QStringLiteral("sample"),
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
                                              "routine does (with --sample-png)."),
@@ -153,6 +156,7 @@ struct Overrides {
     conversion::PartialJob job;
     int sampleSpacing = preview::kDefaultSampleSpacing;
     conversion::AsmSyntax asmSyntax = conversion::AsmSyntax::Ca65;
+    bool trimArea = false;
 };
 // Raises a usage error for the first value that is wrong.
 Overrides readOverrides(const Options& o);

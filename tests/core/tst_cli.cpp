@@ -102,6 +102,7 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("no-shadow"),      QStringLiteral("depth"),
                                  QStringLiteral("align"),          QStringLiteral("snes-4bpp"),
                                  QStringLiteral("order"),          QStringLiteral("output"),
+                                 QStringLiteral("trim-area"),
                                  QStringLiteral("sheet"),          QStringLiteral("preview"),
                                  QStringLiteral("width"),          QStringLiteral("sample"),
                                  QStringLiteral("sample-png"),     QStringLiteral("sample-spacing"),
@@ -216,6 +217,11 @@ void CliTest::errorsWriteNothing_data()
     width("width negative", "A=-1");
     width("width not a number", "A=x");
     width("width of a control character", "\x1b=1");
+    // A character takes one width on the command line, as the README and the help promise.
+    row("width given twice for one character",
+        {t, QStringLiteral("AB"), QStringLiteral("--width"), QStringLiteral("A=3"), QStringLiteral("--width"),
+         QStringLiteral("B=1"), QStringLiteral("--width"), QStringLiteral("A=4"), o, out},
+        2, QStringLiteral("--width gives \"A\" (U+0041) a width twice, \"A=3\" and \"A=4\""));
     row("sample without its picture", {t, QStringLiteral("A"), QStringLiteral("--sample"), QStringLiteral("A"), o, out},
         2, QStringLiteral("--sample and --sample-png go together"));
     row("sample picture without its text",
