@@ -85,10 +85,10 @@ PaletteFileLines readPaletteFile(QIODevice& device, const QString& name)
 
 TPalette::TPalette(const QString& fileName, std::uint8_t depth)
 {
-    if (!QFileInfo::exists(fileName))
+    if (!platform::isStandardInput(fileName) && !QFileInfo::exists(fileName))
         return;
-    QFile file(fileName);
-    Load(file, fileName, depth);
+    const std::unique_ptr<QFile> file = platform::inputFile(fileName);
+    Load(*file, fileName, depth);
 }
 
 TPalette::TPalette(QIODevice& device, const QString& name, std::uint8_t depth)

@@ -196,7 +196,7 @@ Outputs decideOutputs(const Options& o)
                                        std::pair{&o.textFile, QStringLiteral("text file")},
                                        std::pair{&o.alphabet, QStringLiteral("alphabet file")},
                                        std::pair{&o.fontFile, QStringLiteral("font file")}}) {
-        if (o.isSet(*option))
+        if (o.isSet(*option) && !platform::isStandardInput(o.value(*option)))
             inputs.push_back({role, o.value(*option)});
     }
     platform::reportingCannotCreate([&] { platform::checkOutputs(out.all, inputs); });
@@ -214,9 +214,10 @@ void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion
 
 // ---- Converting, writing and reporting ----
 
-// The summary on stdout (unless -q), the pass's warnings on stderr, and the exit code.
-int report(const Options& o, const conversion::ConversionJob& job, const conversion::PassResult& result,
-           const TSNESFontObject& store)
+// The summary on stdout (unless -q; on stderr when an output took stdout), the pass's warnings on
+// stderr, and the exit code.
+int report(const Options& o, const Outputs& out, const conversion::ConversionJob& job,
+           const conversion::PassResult& result, const TSNESFontObject& store)
 {
     if (!o.isSet(o.quiet)) {
         const int tileSize = tileBytesForDepth(job.depthCode);
@@ -226,7 +227,7 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
                                   .arg(result.tilesWritten)
                                   .arg(used)
                                   .arg(TSNESFontObject::kTileAreaSize)),
-                   stdout);
+                   out.toStandardOutput ? stderr : stdout);
     }
     if (result.unmatchedPixels > 0)
         printErr(QStringLiteral("warning: ") + conversion::unmatchedPixelsReport(result));
@@ -279,20 +280,34 @@ int convert(const Options& o)
         .sampleText = o.value(o.sample),
         .sampleSpacing = overrides.sampleSpacing,
     };
-    const conversion::FileBytes files = [&] {
+    conversion::FileBytes files = [&] {
         try {
             return conversion::exportSet(out.requests, finished);
         } catch (const platform::ImageTooWide& e) {
             throw UsageError{e.text()}; // the --sample text asks for more than the picture can hold
         }
     }();
+    // The output named "-" goes to standard output once the files are in place.
+    QByteArray toStandardOutput;
+    if (const auto taken = std::find_if(files.begin(), files.end(),
+                                        [](const auto& file) { return file.first == cli::kStandardOutputName; });
+        taken != files.end()) {
+        toStandardOutput = std::move(taken->second);
+        files.erase(taken);
+    }
     platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files); });
+    if (out.toStandardOutput) {
+        if (const int error = platform::writeStandardOutput(toStandardOutput))
+            throw platform::Error(QStringLiteral("Cannot write the %1 to standard output. %2")
+                                      .arg(conversion::exportFormat(*out.toStandardOutput).role,
+                                           platform::systemErrorText(error)));
+    }
     if (out.asks(conversion::ExportKind::CharacterTable)) {
         if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);
             !repeated.isEmpty())
             printErr(QStringLiteral("warning: ") + repeated);
     }
-    return report(o, job, result, store);
+    return report(o, out, job, result, store);
 }
 
 // Starts the GUI application a conversion draws with, on the offscreen platform unless the

@@ -223,7 +223,7 @@ Outputs outputsOf(const Options& o)
     out.tiles = o.value(tiles);
     if (out.tiles.isEmpty())
         throw UsageError{QStringLiteral("The tile file name is empty")};
-    if (out.tiles == u"-")
+    if (out.tiles == kStandardOutputName)
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
     const auto& formats = conversion::exportFormats();
     for (std::size_t i = 0; i < formats.size(); ++i) {
@@ -234,6 +234,13 @@ Outputs outputsOf(const Options& o)
         if (path.isEmpty())
             throw UsageError{QStringLiteral("The %1 name is empty").arg(format.role)};
         out.requests.push_back({format.kind, path, format.imageFormat});
+        if (path == kStandardOutputName) {
+            if (out.toStandardOutput)
+                throw UsageError{QStringLiteral("Only one output can be standard output (-), not both the %1 and the %2")
+                                     .arg(conversion::exportFormat(*out.toStandardOutput).role, format.role)};
+            out.toStandardOutput = format.kind;
+            continue;
+        }
         for (platform::NamedFile& file : conversion::exportOutputs(format, path, false))
             out.all.push_back(std::move(file));
     }
@@ -260,6 +267,15 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
 
     // What the command line says by itself is checked before any file is read.
     o.exclusive(o.text, o.textFile);
+    // Standard input can be read once.
+    QStringList fromStandardInput;
+    for (const QCommandLineOption* input : {&o.alphabet, &o.palette, &o.textFile}) {
+        if (o.isSet(*input) && platform::isStandardInput(o.value(*input)))
+            fromStandardInput << QStringLiteral("--") + input->names().constLast();
+    }
+    if (fromStandardInput.size() > 1)
+        throw UsageError{QStringLiteral("Standard input (-) can be read once, not by both %1 and %2")
+                             .arg(fromStandardInput.at(0), fromStandardInput.at(1))};
     // The characters of --text follow the rule of a text file's.
     if (o.isSet(o.text)) {
         if (const auto found = platform::findControlCharacter(o.value(o.text)))

@@ -146,6 +146,8 @@ struct Options {
 
 
 inline constexpr int kExitError = 1;
+// The name of an output that goes to standard output.
+inline const QString kStandardOutputName = QStringLiteral("-");
 inline constexpr int kExitIncomplete = 3;
 
 // What the command line sets by itself, each checked before any file is read.
@@ -167,11 +169,14 @@ struct Outputs {
     // Each file asked for, in the order of conversion::exportFormats(): the tile file first.
     std::vector<conversion::ExportRequest> requests;
     std::vector<platform::NamedFile> all; // every file the run writes
+    // The kind written to standard output (its name "-"), none when every output is a file.
+    std::optional<conversion::ExportKind> toStandardOutput;
     // Whether a file of the kind is asked for.
     bool asks(conversion::ExportKind kind) const;
 };
 // The outputs the options name, with a usage error for a missing or empty name; not yet checked
-// against each other or the files read (platform::checkOutputs does that).
+// against each other or the files read (platform::checkOutputs does that). An output other than
+// the tile file named "-" is written to standard output, when no other output is named so.
 Outputs outputsOf(const Options& o);
 
 // Reads the command line and gives the answers that need no font: --help, --version and

@@ -33,16 +33,21 @@ QString versionText(const QString& program)
         .arg(program, QStringLiteral(VELLOMAR_VERSION), QLatin1StringView(kLicence));
 }
 
-int answerOnStdout(const QString& program, const QString& text)
+int writeStandardOutput(const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toLocal8Bit();
     errno = 0;
     const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
     if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
         return 0;
-    const int error = errno;
-    printProgramError(program, QStringLiteral("Cannot write to standard output. ") +
-                                   (error != 0 ? systemErrorText(error) : QStringLiteral("The write failed")));
+    return errno != 0 ? errno : EIO;
+}
+
+int answerOnStdout(const QString& program, const QString& text)
+{
+    const int error = writeStandardOutput(text.toLocal8Bit());
+    if (error == 0)
+        return 0;
+    printProgramError(program, QStringLiteral("Cannot write to standard output. ") + systemErrorText(error));
     return 1;
 }
 

@@ -39,6 +39,10 @@ QString helpFooter();
 // --version in the GNU form: "program version", the copyright and the licence.
 QString versionText(const QString& program);
 
+// Writes bytes to stdout and flushes it: 0, or the system's error number (EIO when it gives
+// none) when they could not be written whole (a full disk, a closed pipe).
+int writeStandardOutput(const QByteArray& bytes);
+
 // Writes an answer (the help, the version) to stdout and flushes it: exit code 0, or 1 with
 // "program: Cannot write to standard output. reason" on stderr when it could not be written whole
 // (a full disk, a closed pipe).

@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -139,8 +140,23 @@ QByteArray readInputDevice(QIODevice& device, const QString& name)
 
 QByteArray readInputFile(const QString& path)
 {
-    QFile file(path);
-    return readInputDevice(file, path);
+    const std::unique_ptr<QFile> file = inputFile(path);
+    return readInputDevice(*file, path);
+}
+
+bool isStandardInput(const QString& path)
+{
+    return path == u"-";
+}
+
+std::unique_ptr<QFile> inputFile(const QString& path)
+{
+    if (!isStandardInput(path))
+        return std::make_unique<QFile>(path);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(stdin, QIODevice::ReadOnly))
+        throw Error(cannotOpenFileText(path, file->errorString()));
+    return file;
 }
 
 bool isRefusedControlCharacter(char32_t c)

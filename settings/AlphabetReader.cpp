@@ -324,8 +324,8 @@ void checkAlphabetDocument(const QByteArray& bytes, const QString& sourceName)
 
 AlphabetReader::AlphabetReader(const QString& path)
 {
-    QFile file(path);
-    read(file, path);
+    const std::unique_ptr<QFile> file = platform::inputFile(path);
+    read(*file, path);
 }
 
 AlphabetReader::AlphabetReader(QIODevice& device, const QString& sourceName)

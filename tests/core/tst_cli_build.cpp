@@ -1,12 +1,16 @@
-// vellomar-convert in a game's build: the tile file cut to the tiles used.
+// vellomar-convert in a game's build: the tile file cut to the tiles used, "-" for standard input
+// and output.
 
 #include "support/CliSupport.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using testsupport::runConvert;
+using testsupport::runConvertWithInput;
 
 namespace {
 
@@ -19,6 +23,12 @@ class CliBuildTest : public QObject {
 private slots:
     void trimArea_data();
     void trimArea();
+    void standardInput_data();
+    void standardInput();
+    void standardOutput_data();
+    void standardOutput();
+    void standardStreamsRefused_data();
+    void standardStreamsRefused();
 };
 
 // --trim-area writes the tile file up to the end of the last tile a glyph wrote, an empty tile
@@ -64,6 +74,99 @@ void CliBuildTest::trimArea()
         QCOMPARE(convert(fewerTiles, {QStringLiteral("--trim-area"), QStringLiteral("-o"), QStringLiteral("fewer.bin")}), 0);
         QVERIFY(testsupport::readAll(dir.filePath(QStringLiteral("fewer.bin"))).size() < cut.size());
     }
+}
+
+// "-a -", "-p -" and "--text-file -" read standard input: the same bytes as the file named.
+void CliBuildTest::standardInput_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("palette") << QStringLiteral("-p") << QStringLiteral("p.pal");
+    QTest::newRow("text file") << QStringLiteral("--text-file") << QStringLiteral("chars.txt");
+    QTest::newRow("alphabet file") << QStringLiteral("-a") << QStringLiteral("font.xfc");
+}
+
+void CliBuildTest::standardInput()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(testsupport::dataPath(QStringLiteral("palette/fixed16.pal")), dir.filePath(QStringLiteral("p.pal"))));
+    testsupport::writeAll(dir.filePath(QStringLiteral("chars.txt")), "Ab\nc");
+    testsupport::writeAll(dir.filePath(QStringLiteral("font.xfc")),
+                          R"(<vellomarconfig><alphabet fonttype="1" align="1" bitd="1" name="DejaVu Sans" color="3" )"
+                          R"(palette="p.pal">xyz</alphabet></vellomarconfig>)");
+    // Everything but the option under test: the alphabet file names its own palette and font.
+    QStringList rest{QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("2")};
+    if (option != u"-a")
+        rest << QStringLiteral("--font-file") << kDejaVu
+             << (option == u"-p" ? QStringList{QStringLiteral("-t"), QStringLiteral("Ab")} : QStringList{QStringLiteral("-p"), QStringLiteral("p.pal")});
+    const auto named = runConvert(rest + QStringList{option, file, QStringLiteral("-o"), QStringLiteral("named.bin")}, dir.path());
+    QCOMPARE(named.err, QByteArray());
+    QCOMPARE(named.exitCode, 0);
+    const auto piped = runConvertWithInput(rest + QStringList{option, QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("piped.bin")},
+                                           testsupport::readAll(dir.filePath(file)), dir.path());
+    QCOMPARE(piped.err, QByteArray());
+    QCOMPARE(piped.exitCode, 0);
+    for (const char* suffix : {".bin", "w.bin"}) {
+        const QString n = QStringLiteral("named") + QLatin1StringView(suffix);
+        const QString p = QStringLiteral("piped") + QLatin1StringView(suffix);
+        QCOMPARE(testsupport::readAll(dir.filePath(p)), testsupport::readAll(dir.filePath(n)));
+    }
+}
+
+// An output other than the tile file named "-" goes to standard output, byte for byte the file it
+// would be; the summary then goes to stderr, and no file named "-" is made.
+void CliBuildTest::standardOutput_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("character table") << QStringLiteral("--tbl");
+    QTest::newRow("ca65 widths") << QStringLiteral("--widths-asm");
+    QTest::newRow("C widths") << QStringLiteral("--widths-c");
+    QTest::newRow("tile sheet") << QStringLiteral("--sheet");
+}
+
+void CliBuildTest::standardOutput()
+{
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    const QStringList args{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("Ab"),
+                           QStringLiteral("-o"), QStringLiteral("f.bin")};
+    QCOMPARE(runConvert(args + QStringList{QStringLiteral("-q"), option, QStringLiteral("named")}, dir.path()).exitCode, 0);
+    const auto run = runConvert(args + QStringList{option, QStringLiteral("-")}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, testsupport::readAll(dir.filePath(QStringLiteral("named"))));
+    QVERIFY(run.err.contains("glyphs converted"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("-"))));
+}
+
+// "-" twice for the outputs, or twice for the inputs, and "-o -" are bad usage; nothing is written.
+void CliBuildTest::standardStreamsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString t = QStringLiteral("-t");
+    const QString o = QStringLiteral("-o");
+    QTest::newRow("two outputs") << QStringList{t, QStringLiteral("A"), o, QStringLiteral("f.bin"), QStringLiteral("--tbl"),
+                                                QStringLiteral("-"), QStringLiteral("--widths-c"), QStringLiteral("-")}
+                                 << QStringLiteral("Only one output can be standard output (-), not both the C width "
+                                                   "table and the character table");
+    QTest::newRow("two inputs") << QStringList{QStringLiteral("--text-file"), QStringLiteral("-"), QStringLiteral("-p"),
+                                               QStringLiteral("-"), o, QStringLiteral("f.bin")}
+                                << QStringLiteral("Standard input (-) can be read once, not by both --palette and --text-file");
+    QTest::newRow("tile file") << QStringList{t, QStringLiteral("A"), o, QStringLiteral("-")}
+                               << QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files");
+}
+
+void CliBuildTest::standardStreamsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const auto run = runConvert(arguments, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(CliBuildTest)
