@@ -11,11 +11,13 @@
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/ExportFiles.h"
+#include "conversion/GlyphSources.h"
 #include "conversion/PartialJob.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/FilesRead.h"
 #include "platform/Fonts.h"
 #include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
@@ -242,8 +244,30 @@ int report(const Options& o, const Outputs& out, const conversion::ConversionJob
     return 0;
 }
 
+// Tells on stderr, with -v, what the run found and wrote.
+void tell(const Options& o, const QString& text)
+{
+    if (o.isSet(o.verbose))
+        printErr(text);
+}
+
+// The font file the job's toolkit font draws from, noted as a file read; told with -v.
+void noteFontFile(const Options& o, const conversion::ConversionJob& job)
+{
+    if (job.glyphs.kind != conversion::kFontGlyphs)
+        return;
+    const QString file = job.glyphs.fontFile.isEmpty() ? platform::fontFileOf(job.glyphs.fontName, job.glyphs.fontSize)
+                                                       : job.glyphs.fontFile;
+    platform::noteFileRead(file);
+    tell(o, QStringLiteral("font \"%1\" at %2 pt, from %3")
+                .arg(job.glyphs.fontName, QString::number(job.glyphs.fontSize),
+                     file.isEmpty() ? QStringLiteral("no file the font configuration names") : QStringLiteral("\"%1\"").arg(file)));
+}
+
 int convert(const Options& o)
 {
+    // Every file the run reads is noted for the dependency file.
+    platform::FilesReadRecord filesRead;
     Outputs out = decideOutputs(o);
     const Overrides overrides = readOverrides(o);
     for (conversion::ExportRequest& request : out.requests) {
@@ -253,6 +277,11 @@ int convert(const Options& o)
     std::unique_ptr<TPalette> palette;
     const conversion::ConversionJob job = readJob(o, overrides, palette);
     checkAlphabetPalette(o, out, job);
+    noteFontFile(o, job);
+    tell(o, job.paletteFile.isEmpty()
+                ? QStringLiteral("no palette: black text, a grey shadow, colour index 1")
+                : QStringLiteral("palette \"%1\", %2 entries, sub-palette %3")
+                      .arg(job.paletteFile, QString::number(palette->Count()), QString::number(job.paletteNumber)));
     // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
     if (out.asks(conversion::ExportKind::Cgram))
         cgram::cgramBytes(*palette);
@@ -287,6 +316,14 @@ int convert(const Options& o)
             throw UsageError{e.text()}; // the --sample text asks for more than the picture can hold
         }
     }();
+    if (!out.depfile.isEmpty()) {
+        QStringList written;
+        for (const platform::NamedFile& file : out.all) {
+            if (file.path != out.depfile)
+                written << file.path;
+        }
+        files.emplace_back(out.depfile, platform::dependencyFileText(written, filesRead.paths()));
+    }
     // The output named "-" goes to standard output once the files are in place.
     QByteArray toStandardOutput;
     if (const auto taken = std::find_if(files.begin(), files.end(),
@@ -296,11 +333,16 @@ int convert(const Options& o)
         files.erase(taken);
     }
     platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files); });
+    tell(o, QStringLiteral("%1 glyphs converted, %2 tiles written").arg(result.glyphs).arg(result.tilesWritten));
+    for (const auto& [path, bytes] : files)
+        tell(o, QStringLiteral("wrote \"%1\": %2 bytes").arg(path, QString::number(bytes.size())));
     if (out.toStandardOutput) {
         if (const int error = platform::writeStandardOutput(toStandardOutput))
             throw platform::Error(QStringLiteral("Cannot write the %1 to standard output. %2")
                                       .arg(conversion::exportFormat(*out.toStandardOutput).role,
                                            platform::systemErrorText(error)));
+        tell(o, QStringLiteral("wrote the %1 to standard output: %2 bytes")
+                    .arg(conversion::exportFormat(*out.toStandardOutput).role, QString::number(toStandardOutput.size())));
     }
     if (out.asks(conversion::ExportKind::CharacterTable)) {
         if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);

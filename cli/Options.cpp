@@ -39,7 +39,7 @@ Options::Options()
     // that go with it, then the rest.
     using Kind = conversion::ExportKind;
     const std::vector<std::pair<Kind, std::vector<const QCommandLineOption*>>> withOutput{
-        {Kind::Tiles, {&trimArea}}, {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
+        {Kind::Tiles, {&trimArea, &depfile}}, {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
                                         &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order})
         parser.addOption(*o);
@@ -50,7 +50,7 @@ Options::Options()
                 for (const QCommandLineOption* o : options)
                     parser.addOption(*o);
     }
-    for (const QCommandLineOption* o : {&paletteToTpl, &quiet, &help, &version})
+    for (const QCommandLineOption* o : {&paletteToTpl, &quiet, &verbose, &help, &version})
         parser.addOption(*o);
 }
 
@@ -226,6 +226,14 @@ Outputs outputsOf(const Options& o)
     if (out.tiles == kStandardOutputName)
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
     const auto& formats = conversion::exportFormats();
+    if (o.isSet(o.depfile)) {
+        out.depfile = o.value(o.depfile);
+        if (out.depfile.isEmpty())
+            throw UsageError{QStringLiteral("The dependency file name is empty")};
+        if (out.depfile == kStandardOutputName)
+            throw UsageError{QStringLiteral("The dependency file cannot be standard output (--depfile -): make and "
+                                            "ninja read it from its file")};
+    }
     for (std::size_t i = 0; i < formats.size(); ++i) {
         const conversion::ExportFormat& format = formats[i];
         if (!o.isSet(o.outputOptions[i]))
@@ -244,6 +252,8 @@ Outputs outputsOf(const Options& o)
         for (platform::NamedFile& file : conversion::exportOutputs(format, path, false))
             out.all.push_back(std::move(file));
     }
+    if (!out.depfile.isEmpty())
+        out.all.push_back({QStringLiteral("dependency file"), out.depfile});
     return out;
 }
 
@@ -288,6 +298,7 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
         throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
     o.exclusive(o.order, o.snes4bpp);
+    o.exclusive(o.quiet, o.verbose);
     outputsOf(o);
     readOverrides(o);
     return std::nullopt;

@@ -106,6 +106,16 @@ struct Options {
     QCommandLineOption trimArea{QStringLiteral("trim-area"),
                                 QStringLiteral("Write the tile file only up to the end of the last tile a glyph wrote, "
                                                "not the whole 32768-byte area; the width file is the same.")};
+    // The options for a game's build: the dependency file and what the run tells of itself.
+    QCommandLineOption depfile{QStringLiteral("depfile"),
+                               QStringLiteral("Also write a dependency file for make or ninja: the files written, "
+                                              "then every file the run read (the alphabet file, the palette, the "
+                                              "text file, the font file)."),
+                               QStringLiteral("FILE.d")};
+    QCommandLineOption verbose{{QStringLiteral("v"), QStringLiteral("verbose")},
+                               QStringLiteral("Tell on stderr which font file the family was found in, which palette "
+                                              "and sub-palette were used, and how many glyphs, tiles and bytes were "
+                                              "written to each file.")};
     QCommandLineOption sample{QStringLiteral("sample"),
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
                                              "routine does (with --sample-png)."),
@@ -169,6 +179,7 @@ struct Outputs {
     // Each file asked for, in the order of conversion::exportFormats(): the tile file first.
     std::vector<conversion::ExportRequest> requests;
     std::vector<platform::NamedFile> all; // every file the run writes
+    QString depfile; // the dependency file, empty for none
     // The kind written to standard output (its name "-"), none when every output is a file.
     std::optional<conversion::ExportKind> toStandardOutput;
     // Whether a file of the kind is asked for.

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Error.h"
+#include "platform/FilesRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,8 +152,10 @@ bool isStandardInput(const QString& path)
 
 std::unique_ptr<QFile> inputFile(const QString& path)
 {
-    if (!isStandardInput(path))
+    if (!isStandardInput(path)) {
+        noteFileRead(path);
         return std::make_unique<QFile>(path);
+    }
     auto file = std::make_unique<QFile>();
     if (!file->open(stdin, QIODevice::ReadOnly))
         throw Error(cannotOpenFileText(path, file->errorString()));

@@ -74,7 +74,8 @@ QByteArray readInputFile(const QString& path);
 // Whether the name of a file read is "-", which stands for standard input (the converter's
 // "-a -", "-p -" and "--text-file -"); the window's files are never named so.
 bool isStandardInput(const QString& path);
-// The file to read at path: standard input, open, for "-"; else that file, not open yet.
+// The file to read at path: standard input, open, for "-"; else that file, not open yet, noted as
+// a file read (platform/FilesRead.h).
 std::unique_ptr<QFile> inputFile(const QString& path);
 // The text of the error for an input larger than kMaxInputFileBytes.
 QString inputTooLargeText(const QString& name);

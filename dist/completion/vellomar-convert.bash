@@ -48,6 +48,10 @@ _vellomar_convert()
             _filedir '@(cgr|bin)'
             return
             ;;
+        --depfile)
+            _filedir d
+            return
+            ;;
         -d | --depth)
             COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
             return
@@ -73,7 +77,7 @@ _vellomar_convert()
     $split && return
 
     # The options for a game's build.
-    local build_options='--trim-area'
+    local build_options='--trim-area --depfile -v --verbose'
     COMPREPLY=($(compgen -W "$build_options" -- "$cur"))
     COMPREPLY+=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp

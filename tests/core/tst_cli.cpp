@@ -102,14 +102,15 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("no-shadow"),      QStringLiteral("depth"),
                                  QStringLiteral("align"),          QStringLiteral("snes-4bpp"),
                                  QStringLiteral("order"),          QStringLiteral("output"),
-                                 QStringLiteral("trim-area"),
+                                 QStringLiteral("trim-area"),      QStringLiteral("depfile"),
                                  QStringLiteral("sheet"),          QStringLiteral("preview"),
                                  QStringLiteral("width"),          QStringLiteral("sample"),
                                  QStringLiteral("sample-png"),     QStringLiteral("sample-spacing"),
                                  QStringLiteral("widths-asm"),     QStringLiteral("asm-syntax"),
                                  QStringLiteral("widths-c"),       QStringLiteral("tbl"),
                                  QStringLiteral("cgram"),          QStringLiteral("palette-to-tpl"),
-                                 QStringLiteral("quiet"),          QStringLiteral("help"),
+                                 QStringLiteral("quiet"),          QStringLiteral("verbose"),
+                                 QStringLiteral("help"),
                                  QStringLiteral("version")}));
 }
 

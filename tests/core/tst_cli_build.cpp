@@ -1,6 +1,7 @@
 // vellomar-convert in a game's build: the tile file cut to the tiles used, "-" for standard input
-// and output.
+// and output, the dependency file, what -v tells.
 
+#include "platform/FilesRead.h"
 #include "support/CliSupport.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +30,11 @@ private slots:
     void standardOutput();
     void standardStreamsRefused_data();
     void standardStreamsRefused();
+    void dependencyFileText_data();
+    void dependencyFileText();
+    void depfileNamesFilesRead_data();
+    void depfileNamesFilesRead();
+    void verbose();
 };
 
 // --trim-area writes the tile file up to the end of the last tile a glyph wrote, an empty tile
@@ -167,6 +173,96 @@ void CliBuildTest::standardStreamsRefused()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// make and ninja read a blank, '#' and '$' in a name only escaped.
+void CliBuildTest::dependencyFileText_data()
+{
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("prerequisites");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("plain") << QStringList{QStringLiteral("f.bin"), QStringLiteral("fw.bin")}
+                           << QStringList{QStringLiteral("a/f.xfc"), QStringLiteral("/usr/f.ttf")}
+                           << QByteArray("f.bin fw.bin: a/f.xfc /usr/f.ttf\n");
+    QTest::newRow("nothing read") << QStringList{QStringLiteral("f.bin")} << QStringList() << QByteArray("f.bin:\n");
+    QTest::newRow("blank, hash, dollar") << QStringList{QStringLiteral("my f.bin")}
+                                         << QStringList{QStringLiteral("#1.pal"), QStringLiteral("$x.txt")}
+                                         << QByteArray("my\\ f.bin: \\#1.pal $$x.txt\n");
+    QTest::newRow("backslash before a blank") << QStringList{QStringLiteral("a\\ b")} << QStringList()
+                                              << QByteArray("a\\\\\\ b:\n");
+    QTest::newRow("UTF-8") << QStringList{QStringLiteral("f.bin")} << QStringList{QStringLiteral("schrift\u00e4.pal")}
+                           << QByteArray("f.bin: schrift\xc3\xa4.pal\n");
+}
+
+void CliBuildTest::dependencyFileText()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, prerequisites);
+    QFETCH(QByteArray, text);
+    QCOMPARE(platform::dependencyFileText(targets, prerequisites), text);
+}
+
+// The dependency file names every file written and every file the run read: the alphabet file,
+// the palette it names, the text file, the font file loaded or the one the family was found in.
+void CliBuildTest::depfileNamesFilesRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray dejaVu = kDejaVu.toUtf8();
+    QTest::newRow("font file, palette") << QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"),
+                                                       QStringLiteral("A"), QStringLiteral("-p"), QStringLiteral("p.pal")}
+                                        << QByteArray("f.bin fw.bin: " + dejaVu + " p.pal\n");
+    QTest::newRow("family, text file")
+        << QStringList{QStringLiteral("-f"), QStringLiteral("DejaVu Sans"), QStringLiteral("--text-file"), QStringLiteral("chars.txt")}
+        << QByteArray("f.bin fw.bin: chars.txt " + dejaVu + "\n");
+    QTest::newRow("alphabet file and its palette, a table")
+        << QStringList{QStringLiteral("-a"), QStringLiteral("sub/font.xfc"), QStringLiteral("--tbl"), QStringLiteral("f.tbl")}
+        << QByteArray("f.bin fw.bin f.tbl: sub/font.xfc @DIR@/sub/p.pal " + dejaVu + "\n"); // the palette as resolved
+    QTest::newRow("standard input is no file")
+        << QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("--text-file"), QStringLiteral("-")}
+        << QByteArray("f.bin fw.bin: " + dejaVu + "\n");
+}
+
+void CliBuildTest::depfileNamesFilesRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* copy : {"p.pal", "sub/p.pal"})
+        QVERIFY(QFile::copy(testsupport::dataPath(QStringLiteral("palette/fixed16.pal")), dir.filePath(QLatin1StringView(copy))));
+    testsupport::writeAll(dir.filePath(QStringLiteral("chars.txt")), "AB");
+    testsupport::writeAll(dir.filePath(QStringLiteral("sub/font.xfc")),
+                          R"(<vellomarconfig><alphabet fonttype="1" align="1" bitd="1" name="DejaVu Sans" )"
+                          R"(palette="p.pal">xyz</alphabet></vellomarconfig>)");
+    const auto run = runConvertWithInput(
+        arguments + QStringList{QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("f.bin"), QStringLiteral("--depfile"),
+                                QStringLiteral("f.d")},
+        "AB", dir.path());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("f.d"))), text.replace("@DIR@", dir.path().toUtf8()));
+}
+
+// -v tells the font file of the family, the palette and its sub-palette, and what was written.
+void CliBuildTest::verbose()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(testsupport::dataPath(QStringLiteral("palette/fixed16.pal")), dir.filePath(QStringLiteral("p.pal"))));
+    const auto run = runConvert({QStringLiteral("-v"), QStringLiteral("-f"), QStringLiteral("DejaVu Sans"), QStringLiteral("-t"),
+                                 QStringLiteral("AB"), QStringLiteral("-d"), QStringLiteral("2"), QStringLiteral("-p"),
+                                 QStringLiteral("p.pal"), QStringLiteral("-c"), QStringLiteral("5"), QStringLiteral("-o"),
+                                 QStringLiteral("f.bin")},
+                                dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString told = QString::fromUtf8(run.err);
+    for (const QString& line :
+         {QStringLiteral("vellomar-convert: font \"DejaVu Sans\" at 13 pt, from \"%1\"").arg(kDejaVu),
+          QStringLiteral("vellomar-convert: palette \"p.pal\", 16 entries, sub-palette 1"),
+          QStringLiteral("vellomar-convert: 2 glyphs converted,"), QStringLiteral("vellomar-convert: wrote \"f.bin\": 32768 bytes"),
+          QStringLiteral("vellomar-convert: wrote \"fw.bin\": 2 bytes")})
+        QVERIFY2(told.contains(line), qPrintable(told));
+    QVERIFY(run.out.contains("glyphs converted")); // the summary stays
 }
 
 QTEST_GUILESS_MAIN(CliBuildTest)
