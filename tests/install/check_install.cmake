@@ -22,7 +22,9 @@ set(expected
     "${MANDIR}/man1/vellomar-convert.1.gz"
     "${DATADIR}/bash-completion/completions/vellomar-convert"
     "${DOCDIR}/copyright"
-    "${DOCDIR}/changelog.gz")
+    "${DOCDIR}/changelog.gz"
+    "${DATADIR}/cmake/Vellomar/VellomarConfig.cmake"
+    "${DATADIR}/cmake/Vellomar/VellomarConfigVersion.cmake")
 if(EXPECT_CONVERT)
     list(APPEND expected "${BINDIR}/vellomar-convert" "${MODULEDIR}/vellomar-conversion.so")
 endif()

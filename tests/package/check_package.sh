@@ -57,7 +57,9 @@ for path in \
     /usr/share/man/man1/vellomar-convert.1.gz \
     /usr/share/bash-completion/completions/vellomar-convert \
     /usr/share/doc/vellomar/copyright \
-    /usr/share/doc/vellomar/changelog.gz; do
+    /usr/share/doc/vellomar/changelog.gz \
+    /usr/share/cmake/Vellomar/VellomarConfig.cmake \
+    /usr/share/cmake/Vellomar/VellomarConfigVersion.cmake; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
