@@ -206,7 +206,7 @@ void TfomrMain::FormCreate(QObject*)
     FFontType = 1;
     CBFontType->SetItemIndex(1);
     CBDepth->SetItemIndex(0);
-    SetFontListIndex(1);
+    SetFontListIndex(int(platform::startFontIndex(fonts)));
 
     platform::Canvas& preview = ImageFont->CreateCanvas(384, 501);
     preview.setFontColor(platform::fromQColor(QApplication::palette().color(QPalette::WindowText)));

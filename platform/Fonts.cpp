@@ -291,6 +291,20 @@ QStringList loadFontFile(const QString& path)
     return families;
 }
 
+qsizetype startFontIndex(const QStringList& fonts)
+{
+    constexpr qsizetype kSecond = 1;
+    for (qsizetype i = kSecond; i < fonts.size(); ++i) {
+        if (fonts.at(i) == kDefaultFontName)
+            return i;
+        // A symbol font (a symbol character map) claims Latin too: D050000L, Standard Symbols PS.
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(familyOfFontName(fonts.at(i)));
+        if (systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol))
+            return i;
+    }
+    return kSecond;
+}
+
 QString fontFileOf(const QString& name, int points)
 {
     const QFontInfo picked(makeFont(name, points));

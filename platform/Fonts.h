@@ -60,6 +60,12 @@ QStringList loadFontFile(const QString& path);
 // has its own name).
 QString fontFileOf(const QString& name, int points);
 
+// The entry of the font list the window selects at start: the second (1), when its family draws
+// Latin letters, else the first later one whose family does, as the font database tells the
+// families' writing systems (Latin, and not a symbol font); the second also when none does. A dingbat or symbol font sorted
+// second (D050000L of the URW fonts) would draw the user's first text as symbols.
+qsizetype startFontIndex(const QStringList& fonts);
+
 // Puts each of families that names does not hold yet (as findFontFamily finds it) into its sorted
 // place in names (a list in the order of fontFamilyCollator).
 void insertFontFamilies(QStringList& names, const QStringList& families);
