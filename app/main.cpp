@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstdio>
 #include <optional>
@@ -84,6 +85,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vellomar"));
     QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
+    QIcon icon;
+    for (const char* size : {"48", "64", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1/io.github.vellomar.Vellomar.png").arg(QLatin1StringView(size)));
+    QApplication::setWindowIcon(icon);
     // The toolkit has taken its own options (-platform, -display, -style, ...) out of the arguments.
     if (toolkitOptions) {
         if (const std::optional<int> answered = readCommandLine(QApplication::arguments(), file))

@@ -23,6 +23,16 @@ QString helpFooter()
         .arg(QLatin1StringView(kBugReports), QLatin1StringView(kHomePage));
 }
 
+QString aboutText()
+{
+    return QStringLiteral("<h3>Vellomar %1</h3>"
+                          "<p>Turns text drawn with a font into Super Nintendo tile graphics and glyph widths.</p>"
+                          "<p>Copyright \u00a9 2027 The Vellomar developers<br>"
+                          "Licensed under the %2 licence.</p>"
+                          "<p><a href=\"%3\">%3</a></p>")
+        .arg(QStringLiteral(VELLOMAR_VERSION), QLatin1StringView(kLicence), QLatin1StringView(kHomePage));
+}
+
 QString versionText(const QString& program)
 {
     return QStringLiteral("%1 %2\n"

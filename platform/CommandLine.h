@@ -36,6 +36,10 @@ inline constexpr const char* kLicence = "MIT";
 // The last lines of --help: where to report problems, and the home page.
 QString helpFooter();
 
+// The About box's text, as rich text: the program's name and version, what it does, the
+// copyright and the licence, and the home page as a link.
+QString aboutText();
+
 // --version in the GNU form: "program version", the copyright and the licence.
 QString versionText(const QString& program);
 

@@ -18,6 +18,8 @@ EDITOR_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libfontconfig-dev
     fonts-dejavu-core
+    # rsvg-convert draws the icon's PNG sizes from its SVG.
+    librsvg2-bin
 )
 # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
 # desktop files' validators, the MIME database and the shell completion.

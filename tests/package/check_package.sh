@@ -72,6 +72,12 @@ grep -v 'running with root privileges' "$scratch/lintian.log" || true
 # Extracted, the programs run against the system's libraries.
 root="$scratch/root"
 dpkg-deb --extract "$deb" "$root"
+# Beside the SVG, the icon as PNG pictures of the sizes desktops look for, each of its size.
+for size in 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/io.github.vellomar.Vellomar.png"
+    [[ -f "$icon" ]] || fail "the package lacks the ${size}x${size} icon"
+    file "$icon" | grep -q "PNG image data, $size x $size," || fail "the ${size}x${size} icon is $(file -b "$icon")"
+done
 for program in vellomar vellomar-convert; do
     missing="$(ldd "$root/usr/bin/$program" | grep 'not found' || true)"
     [[ -z "$missing" ]] || fail "$program: $missing"
