@@ -177,7 +177,12 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
     conversion::ConversionJob job;
     std::optional<settings::AlphabetSettings> alphabet;
     if (o.isSet(o.alphabet)) {
-        alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
+        try {
+            alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
+        } catch (platform::Error& e) {
+            e.inFile(o.value(o.alphabet)); // a width element's line
+            throw;
+        }
         settings::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
     }
     readTextAndFont(o, job, alphabet);

@@ -313,7 +313,7 @@ std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)
     } catch (const platform::OutputConflict& e) {
         return usageError(e.text());
     } catch (const platform::Error& e) {
-        printErr(e.text());
+        printErr(e.placedText());
         return kExitError;
     } catch (const std::exception& e) {
         printErr(QString::fromLocal8Bit(e.what()));

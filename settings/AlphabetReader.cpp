@@ -25,7 +25,9 @@ namespace {
     throw platform::Error(QStringLiteral("\"%1\" is not a well-formed XML file: %2 (line %3, column %4)")
                               .arg(sourceName, reason)
                               .arg(line)
-                              .arg(std::max<qint64>(column, 1)));
+                              .arg(std::max<qint64>(column, 1)))
+        .at(line, std::max<qint64>(column, 1))
+        .inFile(sourceName);
 }
 
 // The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
@@ -131,7 +133,8 @@ public:
             return m_nodes.first().text;
         throw platform::Error(QStringLiteral("The \"alphabet\" element on line %1 may hold only text, but it holds %2")
                                   .arg(m_line)
-                                  .arg(m_nodes.size() > 1 ? QStringLiteral("more than one node") : m_nodes.first().text));
+                                  .arg(m_nodes.size() > 1 ? QStringLiteral("more than one node") : m_nodes.first().text))
+            .at(m_line);
     }
 
 private:
@@ -202,7 +205,8 @@ void refuseCrowdedElements(const QByteArray& bytes)
                     throw platform::Error(QStringLiteral("The element on line %1 has more than %2 attributes, more "
                                                          "than an alphabet file holds")
                                               .arg(bytes.left(start).count('\n') + 1)
-                                              .arg(kMaxAttributes));
+                                              .arg(kMaxAttributes))
+                        .at(bytes.left(start).count('\n') + 1);
                 }
             }
         }
@@ -245,7 +249,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
                 throw platform::Error(QStringLiteral("The DOCTYPE on line %1 declares the entity \"%2\", which is not "
                                                      "supported: %3")
                                           .arg(line)
-                                          .arg(entities.first().name().toString(), referencesText()));
+                                          .arg(entities.first().name().toString(), referencesText()))
+                    .at(line);
             }
             break;
         }
@@ -296,7 +301,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
             throw platform::Error(QStringLiteral("The reference \"&%1;\" on line %2 is not supported: %3")
                                       .arg(xml.name().toString())
                                       .arg(xml.lineNumber())
-                                      .arg(referencesText()));
+                                      .arg(referencesText()))
+                .at(xml.lineNumber(), xml.columnNumber());
         default:
             break;
         }
@@ -343,7 +349,14 @@ AlphabetReader::AlphabetReader(const QByteArray& bytes, const QString& sourceNam
 
 void AlphabetReader::read(QIODevice& device, const QString& sourceName)
 {
-    Document doc = readDocument(platform::readInputDevice(device, sourceName), sourceName);
+    Document doc = [&] {
+        try {
+            return readDocument(platform::readInputDevice(device, sourceName), sourceName);
+        } catch (platform::Error& e) {
+            e.inFile(sourceName); // the place a line of it names
+            throw;
+        }
+    }();
     if (!doc.alphabet)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
@@ -453,13 +466,15 @@ conversion::WidthOverrides AlphabetReader::widths() const
             throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
                                                  "character")
                                       .arg(w.line)
-                                      .arg(*w.c));
+                                      .arg(*w.c))
+                .at(w.line);
         }
         const std::int32_t v = platform::strToInt(*w.v);
         if (!platform::kWidthBytes.contains(v)) {
             throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within %4")
                                       .arg(QString::number(v), platform::characterText(*c), QString::number(w.line),
-                                           platform::kWidthBytes.text()));
+                                           platform::kWidthBytes.text()))
+                .at(w.line);
         }
         widths.set(*c, std::uint8_t(v));
     }

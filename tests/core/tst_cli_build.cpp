@@ -35,6 +35,8 @@ private slots:
     void depfileNamesFilesRead_data();
     void depfileNamesFilesRead();
     void verbose();
+    void errorsNameTheirPlace_data();
+    void errorsNameTheirPlace();
 };
 
 // --trim-area writes the tile file up to the end of the last tile a glyph wrote, an empty tile
@@ -263,6 +265,51 @@ void CliBuildTest::verbose()
           QStringLiteral("vellomar-convert: wrote \"fw.bin\": 2 bytes")})
         QVERIFY2(told.contains(line), qPrintable(told));
     QVERIFY(run.out.contains("glyphs converted")); // the summary stays
+}
+
+// An error in a file read names the file and its line (and column) as editors jump to them.
+void CliBuildTest::errorsNameTheirPlace_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString t = QStringLiteral("-t");
+    const QString a = QStringLiteral("-a");
+    QTest::newRow("palette entry") << QStringList{t, QStringLiteral("A"), QStringLiteral("-p"), QStringLiteral("bad.pal")}
+                                   << QStringLiteral("vellomar-convert: bad.pal:5: 'xx ' is not a valid integer value\n");
+    QTest::newRow("palette of an alphabet file")
+        << QStringList{a, QStringLiteral("palette.xfc")}
+        << QStringLiteral("vellomar-convert: @DIR@/bad.pal:5: 'xx ' is not a valid integer value\n");
+    QTest::newRow("width element") << QStringList{a, QStringLiteral("width.xfc")}
+                                   << QStringLiteral("vellomar-convert: width.xfc:4: The width 300 of \"A\" (U+0041) on line 4 "
+                                                     "is not within 0 to 255\n");
+    QTest::newRow("not well-formed") << QStringList{a, QStringLiteral("broken.xfc")}
+                                     << QStringLiteral("vellomar-convert: broken.xfc:3:1: \"broken.xfc\" is not a well-formed "
+                                                       "XML file: Expected '>', but got '<' (line 3, column 1)\n");
+}
+
+void CliBuildTest::errorsNameTheirPlace()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    testsupport::writeAll(dir.filePath(QStringLiteral("bad.pal")), "JASC-PAL\n0100\n4\n0 0 0\nxx 1 2\n3 3 3\n4 4 4\n");
+    const QByteArray head = R"(<vellomarconfig>
+  <alphabet fonttype="1" align="1" bitd="0" name="DejaVu Sans")";
+    testsupport::writeAll(dir.filePath(QStringLiteral("palette.xfc")), head + R"( color="1" palette="bad.pal">AB</alphabet>
+</vellomarconfig>
+)");
+    testsupport::writeAll(dir.filePath(QStringLiteral("width.xfc")), head + R"(>AB</alphabet>
+  <widths>
+    <w c="A" v="300" />
+  </widths>
+</vellomarconfig>
+)");
+    testsupport::writeAll(dir.filePath(QStringLiteral("broken.xfc")), head + R"(>AB</alphabet
+</vellomarconfig>
+)");
+    const auto run = runConvert(arguments + QStringList{QStringLiteral("-o"), QStringLiteral("f.bin")}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), message.replace(QStringLiteral("@DIR@"), dir.path()));
 }
 
 QTEST_GUILESS_MAIN(CliBuildTest)
