@@ -27,6 +27,8 @@ set(expected
     "${DATADIR}/bash-completion/completions/vellomar-convert"
     "${DOCDIR}/copyright"
     "${DOCDIR}/changelog.gz"
+    "${DOCDIR}/examples/font.pal"
+    "${DOCDIR}/examples/font.xfc"
     "${DATADIR}/cmake/Vellomar/VellomarConfig.cmake"
     "${DATADIR}/cmake/Vellomar/VellomarConfigVersion.cmake")
 if(EXPECT_CONVERT)

@@ -58,6 +58,8 @@ for path in \
     /usr/share/bash-completion/completions/vellomar-convert \
     /usr/share/doc/vellomar/copyright \
     /usr/share/doc/vellomar/changelog.gz \
+    /usr/share/doc/vellomar/examples/font.pal \
+    /usr/share/doc/vellomar/examples/font.xfc \
     /usr/share/cmake/Vellomar/VellomarConfig.cmake \
     /usr/share/cmake/Vellomar/VellomarConfigVersion.cmake; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
