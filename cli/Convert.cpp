@@ -229,12 +229,16 @@ int report(const Options& o, const Outputs& out, const conversion::ConversionJob
     if (!o.isSet(o.quiet)) {
         const int tileSize = tileBytesForDepth(job.depthCode);
         const int used = preview::bytesUsed(store.TileBytes(), tileSize);
-        std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
-                                  .arg(result.glyphs)
-                                  .arg(result.tilesWritten)
-                                  .arg(used)
-                                  .arg(TSNESFontObject::kTileAreaSize)),
-                   out.toStandardOutput ? stderr : stdout);
+        const QString summary = QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
+                                    .arg(result.glyphs)
+                                    .arg(result.tilesWritten)
+                                    .arg(used)
+                                    .arg(TSNESFontObject::kTileAreaSize);
+        if (out.toStandardOutput)
+            std::fputs(qPrintable(summary), stderr);
+        else if (const int error = platform::writeStandardOutput(summary.toLocal8Bit()))
+            throw platform::Error(QStringLiteral("Cannot write the summary to standard output. %1")
+                                      .arg(platform::systemErrorText(error)));
     }
     if (result.unmatchedPixels > 0)
         printErr(QStringLiteral("warning: ") + conversion::unmatchedPixelsReport(result));

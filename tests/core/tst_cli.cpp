@@ -137,21 +137,26 @@ void CliTest::helpEndsWithAddresses()
 // An answer that cannot be written whole is an error, not a success.
 void CliTest::answerToAFullOutputFails_data()
 {
-    QTest::addColumn<QString>("option");
-    QTest::newRow("help") << QStringLiteral("--help");
-    QTest::newRow("version") << QStringLiteral("--version");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")};
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")};
+    QTest::newRow("summary of a conversion")
+        << QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("A"), QStringLiteral("-o"),
+                       QDir::temp().filePath(QStringLiteral("vellomar-full-summary.bin"))};
 }
 
 void CliTest::answerToAFullOutputFails()
 {
-    QFETCH(QString, option);
+    QFETCH(QStringList, arguments);
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(VELLOMAR_CONVERT), {option});
+    process.start(QStringLiteral(VELLOMAR_CONVERT), arguments);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
-    QVERIFY(process.readAllStandardError().contains("Cannot write to standard output"));
+    QVERIFY(process.readAllStandardError().contains("to standard output"));
+    QFile::remove(QDir::temp().filePath(QStringLiteral("vellomar-full-summary.bin")));
+    QFile::remove(QDir::temp().filePath(QStringLiteral("vellomar-full-summaryw.bin")));
 }
 
 void CliTest::errorsWriteNothing_data()
