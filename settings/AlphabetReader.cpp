@@ -146,6 +146,9 @@ private:
     };
     qint64 m_line;
     QList<Node> m_nodes;
+
+public:
+    qint64 line() const { return m_line; }
 };
 
 // What one reading of a whole document found.
@@ -363,6 +366,7 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
     refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
     m_text = platform::lineFeedText(text);
     m_alphabet = doc.alphabetAttributes;
+    m_alphabetLine = doc.alphabet->line();
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
     m_hasWidths = doc.hasWidths;
@@ -483,22 +487,32 @@ conversion::WidthOverrides AlphabetReader::widths() const
 
 AlphabetSettings AlphabetReader::settings() const
 {
+    // A wrong value of the "alphabet" element lies on its line.
+    const auto ofAlphabet = [this](auto read) {
+        try {
+            return read();
+        } catch (platform::Error& e) {
+            if (e.line() == 0)
+                e.at(m_alphabetLine);
+            throw;
+        }
+    };
     AlphabetSettings s;
     s.text = m_text;
-    s.fontType = fontType();
-    s.align = align();
-    s.depth = depth();
-    s.fontName = fontName();
+    s.fontType = ofAlphabet([&] { return fontType(); });
+    s.align = ofAlphabet([&] { return align(); });
+    s.depth = ofAlphabet([&] { return depth(); });
+    s.fontName = ofAlphabet([&] { return fontName(); });
     s.shadow = hasShadow();
     if (s.shadow) {
         s.xDiff = xDiff();
         s.yDiff = yDiff();
     }
-    s.size = size();
-    s.color = color();
-    s.shadowColor = shadowColor();
-    s.palette = palette();
-    s.order = order();
+    s.size = ofAlphabet([&] { return size(); });
+    s.color = ofAlphabet([&] { return color(); });
+    s.shadowColor = ofAlphabet([&] { return shadowColor(); });
+    s.palette = ofAlphabet([&] { return palette(); });
+    s.order = ofAlphabet([&] { return order(); });
     s.widths = widths();
     return s;
 }

@@ -282,6 +282,10 @@ void CliBuildTest::errorsNameTheirPlace_data()
     QTest::newRow("width element") << QStringList{a, QStringLiteral("width.xfc")}
                                    << QStringLiteral("vellomar-convert: width.xfc:4: The width 300 of \"A\" (U+0041) on line 4 "
                                                      "is not within 0 to 255\n");
+    QTest::newRow("value of the alphabet element")
+        << QStringList{a, QStringLiteral("size.xfc")}
+        << QStringLiteral("vellomar-convert: size.xfc:3: The \"size\" attribute of \"alphabet\" is 300: a size takes 1 "
+                          "to 255 points\n");
     QTest::newRow("not well-formed") << QStringList{a, QStringLiteral("broken.xfc")}
                                      << QStringLiteral("vellomar-convert: broken.xfc:3:1: \"broken.xfc\" is not a well-formed "
                                                        "XML file: Expected '>', but got '<' (line 3, column 1)\n");
@@ -302,6 +306,9 @@ void CliBuildTest::errorsNameTheirPlace()
   <widths>
     <w c="A" v="300" />
   </widths>
+</vellomarconfig>
+)");
+    testsupport::writeAll(dir.filePath(QStringLiteral("size.xfc")), "<?xml version=\"1.0\"?>\n" + head + R"( size="300">AB</alphabet>
 </vellomarconfig>
 )");
     testsupport::writeAll(dir.filePath(QStringLiteral("broken.xfc")), head + R"(>AB</alphabet
