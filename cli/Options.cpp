@@ -301,7 +301,6 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
         throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
     o.exclusive(o.order, o.snes4bpp);
-    o.exclusive(o.quiet, o.verbose);
     outputsOf(o);
     readOverrides(o);
     return std::nullopt;
