@@ -64,7 +64,8 @@ QString readTextFile(const QString& path)
         throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    platform::refuseControlCharacters(text, path);
+    if (const auto found = platform::findControlCharacter(text))
+        throw platform::Error(platform::controlCharacterText(path, *found)).at(found->line, found->column).inFile(path);
     return text;
 }
 

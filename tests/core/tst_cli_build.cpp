@@ -286,6 +286,9 @@ void CliBuildTest::errorsNameTheirPlace_data()
         << QStringList{a, QStringLiteral("size.xfc")}
         << QStringLiteral("vellomar-convert: size.xfc:3: The \"size\" attribute of \"alphabet\" is 300: a size takes 1 "
                           "to 255 points\n");
+    QTest::newRow("text file") << QStringList{QStringLiteral("--text-file"), QStringLiteral("chars.txt")}
+                               << QStringLiteral("vellomar-convert: chars.txt:2:2: Line 2 of \"chars.txt\" holds the control "
+                                                 "character U+0001, which no glyph stands for\n");
     QTest::newRow("not well-formed") << QStringList{a, QStringLiteral("broken.xfc")}
                                      << QStringLiteral("vellomar-convert: broken.xfc:3:1: \"broken.xfc\" is not a well-formed "
                                                        "XML file: Expected '>', but got '<' (line 3, column 1)\n");
@@ -308,6 +311,7 @@ void CliBuildTest::errorsNameTheirPlace()
   </widths>
 </vellomarconfig>
 )");
+    testsupport::writeAll(dir.filePath(QStringLiteral("chars.txt")), "AB\nC\x01" "D\n");
     testsupport::writeAll(dir.filePath(QStringLiteral("size.xfc")), "<?xml version=\"1.0\"?>\n" + head + R"( size="300">AB</alphabet>
 </vellomarconfig>
 )");
