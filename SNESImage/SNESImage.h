@@ -134,6 +134,7 @@ private:
 
     QStringList FLines;
     QString FNotPaletteName;   // the file's name when its first line is not the signature
+    QString m_fileName;        // the name of the file read, for the place of an entry's error
     std::uint8_t FDepth = 0;
     mutable std::vector<std::uint32_t> FColors;   // one per line, kNotParsed until first read
 };

@@ -85,10 +85,10 @@ PaletteFileLines readPaletteFile(QIODevice& device, const QString& name)
 
 TPalette::TPalette(const QString& fileName, std::uint8_t depth)
 {
-    if (!QFileInfo::exists(fileName))
+    if (!platform::isStandardInput(fileName) && !QFileInfo::exists(fileName))
         return;
-    QFile file(fileName);
-    Load(file, fileName, depth);
+    const std::unique_ptr<QFile> file = platform::inputFile(fileName);
+    Load(*file, fileName, depth);
 }
 
 TPalette::TPalette(QIODevice& device, const QString& name, std::uint8_t depth)
@@ -105,6 +105,7 @@ void TPalette::Load(QIODevice& device, const QString& name, std::uint8_t depth)
     if (file.header.constFirst() != kPaletteSignature)
         FNotPaletteName = name;
     FLines = std::move(file.entries);
+    m_fileName = name;
     FColors.assign(std::size_t(FLines.size()), kNotParsed);
     FDepth = depth;
 }
@@ -120,9 +121,11 @@ std::uint32_t TPalette::EntryColor(int index) const
     if (cached == kNotParsed) {
         try {
             cached = parsePaletteLine(FLines[index]);
-        } catch (const platform::Error&) {
-            if (FNotPaletteName.isNull())
+        } catch (platform::Error& e) {
+            if (FNotPaletteName.isNull()) {
+                e.at(index + kHeaderLines + 1).inFile(m_fileName); // the entry's line in the file
                 throw;
+            }
             throw platform::Error(notPaletteText(FNotPaletteName));
         }
     }

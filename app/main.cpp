@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -28,21 +30,10 @@ bool asksForTextOnly(int argc, char* argv[])
     return false;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Reads the editor's own command line: the exit code of an answer (--help, --version) or of bad
+// usage, or none when the window opens, with the alphabet file to open in file (empty for none).
+std::optional<int> readCommandLine(const QStringList& arguments, QString& file)
 {
-    if (asksForTextOnly(argc, argv)) {
-        qInstallMessageHandler(platform::quietMessages);
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vellomar"));
-    QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
-
-    // The toolkit has taken its own options (-platform, -display, -style, ...) out of the arguments.
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Turns text drawn with a font into SNES tile data and glyph widths. With FILE.xfc, the window\n"
@@ -53,31 +44,64 @@ int main(int argc, char* argv[])
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("FILE.xfc"), QStringLiteral("An alphabet file to open at start."),
                                  QStringLiteral("[FILE.xfc]"));
-    if (!parser.parse(QApplication::arguments()))
+    if (!parser.parse(arguments))
         return platform::printUsageError(kProgram, kUsage, parser.errorText());
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(platform::commandLineHelp(parser, kUsage)), stdout);
-        std::fputs("\nThe options of the Qt toolkit, such as -platform NAME and -style NAME, work as well.\n"
-                   "Exit codes: 0 the window was closed; 2 bad usage.\n",
-                   stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::fputs("vellomar " VELLOMAR_VERSION "\n", stdout);
-        return 0;
-    }
+    if (parser.isSet(help))
+        return platform::answerOnStdout(
+            kProgram, platform::commandLineHelp(parser, kUsage) +
+                          QStringLiteral("\nThe options of the Qt toolkit, such as -platform NAME and -style NAME, work as well.\n"
+                                         "Exit codes: 0 the window was closed; 2 bad usage.\n") +
+                          platform::helpFooter());
+    if (parser.isSet(version))
+        return platform::answerOnStdout(kProgram, platform::versionText(kProgram));
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return platform::printUsageError(kProgram, kUsage,
                                          QStringLiteral("Only one alphabet file can be opened, not %1").arg(files.size()));
+    file = files.value(0);
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Without the toolkit's own options the command line is read before the toolkit starts, so
+    // that help, version and bad usage need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool toolkitOptions = platform::namesToolkitOption(arguments);
+    QString file;
+    if (!toolkitOptions) {
+        if (const std::optional<int> answered = readCommandLine(arguments, file))
+            return *answered;
+    } else if (asksForTextOnly(argc, argv)) {
+        qInstallMessageHandler(platform::quietMessages);
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vellomar"));
+    QApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vellomar.Vellomar"));
+    QIcon icon;
+    for (const char* size : {"48", "64", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1/io.github.vellomar.Vellomar.png").arg(QLatin1StringView(size)));
+    QApplication::setWindowIcon(icon);
+    // The toolkit has taken its own options (-platform, -display, -style, ...) out of the arguments.
+    if (toolkitOptions) {
+        if (const std::optional<int> answered = readCommandLine(QApplication::arguments(), file))
+            return *answered;
+    }
 
     platform::WindowPlatform user;
     TfomrMain window({user.files(), user.fontSizes(), user.errors(), &user.fontSheets()});
     user.showOver(&window);
     fomrMain = &window;
     window.show();
-    if (!files.isEmpty())
-        window.OpenAlphabetFileAtStart(QFileInfo(files.constFirst()).absoluteFilePath());
+    if (!file.isEmpty())
+        window.OpenAlphabetFileAtStart(QFileInfo(file).absoluteFilePath());
     const int result = app.exec();
     fomrMain = nullptr;
     return result;

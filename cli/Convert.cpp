@@ -12,11 +12,14 @@
 #include "conversion/ConversionPass.h"
 #include "conversion/ExportFiles.h"
 #include "conversion/FontSheet.h"
+#include "conversion/GlyphSources.h"
 #include "conversion/PartialJob.h"
+#include "conversion/SheetValues.h"
 #include "conversion/WidthTable.h"
 #include "palette/Cgram.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/FilesRead.h"
 #include "platform/Fonts.h"
 #include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
@@ -63,7 +66,8 @@ QString readTextFile(const QString& path)
         throw platform::Error(QStringLiteral("The file \"%1\" is not UTF-8 text").arg(path));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    platform::refuseControlCharacters(text, path);
+    if (const auto found = platform::findControlCharacter(text))
+        throw platform::Error(platform::controlCharacterText(path, *found)).at(found->line, found->column).inFile(path);
     return text;
 }
 
@@ -185,7 +189,12 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
     conversion::ConversionJob job;
     std::optional<settings::AlphabetSettings> alphabet;
     if (o.isSet(o.alphabet)) {
-        alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
+        try {
+            alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
+        } catch (platform::Error& e) {
+            e.inFile(o.value(o.alphabet)); // a width element's line
+            throw;
+        }
         settings::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
     }
     readTextAndFont(o, job, alphabet);
@@ -209,7 +218,7 @@ Outputs decideOutputs(const Options& o, platform::FileTransaction& files)
                                        std::pair{&o.fontFile, QStringLiteral("font file")},
                                        std::pair{&o.fontSheet, QStringLiteral("font sheet")},
                                        std::pair{&o.sheetChars, QStringLiteral("sheet characters file")}}) {
-        if (o.isSet(*option))
+        if (o.isSet(*option) && !platform::isStandardInput(o.value(*option)))
             inputs.push_back({role, o.value(*option)});
     }
     platform::reportingCannotCreate([&] { platform::checkOutputs(out.all, inputs, files); });
@@ -233,19 +242,24 @@ void checkAlphabetPalette(const Options& o, const Outputs& out, const conversion
 
 // ---- Converting, writing and reporting ----
 
-// The summary on stdout (unless -q), the pass's warnings on stderr, and the exit code.
-int report(const Options& o, const conversion::ConversionJob& job, const conversion::PassResult& result,
-           const TSNESFontObject& store)
+// The summary on stdout (unless -q; on stderr when an output took stdout), the pass's warnings on
+// stderr, and the exit code.
+int report(const Options& o, const Outputs& out, const conversion::ConversionJob& job,
+           const conversion::PassResult& result, const TSNESFontObject& store)
 {
     if (!o.isSet(o.quiet)) {
         const int tileSize = tileBytesForDepth(job.depthCode);
         const int used = preview::bytesUsed(store.TileBytes(), tileSize);
-        std::fputs(qPrintable(QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
-                                  .arg(result.glyphs)
-                                  .arg(result.tilesWritten)
-                                  .arg(used)
-                                  .arg(TSNESFontObject::kTileAreaSize)),
-                   stdout);
+        const QString summary = QStringLiteral("%1 glyphs converted, %2 tiles written, %3 of %4 bytes used\n")
+                                    .arg(result.glyphs)
+                                    .arg(result.tilesWritten)
+                                    .arg(used)
+                                    .arg(TSNESFontObject::kTileAreaSize);
+        if (out.toStandardOutput)
+            std::fputs(qPrintable(summary), stderr);
+        else if (const int error = platform::writeStandardOutput(summary.toLocal8Bit()))
+            throw platform::Error(QStringLiteral("Cannot write the summary to standard output. %1")
+                                      .arg(platform::systemErrorText(error)));
     }
     if (result.unmatchedPixels > 0)
         printErr(QStringLiteral("warning: ") + conversion::unmatchedPixelsReport(result));
@@ -260,16 +274,51 @@ int report(const Options& o, const conversion::ConversionJob& job, const convers
     return 0;
 }
 
+// Tells on stderr, with -v, what the run found and wrote.
+void tell(const Options& o, const QString& text)
+{
+    if (o.isSet(o.verbose))
+        printErr(text);
+}
+
+// The font file the job's toolkit font draws from, noted as a file read; told with -v, as a font
+// sheet is.
+void noteFontFile(const Options& o, const conversion::ConversionJob& job)
+{
+    if (job.glyphs.kind == conversion::kFontSheet) {
+        tell(o, QStringLiteral("glyphs from the font sheet \"%1\"")
+                    .arg(job.glyphs.parameters.value(conversion::sheetParameter::kFile).toString()));
+        return;
+    }
+    if (job.glyphs.kind != conversion::kFontGlyphs)
+        return;
+    const QString file = job.glyphs.fontFile.isEmpty() ? platform::fontFileOf(job.glyphs.fontName, job.glyphs.fontSize)
+                                                       : job.glyphs.fontFile;
+    platform::noteFileRead(file);
+    tell(o, QStringLiteral("font \"%1\" at %2 pt, from %3")
+                .arg(job.glyphs.fontName, QString::number(job.glyphs.fontSize),
+                     file.isEmpty() ? QStringLiteral("no file the font configuration names") : QStringLiteral("\"%1\"").arg(file)));
+}
+
 int convert(const Options& o)
 {
+    // Every file the run reads is noted for the dependency file.
+    platform::FilesReadRecord filesRead;
     platform::FileTransaction transaction;
     Outputs out = decideOutputs(o, transaction);
     const Overrides overrides = readOverrides(o);
-    for (conversion::ExportRequest& request : out.requests)
+    for (conversion::ExportRequest& request : out.requests) {
         request.asmSyntax = overrides.asmSyntax;
+        request.trimArea = overrides.trimArea;
+    }
     std::unique_ptr<TPalette> palette;
     const conversion::ConversionJob job = readJob(o, overrides, palette);
     checkAlphabetPalette(o, out, job, transaction);
+    noteFontFile(o, job);
+    tell(o, job.paletteFile.isEmpty()
+                ? QStringLiteral("no palette: black text, a grey shadow, colour index 1")
+                : QStringLiteral("palette \"%1\", %2 entries, sub-palette %3")
+                      .arg(job.paletteFile, QString::number(palette->Count()), QString::number(job.paletteNumber)));
     // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
     if (out.asks(conversion::ExportKind::Cgram))
         cgram::cgramBytes(*palette);
@@ -297,20 +346,47 @@ int convert(const Options& o)
         .sampleText = o.value(o.sample),
         .sampleSpacing = overrides.sampleSpacing,
     };
-    const conversion::FileBytes files = [&] {
+    conversion::FileBytes files = [&] {
         try {
             return conversion::exportSet(out.requests, finished);
         } catch (const platform::ImageTooWide& e) {
             throw UsageError{e.text()}; // the --sample text asks for more than the picture can hold
         }
     }();
+    if (!out.depfile.isEmpty()) {
+        QStringList written;
+        for (const platform::NamedFile& file : out.all) {
+            if (file.path != out.depfile)
+                written << file.path;
+        }
+        files.emplace_back(out.depfile, platform::dependencyFileText(written, filesRead.paths()));
+    }
+    // The output named "-" goes to standard output once the files are in place.
+    QByteArray toStandardOutput;
+    if (const auto taken = std::find_if(files.begin(), files.end(),
+                                        [](const auto& file) { return file.first == cli::kStandardOutputName; });
+        taken != files.end()) {
+        toStandardOutput = std::move(taken->second);
+        files.erase(taken);
+    }
     platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files, transaction); });
+    tell(o, QStringLiteral("%1 glyphs converted, %2 tiles written").arg(result.glyphs).arg(result.tilesWritten));
+    for (const auto& [path, bytes] : files)
+        tell(o, QStringLiteral("wrote \"%1\": %2 bytes").arg(path, QString::number(bytes.size())));
+    if (out.toStandardOutput) {
+        if (const int error = platform::writeStandardOutput(toStandardOutput))
+            throw platform::Error(QStringLiteral("Cannot write the %1 to standard output. %2")
+                                      .arg(conversion::exportFormat(*out.toStandardOutput).role,
+                                           platform::systemErrorText(error)));
+        tell(o, QStringLiteral("wrote the %1 to standard output: %2 bytes")
+                    .arg(conversion::exportFormat(*out.toStandardOutput).role, QString::number(toStandardOutput.size())));
+    }
     if (out.asks(conversion::ExportKind::CharacterTable)) {
         if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);
             !repeated.isEmpty())
             printErr(QStringLiteral("warning: ") + repeated);
     }
-    return report(o, job, result, store);
+    return report(o, out, job, result, store);
 }
 
 // Starts the GUI application a conversion draws with, on the offscreen platform unless the
@@ -333,7 +409,7 @@ int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
         // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
         // of the toolkit's own options: the GUI takes those out of the arguments first.
         QStringList arguments = cli::commandLineOf(argc, argv);
-        if (cli::namesToolkitOption(arguments)) {
+        if (platform::namesToolkitOption(arguments)) {
             startGui(app, argc, argv);
             arguments = QGuiApplication::arguments();
         }

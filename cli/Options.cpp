@@ -40,7 +40,7 @@ Options::Options()
     // that go with it, then the rest.
     using Kind = conversion::ExportKind;
     const std::vector<std::pair<Kind, std::vector<const QCommandLineOption*>>> withOutput{
-        {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
+        {Kind::Tiles, {&trimArea, &depfile}}, {Kind::Preview, {&width, &sample}}, {Kind::Sample, {&sampleSpacing}}, {Kind::WidthsAsm, {&asmSyntax}}};
     for (const QCommandLineOption* o : {&alphabet, &text, &textFile, &font, &fontFile, &size, &palette, &color,
                                         &shadow, &shadowColor, &noShadow, &depth, &align, &snes4bpp, &order})
         parser.addOption(*o);
@@ -53,7 +53,7 @@ Options::Options()
                 for (const QCommandLineOption* o : options)
                     parser.addOption(*o);
     }
-    for (const QCommandLineOption* o : {&paletteToTpl, &quiet, &help, &version})
+    for (const QCommandLineOption* o : {&paletteToTpl, &quiet, &verbose, &help, &version})
         parser.addOption(*o);
 }
 
@@ -74,6 +74,9 @@ QString Options::helpText() const
                "The width file's name is the tile file's up to its first dot, then \"w\", then the extension\n"
                "from its last dot: font.bin -> fontw.bin, font.en.bin -> fontw.bin, font -> w.\n"
                "A width set for a character the text does not hold has no effect; a warning says so.\n"
+               "A file read named \"-\" (-a, -p, --text-file) is standard input; an output other than the\n"
+               "tile file named \"-\" is standard output, for one of them. An error in a file read names\n"
+               "its place as FILE:LINE: or FILE:LINE:COLUMN:.\n"
                "\n"
                "Exit codes:\n"
                "  0  success; one summary line on stdout unless -q\n"
@@ -85,7 +88,8 @@ QString Options::helpText() const
                "     are written\n"
                "Errors in the settings, in the files read or in the files to write (one that is another\n"
                "output or a file read, or that cannot be replaced) come before anything is written; the\n"
-               "files written are replaced together, all new or all as they were.\n");
+               "files written are replaced together, all new or all as they were.\n") +
+           platform::helpFooter();
 }
 
 std::optional<int> Options::intValue(const QCommandLineOption& option, platform::IntRange allowed) const
@@ -170,12 +174,22 @@ Overrides readOverrides(const Options& o)
     }
     if (o.isSet(o.noShadow)) // never with --shadow
         job.shadowOn = false;
+    QStringList givenAs; // each --width value, by the entry it set
     for (const QString& value : o.parser.values(o.width)) {
         const conversion::WidthOverrides::Entry w = widthOf(value);
+        if (job.widths.find(w.character)) {
+            const auto& entries = job.widths.entries();
+            const auto first = std::find_if(entries.begin(), entries.end(),
+                                            [&](const auto& e) { return e.character == w.character; });
+            throw UsageError{QStringLiteral("--width gives %1 a width twice, \"%2\" and \"%3\"")
+                                 .arg(platform::characterText(w.character), givenAs.at(first - entries.begin()), value)};
+        }
         job.widths.set(w.character, w.width);
+        givenAs << value;
     }
     v.sampleSpacing = o.intValue(o.sampleSpacing, {preview::kMinSampleSpacing, preview::kMaxSampleSpacing})
                           .value_or(preview::kDefaultSampleSpacing);
+    v.trimArea = o.isSet(o.trimArea);
     if (o.isSet(o.snes4bpp))
         job.byteOrder = conversion::TileByteOrder::PlanePairs;
     if (o.isSet(o.order)) {
@@ -215,9 +229,17 @@ Outputs outputsOf(const Options& o)
     out.tiles = o.value(tiles);
     if (out.tiles.isEmpty())
         throw UsageError{QStringLiteral("The tile file name is empty")};
-    if (out.tiles == u"-")
+    if (out.tiles == kStandardOutputName)
         throw UsageError{QStringLiteral("The tile file cannot be standard output (-o -): the program writes two files")};
     const auto& formats = conversion::exportFormats();
+    if (o.isSet(o.depfile)) {
+        out.depfile = o.value(o.depfile);
+        if (out.depfile.isEmpty())
+            throw UsageError{QStringLiteral("The dependency file name is empty")};
+        if (out.depfile == kStandardOutputName)
+            throw UsageError{QStringLiteral("The dependency file cannot be standard output (--depfile -): make and "
+                                            "ninja read it from its file")};
+    }
     for (std::size_t i = 0; i < formats.size(); ++i) {
         const conversion::ExportFormat& format = formats[i];
         if (!o.isSet(o.outputOptions[i]))
@@ -226,9 +248,18 @@ Outputs outputsOf(const Options& o)
         if (path.isEmpty())
             throw UsageError{QStringLiteral("The %1 name is empty").arg(format.role)};
         out.requests.push_back({format.kind, path, format.imageFormat});
+        if (path == kStandardOutputName) {
+            if (out.toStandardOutput)
+                throw UsageError{QStringLiteral("Only one output can be standard output (-), not both the %1 and the %2")
+                                     .arg(conversion::exportFormat(*out.toStandardOutput).role, format.role)};
+            out.toStandardOutput = format.kind;
+            continue;
+        }
         for (platform::NamedFile& file : conversion::exportOutputs(format, path, false))
             out.all.push_back(std::move(file));
     }
+    if (!out.depfile.isEmpty())
+        out.all.push_back({QStringLiteral("dependency file"), out.depfile});
     return out;
 }
 
@@ -236,13 +267,8 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
 {
     if (!o.parser.parse(arguments))
         throw UsageError{o.parser.errorText()};
-    if (o.isSet(o.help)) {
-        std::fputs(qPrintable(o.helpText()), stdout);
-        return 0;
-    }
-    if (o.isSet(o.version)) {
-        std::fputs("vellomar-convert " VELLOMAR_VERSION "\n", stdout);
-        return 0;
+    if (o.isSet(o.help) || o.isSet(o.version)) {
+        return platform::answerOnStdout(kProgram, o.isSet(o.help) ? o.helpText() : platform::versionText(kProgram));
     }
     if (!o.parser.positionalArguments().isEmpty())
         throw UsageError{QStringLiteral("Unexpected argument \"%1\"").arg(o.parser.positionalArguments().constFirst())};
@@ -257,6 +283,15 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
 
     // What the command line says by itself is checked before any file is read.
     o.exclusive(o.text, o.textFile);
+    // Standard input can be read once.
+    QStringList fromStandardInput;
+    for (const QCommandLineOption* input : {&o.alphabet, &o.palette, &o.textFile}) {
+        if (o.isSet(*input) && platform::isStandardInput(o.value(*input)))
+            fromStandardInput << QStringLiteral("--") + input->names().constLast();
+    }
+    if (fromStandardInput.size() > 1)
+        throw UsageError{QStringLiteral("Standard input (-) can be read once, not by both %1 and %2")
+                             .arg(fromStandardInput.at(0), fromStandardInput.at(1))};
     // The characters of --text follow the rule of a text file's.
     if (o.isSet(o.text)) {
         if (const auto found = platform::findControlCharacter(o.value(o.text)))
@@ -331,7 +366,7 @@ std::optional<int> runGuarded(const std::function<std::optional<int>()>& step)
     } catch (const platform::OutputConflict& e) {
         return usageError(e.text());
     } catch (const platform::Error& e) {
-        printErr(e.text());
+        printErr(e.placedText());
         return kExitError;
     } catch (const std::exception& e) {
         printErr(QString::fromLocal8Bit(e.what()));
@@ -367,27 +402,5 @@ QStringList commandLineOf(int argc, char** argv)
     return arguments;
 }
 
-bool namesToolkitOption(const QStringList& arguments)
-{
-    static const QStringList names{
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
-        QStringLiteral("qwindowicon"), QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("icon"),
-        QStringLiteral("reverse"), QStringLiteral("session"), QStringLiteral("testability"),
-        QStringLiteral("qmljsdebugger"), QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("visual"),
-        QStringLiteral("ncols"), QStringLiteral("cmap"), QStringLiteral("nograb"), QStringLiteral("dograb"),
-        QStringLiteral("sync")};
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QStringView a = arguments[i];
-        if (!a.startsWith(u'-'))
-            continue;
-        a = a.mid(a.startsWith(u"--") ? 2 : 1);
-        if (const qsizetype equals = a.indexOf(u'='); equals >= 0)
-            a = a.left(equals);
-        if (names.contains(a))
-            return true;
-    }
-    return false;
-}
 
 } // namespace cli

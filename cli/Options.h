@@ -134,6 +134,19 @@ struct Options {
                                             "Repeatable.")
                                  .arg(platform::kWidthBytes.text()),
                              QStringLiteral("C=N")};
+    QCommandLineOption trimArea{QStringLiteral("trim-area"),
+                                QStringLiteral("Write the tile file only up to the end of the last tile a glyph wrote, "
+                                               "not the whole 32768-byte area; the width file is the same.")};
+    // The options for a game's build: the dependency file and what the run tells of itself.
+    QCommandLineOption depfile{QStringLiteral("depfile"),
+                               QStringLiteral("Also write a dependency file for make or ninja: the files written, "
+                                              "then every file the run read (the alphabet file, the palette, the "
+                                              "text file, the font file)."),
+                               QStringLiteral("FILE.d")};
+    QCommandLineOption verbose{{QStringLiteral("v"), QStringLiteral("verbose")},
+                               QStringLiteral("Tell on stderr which font file the family was found in, which palette "
+                                              "and sub-palette were used, and how many glyphs, tiles and bytes were "
+                                              "written to each file.")};
     QCommandLineOption sample{QStringLiteral("sample"),
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
                                              "routine does (with --sample-png)."),
@@ -174,6 +187,8 @@ struct Options {
 
 
 inline constexpr int kExitError = 1;
+// The name of an output that goes to standard output.
+inline const QString kStandardOutputName = QStringLiteral("-");
 inline constexpr int kExitIncomplete = 3;
 
 // What the command line sets by itself, each checked before any file is read.
@@ -184,6 +199,7 @@ struct Overrides {
     conversion::PartialJob job;
     int sampleSpacing = preview::kDefaultSampleSpacing;
     conversion::AsmSyntax asmSyntax = conversion::AsmSyntax::Ca65;
+    bool trimArea = false;
 };
 // Raises a usage error for the first value that is wrong.
 Overrides readOverrides(const Options& o);
@@ -199,11 +215,15 @@ struct Outputs {
     // Each file asked for, in the order of conversion::exportFormats(): the tile file first.
     std::vector<conversion::ExportRequest> requests;
     std::vector<platform::NamedFile> all; // every file the run writes
+    QString depfile; // the dependency file, empty for none
+    // The kind written to standard output (its name "-"), none when every output is a file.
+    std::optional<conversion::ExportKind> toStandardOutput;
     // Whether a file of the kind is asked for.
     bool asks(conversion::ExportKind kind) const;
 };
 // The outputs the options name, with a usage error for a missing or empty name; not yet checked
-// against each other or the files read (platform::checkOutputs does that).
+// against each other or the files read (platform::checkOutputs does that). An output other than
+// the tile file named "-" is written to standard output, when no other output is named so.
 Outputs outputsOf(const Options& o);
 
 // Reads the command line and gives the answers that need no font: --help, --version and
@@ -223,8 +243,5 @@ int usageError(const QString& text);
 // The arguments as the toolkit reads them, each as UTF-8 text. An argument after the program's name
 // that is not UTF-8 raises a UsageError naming its place.
 QStringList commandLineOf(int argc, char** argv);
-// Whether an argument may be one of the options the GUI application and its platform take for
-// themselves (-platform NAME, --reverse, -qwindowtitle TEXT, -display NAME, ...).
-bool namesToolkitOption(const QStringList& arguments);
 
 } // namespace cli

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         // The toolkit takes its own options out of the command line before it is read, so a
         // command line that may name one goes to the conversion whole.
         const QStringList arguments = cli::commandLineOf(argc, argv);
-        if (cli::namesToolkitOption(arguments))
+        if (platform::namesToolkitOption(arguments))
             return std::nullopt;
         cli::Options options;
         return cli::answerWithoutFonts(options, arguments);

@@ -122,7 +122,7 @@ int shadowOffsetInRange(int offset)
 
 std::unique_ptr<TPalette> openPaletteFile(const QString& path, std::uint8_t depth)
 {
-    if (!QFileInfo::exists(path))
+    if (!platform::isStandardInput(path) && !QFileInfo::exists(path))
         throw platform::Error(platform::cannotOpenFileText(path, platform::systemErrorText(ENOENT)));
     return std::make_unique<TPalette>(path, depth);
 }

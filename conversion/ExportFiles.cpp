@@ -16,7 +16,7 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
 {
     switch (r.kind) {
     case ExportKind::Tiles:
-        return c.store.TileBytes();
+        return r.trimArea ? c.store.TileBytes().left(usedAreaBytes(c.map)) : c.store.TileBytes();
     case ExportKind::Sheet:
         return platform::encodeImage(preview::tileSheetImage(c.store, c.map, c.palette), r.imageFormat, r.path);
     case ExportKind::Preview:

@@ -92,6 +92,8 @@ struct ExportRequest {
     QString path;
     const char* imageFormat = nullptr;
     AsmSyntax asmSyntax = AsmSyntax::Ca65;
+    // The tile file only up to its last tile a glyph wrote (usedAreaBytes), not the whole area.
+    bool trimArea = false;
 };
 
 // Every kind, in the order the converter checks its outputs, writes them and lists their options.

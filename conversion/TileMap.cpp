@@ -11,6 +11,15 @@ int tilesInArea(std::uint8_t bitsPerPixel)
     return TSNESFontObject::kTileAreaSize / (8 * std::max<int>(1, bitsPerPixel));
 }
 
+int usedAreaBytes(const TileMap& map)
+{
+    for (std::size_t tile = map.writer.size(); tile > 0; --tile) {
+        if (map.writer[tile - 1] >= 0)
+            return int(tile) * 8 * std::max<int>(1, map.bitsPerPixel);
+    }
+    return 0;
+}
+
 int tileCountOf(const TileMap& map)
 {
     return map.writer.empty() ? tilesInArea(map.bitsPerPixel) : int(map.writer.size());

@@ -55,6 +55,10 @@ int tilesInArea(std::uint8_t bitsPerPixel);
 // depth when the table is empty (a map no pass made).
 int tileCountOf(const TileMap& map);
 
+// The bytes of the saved area from its start to the end of the last tile a glyph wrote (an empty
+// tile of a space counts): what a game needs of the area. 0 when no glyph wrote a tile.
+int usedAreaBytes(const TileMap& map);
+
 // The glyph that wrote a tile last; -1 for a tile no glyph wrote or one outside the area.
 std::int32_t glyphAtTile(const TileMap& map, int tile);
 

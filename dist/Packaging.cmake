@@ -17,10 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLOMAR_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/vellomar/vellomar")
-# The libraries the programs link come from dpkg-shlibdeps. Qt's platform plugins are loaded at
-# run time, not linked, so it cannot see them: the window needs xcb, the converter offscreen.
+# The libraries the programs link come from dpkg-shlibdeps. The platform plugins they load at run
+# time (xcb for the window, offscreen for the converter) come with Debian's GUI library package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # CPack puts the summary on the first line and indents these paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION
     "Vellomar draws the characters you need in a font, size and colours from a

@@ -335,6 +335,12 @@ void TfomrMain::CreateMenus()
     Tiles1->setCheckable(true);
     Options1->addAction(Tiles1);
 
+    Help1 = named(bar->addMenu(QStringLiteral("&Help")), "Help1");
+    AboutVellomar1 = action(this, "AboutVellomar1", QStringLiteral("&About Vellomar"));
+    AboutQt1 = action(this, "AboutQt1", QStringLiteral("About &Qt"));
+    Help1->addAction(AboutVellomar1);
+    Help1->addAction(AboutQt1);
+
     // The tile view's commands, on its own buttons.
     CreateExportCommands();
     ResetWidth1 = action(this, "ResetWidth1", QStringLiteral("Reset Width"));

@@ -126,6 +126,8 @@ void TfomrMain::ConnectHandlers()
     connect(SaveAlphabettoFile1, &QAction::triggered, this,
             on(&TfomrMain::SaveAlphabettoFile1Click, SaveAlphabettoFile1));
     connect(Exit1, &QAction::triggered, this, on(&TfomrMain::Exit1Click, Exit1));
+    connect(AboutVellomar1, &QAction::triggered, this, on(&TfomrMain::AboutVellomar1Click, AboutVellomar1));
+    connect(AboutQt1, &QAction::triggered, this, on(&TfomrMain::AboutQt1Click, AboutQt1));
     connect(Convert1, &QAction::triggered, this, on(&TfomrMain::Convert1Click, Convert1));
     connect(SNES4BppPlaneOrder1, &QAction::toggled, this, [this] { Guarded([] {}); });
     connect(LoadDatafromBMPfile1, &QAction::triggered, this,
@@ -209,7 +211,7 @@ void TfomrMain::FormCreate(QObject*)
     FFontType = 1;
     CBFontType->SetItemIndex(1);
     CBDepth->SetItemIndex(0);
-    SetFontListIndex(1);
+    SetFontListIndex(int(platform::startFontIndex(fonts)));
 
     platform::Canvas& preview = ImageFont->CreateCanvas(384, 501);
     preview.setFontColor(platform::fromQColor(QApplication::palette().color(QPalette::WindowText)));

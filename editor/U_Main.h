@@ -117,6 +117,9 @@ public:
     // Sets a size as the user would: the shown size item of that size, else "Other Size…".
     void SelectFontSize(std::uint8_t Size);
     void Exit1Click(QObject* Sender);
+    // Help: the program's version, licence and home page, and the toolkit's own box.
+    void AboutVellomar1Click(QObject* Sender);
+    void AboutQt1Click(QObject* Sender);
 
     // ---- Font data ----
     // "Export Widths…" (assembler or C, by the file type chosen) and "Export Character Table…":
@@ -396,6 +399,9 @@ private:
     QAction* SNES4BppPlaneOrder1 = nullptr;
     // Checked while the tile view is open.
     QAction* Tiles1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* AboutVellomar1 = nullptr;
+    QAction* AboutQt1 = nullptr;
     QAction* ResetWidth1 = nullptr;
     QMenu* PMGraphPreview = nullptr;
     QMenu* Font1 = nullptr;

@@ -8,6 +8,30 @@ namespace platform {
 
 Error::Error(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
 
+Error& Error::at(qint64 line, qint64 column)
+{
+    m_line = line;
+    m_column = column;
+    return *this;
+}
+
+Error& Error::inFile(const QString& file)
+{
+    if (m_file.isEmpty())
+        m_file = file;
+    return *this;
+}
+
+QString Error::placedText() const
+{
+    if (m_line <= 0 || m_file.isEmpty())
+        return m_text;
+    QString place = m_file + u':' + QString::number(m_line);
+    if (m_column > 0)
+        place += u':' + QString::number(m_column);
+    return place + QStringLiteral(": ") + m_text;
+}
+
 FileWriteError::FileWriteError(QString text, QString path, int errorNumber, QString reason)
     : Error(std::move(text)), m_path(std::move(path)), m_errno(errorNumber),
       m_reason(reason.isEmpty() ? systemErrorText(errorNumber) : std::move(reason))

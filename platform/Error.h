@@ -6,16 +6,30 @@
 
 namespace platform {
 
-// The one error type of the program: it carries the text shown to the user.
+// The one error type of the program: it carries the text shown to the user, and where it is known,
+// the place in a file read that the error lies at, for the converter's messages in the form
+// editors jump to ("p.pal:5: text", "font.xfc:3:17: text"). The window shows the text alone.
 class Error : public std::exception {
 public:
     explicit Error(QString text);
     const QString& text() const noexcept { return m_text; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
+    // The line (from 1) and column (from 1, 0 for none) the error lies at; the file is the
+    // reader's to add (inFile), as the place is found where the file's name may not be known.
+    Error& at(qint64 line, qint64 column = 0);
+    // Names the file of the place, unless one is named already.
+    Error& inFile(const QString& file);
+    qint64 line() const noexcept { return m_line; }
+    // "file:line:column: text" (no column when there is none), or the text where no place is known.
+    QString placedText() const;
+
 private:
     QString m_text;
     QByteArray m_utf8;
+    QString m_file;
+    qint64 m_line = 0;
+    qint64 m_column = 0;
 };
 
 // An error that arose while writing a file; keeps the system's error number and the reason for

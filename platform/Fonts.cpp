@@ -1,6 +1,7 @@
 #include "platform/Fonts.h"
 
 #include "platform/Error.h"
+#include "platform/FilesRead.h"
 #include "platform/TextFile.h"
 
 #include <QCollator>
@@ -276,6 +277,7 @@ QStringList loadFontFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(cannotOpenFileText(path, file.errorString()));
+    noteFileRead(path);
     // A BDF font is text the font engine trusts; one it would misread is refused before it is drawn.
     if (file.peek(9) == "STARTFONT") {
         const QString fault = bdfFault(file.readAll());
@@ -287,6 +289,48 @@ QStringList loadFontFile(const QString& path)
     if (families.isEmpty())
         throw Error(QStringLiteral("The file \"%1\" is not a font file").arg(path));
     return families;
+}
+
+qsizetype startFontIndex(const QStringList& fonts)
+{
+    constexpr qsizetype kSecond = 1;
+    for (qsizetype i = kSecond; i < fonts.size(); ++i) {
+        if (fonts.at(i) == kDefaultFontName)
+            return i;
+        // A symbol font (a symbol character map) claims Latin too: D050000L, Standard Symbols PS.
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(familyOfFontName(fonts.at(i)));
+        if (systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol))
+            return i;
+    }
+    return kSecond;
+}
+
+QString fontFileOf(const QString& name, int points)
+{
+    const QFontInfo picked(makeFont(name, points));
+    const QString familyName = familyOfFontName(picked.family()); // "Nimbus Sans [urw]" is Nimbus Sans
+    const QByteArray family = familyName.toUtf8();
+    const QByteArray style = picked.styleName().toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    if (!style.isEmpty())
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    QString file;
+    FcChar8* matchedFamily = nullptr;
+    FcChar8* path = nullptr;
+    // A match of another family is the configuration's fallback, not the font drawn.
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        QString::fromUtf8(reinterpret_cast<const char*>(matchedFamily)).compare(familyName, Qt::CaseInsensitive) == 0 &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = QString::fromUtf8(reinterpret_cast<const char*>(path));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
 }
 
 void insertFontFamilies(QStringList& names, const QStringList& families)

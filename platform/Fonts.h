@@ -55,6 +55,17 @@ QCollator fontFamilyCollator();
 // "Cannot open file "%s". %s"; one that holds no font raises "The file "%s" is not a font file".
 QStringList loadFontFile(const QString& path);
 
+// The font file the font of a name and a size draws from, as the font configuration finds the
+// family and style the toolkit picked; empty when none is found (a font file loaded for the run
+// has its own name).
+QString fontFileOf(const QString& name, int points);
+
+// The entry of the font list the window selects at start: the second (1), when its family draws
+// Latin letters, else the first later one whose family does, as the font database tells the
+// families' writing systems (Latin, and not a symbol font); the second also when none does. A dingbat or symbol font sorted
+// second (D050000L of the URW fonts) would draw the user's first text as symbols.
+qsizetype startFontIndex(const QStringList& fonts);
+
 // Puts each of families that names does not hold yet (as findFontFamily finds it) into its sorted
 // place in names (a list in the order of fontFamilyCollator).
 void insertFontFamilies(QStringList& names, const QStringList& families);

@@ -1,12 +1,14 @@
 #include "platform/TextFile.h"
 
 #include "platform/Error.h"
+#include "platform/FilesRead.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -139,8 +141,25 @@ QByteArray readInputDevice(QIODevice& device, const QString& name)
 
 QByteArray readInputFile(const QString& path)
 {
-    QFile file(path);
-    return readInputDevice(file, path);
+    const std::unique_ptr<QFile> file = inputFile(path);
+    return readInputDevice(*file, path);
+}
+
+bool isStandardInput(const QString& path)
+{
+    return path == u"-";
+}
+
+std::unique_ptr<QFile> inputFile(const QString& path)
+{
+    if (!isStandardInput(path)) {
+        noteFileRead(path);
+        return std::make_unique<QFile>(path);
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(stdin, QIODevice::ReadOnly))
+        throw Error(cannotOpenFileText(path, file->errorString()));
+    return file;
 }
 
 bool isRefusedControlCharacter(char32_t c)

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -67,8 +69,14 @@ QByteArray readFileBytes(const QString& path);
 // (also from a pipe or a device whose size is not known in advance); a file larger than that is
 // refused before it is opened. A read that fails raises "Cannot open file ...".
 QByteArray readInputDevice(QIODevice& device, const QString& name);
-// As readInputDevice, for the file at path.
+// As readInputDevice, for the file at path (standard input for "-").
 QByteArray readInputFile(const QString& path);
+// Whether the name of a file read is "-", which stands for standard input (the converter's
+// "-a -", "-p -" and "--text-file -"); the window's files are never named so.
+bool isStandardInput(const QString& path);
+// The file to read at path: standard input, open, for "-"; else that file, not open yet, noted as
+// a file read (platform/FilesRead.h).
+std::unique_ptr<QFile> inputFile(const QString& path);
 // The text of the error for an input larger than kMaxInputFileBytes.
 QString inputTooLargeText(const QString& name);
 

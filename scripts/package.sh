@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package: installs what is missing, makes a release build in build-package/
-# with Debian's hardening flags, and runs cpack, which finds the dependencies with dpkg-shlibdeps.
+# of what the package holds, with Debian's flags alone, and runs cpack, which finds the
+# dependencies with dpkg-shlibdeps. Two runs on the same commit give the same bytes: the files'
+# times are the last commit's (SOURCE_DATE_EPOCH), and the archive lists them in sorted order.
 # The package lands in build-package/package/vellomar_<version>_<arch>.deb; lintian then checks it.
 set -euo pipefail
 
@@ -14,7 +16,11 @@ if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]] && command -v dpkg-buildflags >/dev/nu
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
     export CXXFLAGS LDFLAGS
 fi
-VELLOMAR_BUILD_DIR="$BUILD_DIR" VELLOMAR_BUILD_TYPE=Release "$ROOT/scripts/setup.sh"
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+    SOURCE_DATE_EPOCH="$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 0)"
+fi
+export SOURCE_DATE_EPOCH
+VELLOMAR_BUILD_DIR="$BUILD_DIR" VELLOMAR_BUILD_TYPE=Release "$ROOT/scripts/setup.sh" --package
 
 rm -rf "$BUILD_DIR/package"
 cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: install the Debian packages the build needs (only those missing),
 # then configure (once) and build the tree in build/.
+#   scripts/setup.sh                               what the tests need too, and builds everything
+#   scripts/setup.sh --editor                      only what building and starting the editor needs,
+#                                                  and builds the programs (./run)
+#   scripts/setup.sh --package                     what the Debian package and its checks need, and
+#                                                  builds what the package holds (scripts/package.sh)
 #   scripts/setup.sh --install-only [PACKAGE...]   installs what is missing, those packages too, and
 #                                                  builds nothing (scripts/fuzz.sh uses it)
 set -euo pipefail
@@ -8,29 +13,52 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${VELLOMAR_BUILD_DIR:-$ROOT/build}"
 
-PACKAGES=(
-    g++ cmake ninja-build pkg-config make
-    qt6-base-dev libfontconfig-dev libbenchmark-dev
-    fonts-dejavu-core fonts-urw-base35
-    xvfb xauth xdotool x11-utils imagemagick
-    # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
-    # desktop files' validators, the MIME database and the shell completion.
+# Building and starting the editor.
+EDITOR_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev libfontconfig-dev
+    fonts-dejavu-core
+    # rsvg-convert draws the icon's PNG sizes from its SVG.
+    librsvg2-bin
+)
+# The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
+# desktop files' validators, the MIME database and the shell completion.
+PACKAGE_PACKAGES=(
     dpkg-dev file lintian man-db groff-base desktop-file-utils libxml2-utils appstream shared-mime-info
     bash-completion
-    # The consumers of the generated width tables: ca65 assembles the assembler form, and the C
-    # compiler (gcc, which g++ brings) builds a program that reads the C header back.
+)
+# The tests and benchmarks beyond those: make for the README's rules, the fonts of the font
+# list's checks, the display for the window's checks and screenshots, and the consumers of the
+# generated width tables: ca65 assembles the assembler form, and the C compiler (gcc, which g++
+# brings) builds a program that reads the C header back.
+TEST_PACKAGES=(
+    make libbenchmark-dev
+    fonts-urw-base35
+    xvfb xauth xdotool x11-utils imagemagick
     cc65 gcc
     # The file transaction's checks: ACLs and extended attributes kept (setfacl, setfattr), and
     # memcheck on a conversion (the CTest label valgrind).
     acl attr valgrind
 )
 
+MODE=all
 INSTALL_ONLY=0
-if [[ "${1:-}" == "--install-only" ]]; then
+case "${1:-}" in
+--install-only)
     INSTALL_ONLY=1
     shift
-    PACKAGES+=("$@")
-fi
+    ;;
+--editor | --package)
+    MODE="${1#--}"
+    shift
+    ;;
+esac
+case "$MODE" in
+editor) PACKAGES=("${EDITOR_PACKAGES[@]}") ;;
+package) PACKAGES=("${EDITOR_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
+*) PACKAGES=("${EDITOR_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
+[[ $INSTALL_ONLY -eq 0 ]] || PACKAGES+=("$@")
 
 missing_packages() {
     local p status
@@ -68,10 +96,19 @@ install_missing() {
 
 configure_and_build() {
     if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]]; then
-        cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${VELLOMAR_BUILD_TYPE:-RelWithDebInfo}"
+        cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${VELLOMAR_BUILD_TYPE:-RelWithDebInfo}" \
+            "${VELLOMAR_CMAKE_ARGS[@]}"
     fi
-    cmake --build "$BUILD_DIR" --parallel
+    case "$MODE" in
+    # The programs, and the conversion module the converter loads.
+    editor) cmake --build "$BUILD_DIR" --parallel --target vellomar vellomar-convert vellomar_conversion ;;
+    *) cmake --build "$BUILD_DIR" --parallel ;;
+    esac
 }
+VELLOMAR_CMAKE_ARGS=()
+# The package's build leaves the tests and benchmarks out, and compiles with the flags Debian gives
+# (scripts/package.sh reads them), without CMake's -O3 of a release build on top.
+[[ "$MODE" != package ]] || VELLOMAR_CMAKE_ARGS+=(-DVELLOMAR_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG)
 
 install_missing
 [[ $INSTALL_ONLY -eq 1 ]] || configure_and_build

@@ -27,7 +27,9 @@ namespace {
     throw platform::Error(QStringLiteral("\"%1\" is not a well-formed XML file: %2 (line %3, column %4)")
                               .arg(sourceName, reason)
                               .arg(line)
-                              .arg(std::max<qint64>(column, 1)));
+                              .arg(std::max<qint64>(column, 1)))
+        .at(line, std::max<qint64>(column, 1))
+        .inFile(sourceName);
 }
 
 // The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
@@ -133,7 +135,8 @@ public:
             return m_nodes.first().text;
         throw platform::Error(QStringLiteral("The \"alphabet\" element on line %1 may hold only text, but it holds %2")
                                   .arg(m_line)
-                                  .arg(m_nodes.size() > 1 ? QStringLiteral("more than one node") : m_nodes.first().text));
+                                  .arg(m_nodes.size() > 1 ? QStringLiteral("more than one node") : m_nodes.first().text))
+            .at(m_line);
     }
 
 private:
@@ -145,6 +148,9 @@ private:
     };
     qint64 m_line;
     QList<Node> m_nodes;
+
+public:
+    qint64 line() const { return m_line; }
 };
 
 // What one reading of a whole document found.
@@ -206,7 +212,8 @@ void refuseCrowdedElements(const QByteArray& bytes)
                     throw platform::Error(QStringLiteral("The element on line %1 has more than %2 attributes, more "
                                                          "than an alphabet file holds")
                                               .arg(bytes.left(start).count('\n') + 1)
-                                              .arg(kMaxAttributes));
+                                              .arg(kMaxAttributes))
+                        .at(bytes.left(start).count('\n') + 1);
                 }
             }
         }
@@ -249,7 +256,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
                 throw platform::Error(QStringLiteral("The DOCTYPE on line %1 declares the entity \"%2\", which is not "
                                                      "supported: %3")
                                           .arg(line)
-                                          .arg(entities.first().name().toString(), referencesText()));
+                                          .arg(entities.first().name().toString(), referencesText()))
+                    .at(line);
             }
             break;
         }
@@ -303,7 +311,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
             throw platform::Error(QStringLiteral("The reference \"&%1;\" on line %2 is not supported: %3")
                                       .arg(xml.name().toString())
                                       .arg(xml.lineNumber())
-                                      .arg(referencesText()));
+                                      .arg(referencesText()))
+                .at(xml.lineNumber(), xml.columnNumber());
         default:
             break;
         }
@@ -331,8 +340,8 @@ void checkAlphabetDocument(const QByteArray& bytes, const QString& sourceName)
 
 AlphabetReader::AlphabetReader(const QString& path)
 {
-    QFile file(path);
-    read(file, path);
+    const std::unique_ptr<QFile> file = platform::inputFile(path);
+    read(*file, path);
 }
 
 AlphabetReader::AlphabetReader(QIODevice& device, const QString& sourceName)
@@ -350,13 +359,21 @@ AlphabetReader::AlphabetReader(const QByteArray& bytes, const QString& sourceNam
 
 void AlphabetReader::read(QIODevice& device, const QString& sourceName)
 {
-    Document doc = readDocument(platform::readInputDevice(device, sourceName), sourceName);
+    Document doc = [&] {
+        try {
+            return readDocument(platform::readInputDevice(device, sourceName), sourceName);
+        } catch (platform::Error& e) {
+            e.inFile(sourceName); // the place a line of it names
+            throw;
+        }
+    }();
     if (!doc.alphabet)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
     refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
     m_text = platform::lineFeedText(text);
     m_alphabet = doc.alphabetAttributes;
+    m_alphabetLine = doc.alphabet->line();
     m_hasShadow = doc.hasShadow;
     m_shadow = doc.shadowAttributes;
     m_hasWidths = doc.hasWidths;
@@ -507,13 +524,15 @@ conversion::WidthOverrides AlphabetReader::widths() const
             throw platform::Error(QStringLiteral("The \"w\" element on line %1 has c=\"%2\", which is not exactly one "
                                                  "character")
                                       .arg(w.line)
-                                      .arg(*w.c));
+                                      .arg(*w.c))
+                .at(w.line);
         }
         const std::int32_t v = platform::strToInt(*w.v);
         if (!platform::kWidthBytes.contains(v)) {
             throw platform::Error(QStringLiteral("The width %1 of %2 on line %3 is not within %4")
                                       .arg(QString::number(v), platform::characterText(*c), QString::number(w.line),
-                                           platform::kWidthBytes.text()));
+                                           platform::kWidthBytes.text()))
+                .at(w.line);
         }
         widths.set(*c, std::uint8_t(v));
     }
@@ -522,22 +541,32 @@ conversion::WidthOverrides AlphabetReader::widths() const
 
 AlphabetSettings AlphabetReader::settings() const
 {
+    // A wrong value of the "alphabet" element lies on its line.
+    const auto ofAlphabet = [this](auto read) {
+        try {
+            return read();
+        } catch (platform::Error& e) {
+            if (e.line() == 0)
+                e.at(m_alphabetLine);
+            throw;
+        }
+    };
     AlphabetSettings s;
     s.text = m_text;
-    s.fontType = fontType();
-    s.align = align();
-    s.depth = depth();
-    s.fontName = fontName();
+    s.fontType = ofAlphabet([&] { return fontType(); });
+    s.align = ofAlphabet([&] { return align(); });
+    s.depth = ofAlphabet([&] { return depth(); });
+    s.fontName = ofAlphabet([&] { return fontName(); });
     s.shadow = hasShadow();
     if (s.shadow) {
         s.xDiff = xDiff();
         s.yDiff = yDiff();
     }
-    s.size = size();
-    s.color = color();
-    s.shadowColor = shadowColor();
-    s.palette = palette();
-    s.order = order();
+    s.size = ofAlphabet([&] { return size(); });
+    s.color = ofAlphabet([&] { return color(); });
+    s.shadowColor = ofAlphabet([&] { return shadowColor(); });
+    s.palette = ofAlphabet([&] { return palette(); });
+    s.order = ofAlphabet([&] { return order(); });
     s.widths = widths();
     s.sheet = sheet();
     return s;

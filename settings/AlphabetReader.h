@@ -76,6 +76,7 @@ private:
     std::optional<std::int32_t> optionalInt(const QString& name, platform::IntRange allowed, const QString& range) const;
     QString m_text;
     QXmlStreamAttributes m_alphabet;
+    qint64 m_alphabetLine = 0; // the line the "alphabet" element starts on, the place of its values' errors
     QXmlStreamAttributes m_shadow;
     bool m_hasShadow = false;
     QXmlStreamAttributes m_sheet;

@@ -59,6 +59,10 @@ _vellomar_convert()
             _filedir '@(cgr|bin)'
             return
             ;;
+        --depfile)
+            _filedir d
+            return
+            ;;
         -d | --depth)
             COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
             return
@@ -83,7 +87,10 @@ _vellomar_convert()
 
     $split && return
 
-    COMPREPLY=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
+    # The options for a game's build.
+    local build_options='--trim-area --depfile -v --verbose'
+    COMPREPLY=($(compgen -W "$build_options" -- "$cur"))
+    COMPREPLY+=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
         --order -o --output --sheet --preview --width --sample --sample-png --sample-spacing --widths-asm
         --asm-syntax --widths-c --tbl --cgram --palette-to-tpl -q --quiet -h --help --version

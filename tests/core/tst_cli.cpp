@@ -58,6 +58,9 @@ private slots:
     void familyOfTwoFoundries_data();
     void familyOfTwoFoundries();
     void familyOfThisMachine();
+    void helpEndsWithAddresses();
+    void answerToAFullOutputFails_data();
+    void answerToAFullOutputFails();
     void textFileAndLines();
     void widthsSetByHand();
 };
@@ -103,6 +106,7 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("cell-spacing"),   QStringLiteral("first-char"),
                                  QStringLiteral("sheet-chars"),    QStringLiteral("sheet-background"),
                                  QStringLiteral("output"),
+                                 QStringLiteral("trim-area"),      QStringLiteral("depfile"),
                                  QStringLiteral("sheet"),          QStringLiteral("preview"),
                                  QStringLiteral("width"),          QStringLiteral("sample"),
                                  QStringLiteral("sample-png"),     QStringLiteral("sample-spacing"),
@@ -110,15 +114,54 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("widths-c"),       QStringLiteral("tbl"),
                                  QStringLiteral("cgram"),          QStringLiteral("glyph-sheet"),
                                  QStringLiteral("palette-to-tpl"),
-                                 QStringLiteral("quiet"),          QStringLiteral("help"),
+                                 QStringLiteral("quiet"),          QStringLiteral("verbose"),
+                                 QStringLiteral("help"),
                                  QStringLiteral("version")}));
 }
 
+// --version in the GNU form: the name and version, the copyright, the licence.
 void CliTest::version()
 {
     const auto run = runConvert({QStringLiteral("--version")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("vellomar-convert " VELLOMAR_VERSION "\n"));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.value(0), QByteArray("vellomar-convert " VELLOMAR_VERSION));
+    QCOMPARE(lines.value(1), QByteArray("Copyright (C) 2027 The Vellomar developers"));
+    QVERIFY2(lines.value(2).startsWith("License MIT: <https://"), lines.value(2).constData());
+}
+
+// --help ends with where to report problems and the home page.
+void CliTest::helpEndsWithAddresses()
+{
+    const QList<QByteArray> lines = runConvert({QStringLiteral("--help")}).out.trimmed().split('\n');
+    QVERIFY(lines.size() > 2);
+    QVERIFY2(lines.at(lines.size() - 2).startsWith("Report problems at <https://"), lines.at(lines.size() - 2).constData());
+    QVERIFY2(lines.constLast().startsWith("Home page: <https://"), lines.constLast().constData());
+}
+
+// An answer that cannot be written whole is an error, not a success.
+void CliTest::answerToAFullOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")};
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")};
+    QTest::newRow("summary of a conversion")
+        << QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("A"), QStringLiteral("-o"),
+                       QDir::temp().filePath(QStringLiteral("vellomar-full-summary.bin"))};
+}
+
+void CliTest::answerToAFullOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VELLOMAR_CONVERT), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("to standard output"));
+    QFile::remove(QDir::temp().filePath(QStringLiteral("vellomar-full-summary.bin")));
+    QFile::remove(QDir::temp().filePath(QStringLiteral("vellomar-full-summaryw.bin")));
 }
 
 void CliTest::errorsWriteNothing_data()
@@ -185,6 +228,11 @@ void CliTest::errorsWriteNothing_data()
     width("width negative", "A=-1");
     width("width not a number", "A=x");
     width("width of a control character", "\x1b=1");
+    // A character takes one width on the command line, as the README and the help promise.
+    row("width given twice for one character",
+        {t, QStringLiteral("AB"), QStringLiteral("--width"), QStringLiteral("A=3"), QStringLiteral("--width"),
+         QStringLiteral("B=1"), QStringLiteral("--width"), QStringLiteral("A=4"), o, out},
+        2, QStringLiteral("--width gives \"A\" (U+0041) a width twice, \"A=3\" and \"A=4\""));
     row("sample without its picture", {t, QStringLiteral("A"), QStringLiteral("--sample"), QStringLiteral("A"), o, out},
         2, QStringLiteral("--sample and --sample-png go together"));
     row("sample picture without its text",

@@ -66,6 +66,8 @@ private slots:
     void familyDrawsItsUprightFace();
     void machineFontsOncePerFamily();
     void nimbusSansDrawsUpright();
+    void startFontIndex_data();
+    void startFontIndex();
     void insertFontFamilies_data();
     void insertFontFamilies();
     void insertedListEqualsTheInstalledOrder();
@@ -195,6 +197,34 @@ void FontFileTest::nimbusSansDrawsUpright()
         QVERIFY(b != italicB);
         QVERIFY(uprightBs.contains(b));
     }
+}
+
+// The window starts in the second entry of its font list when that family draws Latin letters,
+// else in the first later one that does: with the URW fonts of the set-up, the dingbats of
+// D050000L sort second on a machine without C059.
+void FontFileTest::startFontIndex_data()
+{
+    QTest::addColumn<QStringList>("fonts");
+    QTest::addColumn<int>("index");
+    const QString def = platform::kDefaultFontName;
+    const QString dingbats = QStringLiteral("D050000L");
+    QTest::newRow("the second draws Latin") << QStringList{def, QStringLiteral("C059"), dingbats} << 1;
+    QTest::newRow("dingbats second") << QStringList{def, dingbats, QStringLiteral("DejaVu Sans")} << 2;
+    QTest::newRow("dingbats second, a foundry's name after it")
+        << QStringList{def, dingbats, QStringLiteral("Nimbus Sans [urw]")} << 2;
+    QTest::newRow("symbols after the dingbats")
+        << QStringList{def, dingbats, QStringLiteral("Standard Symbols PS"), QStringLiteral("URW Gothic")} << 3;
+    QTest::newRow("nothing later draws Latin") << QStringList{def, dingbats} << 1;
+    QTest::newRow("one entry") << QStringList{def} << 1;
+}
+
+void FontFileTest::startFontIndex()
+{
+    QFETCH(QStringList, fonts);
+    QFETCH(int, index);
+    if (!platform::installedFontFamilies().contains(QStringLiteral("D050000L")))
+        QSKIP("the fonts of fonts-urw-base35 are not installed here");
+    QCOMPARE(platform::startFontIndex(fonts), qsizetype(index));
 }
 
 void FontFileTest::insertFontFamilies_data()

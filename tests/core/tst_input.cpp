@@ -259,12 +259,13 @@ void InputTest::converterRefusesInput_data()
         QTest::newRow(name) << text << content << fromText << code << message;
     };
     textRow("NUL", QByteArray("AB\nC\0D\n", 7), 1,
-            QStringLiteral("Line 2 of \"chars.txt\" holds the control character U+0000, which no glyph stands for"));
+            QStringLiteral("chars.txt:2:2: Line 2 of \"chars.txt\" holds the control character U+0000, which no glyph "
+                           "stands for"));
     textRow("U+0001 after CR LF lines", "a\r\nb\r\n\x01", 1,
-            QStringLiteral("Line 3 of \"chars.txt\" holds the control character U+0001"));
-    textRow("DEL", "abc\x7f", 1, QStringLiteral("Line 1 of \"chars.txt\" holds the control character U+007F"));
+            QStringLiteral("chars.txt:3:1: Line 3 of \"chars.txt\" holds the control character U+0001"));
+    textRow("DEL", "abc\x7f", 1, QStringLiteral("chars.txt:1:4: Line 1 of \"chars.txt\" holds the control character U+007F"));
     textRow("C1 next line", "\xEF\xBB\xBF\n\xC2\x85", 1,
-            QStringLiteral("Line 2 of \"chars.txt\" holds the control character U+0085"));
+            QStringLiteral("chars.txt:2:1: Line 2 of \"chars.txt\" holds the control character U+0085"));
     textRow("text file over 16 MiB", QByteArray(kLimit + 1, 'A'), 1,
             QStringLiteral("The file \"chars.txt\" is larger than 16 MiB"));
     textRow("65537 characters", QByteArray(65536, 'A') + "\n\n\xF0\x9F\x98\x80\n", 2,

@@ -21,6 +21,18 @@ fi
 [[ -n "$out" ]] && echo "$out"
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ "$(entry Exec)" == "vellomar %f" ]] || fail "Exec is \"$(entry Exec)\", not \"vellomar %f\""
+# One main category (the menus show a program under each one it names), and the window's class,
+# which the smoke test reads from the real window.
+main=0
+IFS=';' read -r -a categories <<<"$(entry Categories)"
+for category in "${categories[@]}"; do
+    case "$category" in
+    AudioVideo | Audio | Video | Development | Education | Game | Graphics | Network | Office | Science | Settings | System | Utility)
+        main=$((main + 1)) ;;
+    esac
+done
+[[ $main -eq 1 ]] || fail "Categories \"$(entry Categories)\" names $main main categories, not one"
+[[ "$(entry StartupWMClass)" == vellomar ]] || fail "StartupWMClass is \"$(entry StartupWMClass)\", not \"vellomar\""
 
 # The MIME type.
 type=application/x-vellomar-alphabet

@@ -16,13 +16,21 @@ set(expected
     "${BINDIR}/vellomar"
     "${DATADIR}/applications/${app_id}.desktop"
     "${DATADIR}/icons/hicolor/scalable/apps/${app_id}.svg"
+    "${DATADIR}/icons/hicolor/48x48/apps/${app_id}.png"
+    "${DATADIR}/icons/hicolor/64x64/apps/${app_id}.png"
+    "${DATADIR}/icons/hicolor/128x128/apps/${app_id}.png"
+    "${DATADIR}/icons/hicolor/256x256/apps/${app_id}.png"
     "${DATADIR}/metainfo/${app_id}.metainfo.xml"
     "${DATADIR}/mime/packages/${app_id}.xml"
     "${MANDIR}/man1/vellomar.1.gz"
     "${MANDIR}/man1/vellomar-convert.1.gz"
     "${DATADIR}/bash-completion/completions/vellomar-convert"
     "${DOCDIR}/copyright"
-    "${DOCDIR}/changelog.gz")
+    "${DOCDIR}/changelog.gz"
+    "${DOCDIR}/examples/font.pal"
+    "${DOCDIR}/examples/font.xfc"
+    "${DATADIR}/cmake/Vellomar/VellomarConfig.cmake"
+    "${DATADIR}/cmake/Vellomar/VellomarConfigVersion.cmake")
 if(EXPECT_CONVERT)
     list(APPEND expected "${BINDIR}/vellomar-convert" "${MODULEDIR}/vellomar-conversion.so")
 endif()

@@ -57,7 +57,11 @@ for path in \
     /usr/share/man/man1/vellomar-convert.1.gz \
     /usr/share/bash-completion/completions/vellomar-convert \
     /usr/share/doc/vellomar/copyright \
-    /usr/share/doc/vellomar/changelog.gz; do
+    /usr/share/doc/vellomar/changelog.gz \
+    /usr/share/doc/vellomar/examples/font.pal \
+    /usr/share/doc/vellomar/examples/font.xfc \
+    /usr/share/cmake/Vellomar/VellomarConfig.cmake \
+    /usr/share/cmake/Vellomar/VellomarConfigVersion.cmake; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
@@ -70,15 +74,21 @@ grep -v 'running with root privileges' "$scratch/lintian.log" || true
 # Extracted, the programs run against the system's libraries.
 root="$scratch/root"
 dpkg-deb --extract "$deb" "$root"
+# Beside the SVG, the icon as PNG pictures of the sizes desktops look for, each of its size.
+for size in 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/io.github.vellomar.Vellomar.png"
+    [[ -f "$icon" ]] || fail "the package lacks the ${size}x${size} icon"
+    file "$icon" | grep -q "PNG image data, $size x $size," || fail "the ${size}x${size} icon is $(file -b "$icon")"
+done
 for program in vellomar vellomar-convert; do
     missing="$(ldd "$root/usr/bin/$program" | grep 'not found' || true)"
     [[ -z "$missing" ]] || fail "$program: $missing"
     runpath="$(readelf --dynamic "$root/usr/bin/$program" | grep -E 'RPATH|RUNPATH' || true)"
     [[ -z "$runpath" ]] || fail "$program keeps a search path: $runpath"
 done
-got="$(env -u QT_QPA_PLATFORM "$root/usr/bin/vellomar-convert" --version)"
+got="$(env -u QT_QPA_PLATFORM "$root/usr/bin/vellomar-convert" --version | head -n 1)"
 [[ "$got" == "vellomar-convert $version" ]] || fail "vellomar-convert --version says \"$got\""
-got="$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vellomar" --version)"
+got="$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vellomar" --version | head -n 1)"
 [[ "$got" == "vellomar $version" ]] || fail "vellomar --version says \"$got\""
 
 # The packaged converter writes the build tree's bytes.

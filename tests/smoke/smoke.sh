@@ -55,6 +55,12 @@ fi
 import -window "$window" "$out/smoke-window.png"
 echo "smoke: screenshot $out/smoke-window.png"
 
+# The window names the class its launcher entry gives (StartupWMClass=vellomar) and has an icon.
+wm_class="$(xprop -id "$window" WM_CLASS)"
+[[ "$wm_class" == *'"vellomar"' ]] || { echo "smoke: the window's class is $wm_class" >&2; exit 1; }
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' ||
+    { echo "smoke: the window has no 48x48 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)" >&2; exit 1; }
+
 # Open the File menu (its title sits at the left end of the menu bar), then choose its last
 # item, "Exit". A click that came too early is repeated.
 eval "$(xdotool getwindowgeometry --shell "$window")"

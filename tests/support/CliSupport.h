@@ -16,14 +16,18 @@ struct ConvertRun {
     QByteArray err;
 };
 
-inline ConvertRun runConvert(const QStringList& arguments, const QString& workingDirectory = QString(),
-                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+// Runs the converter with input on its standard input (closed after it).
+inline ConvertRun runConvertWithInput(const QStringList& arguments, const QByteArray& input,
+                                      const QString& workingDirectory = QString(),
+                                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(VELLOMAR_CONVERT), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     ConvertRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -35,6 +39,12 @@ inline ConvertRun runConvert(const QStringList& arguments, const QString& workin
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+inline ConvertRun runConvert(const QStringList& arguments, const QString& workingDirectory = QString(),
+                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    return runConvertWithInput(arguments, QByteArray(), workingDirectory, environment);
 }
 
 } // namespace testsupport

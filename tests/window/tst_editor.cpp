@@ -94,7 +94,8 @@ void EditorTest::startUpState()
     QCOMPARE(ui.CBAlign->currentText(), QStringLiteral("None"));
     QCOMPARE(ui.CBDepth->ItemIndex(), 0);
     QCOMPARE(ui.CBDepth->currentText(), QStringLiteral("1Bpp"));
-    QCOMPARE(w.FontListIndex(), 1);
+    // The second entry, or the first later one that draws Latin letters (tst_start_font, tst_fontfile).
+    QCOMPARE(w.FontListIndex(), int(platform::startFontIndex(platform::installedFontFamilies())));
     // The list offers "Default" and each family of the font database once, by its own name, whatever
     // its foundries, without the generic names.
     QSet<QString> families{QStringLiteral("default")};
@@ -473,6 +474,7 @@ void EditorTest::fontListKeepsItsSelection()
     WindowFixture f;
     TfomrMain& w = f.w();
     const testsupport::WindowControls& ui = f.ui();
+    w.SetFontListIndex(1); // the start may pick a later entry (platform::startFontIndex)
     QListWidgetItem* item = ui.FontList->item(1);
     QVERIFY(item->isSelected());
     QVERIFY(ui.FontList->count() >= 3);

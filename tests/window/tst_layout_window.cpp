@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -231,6 +232,7 @@ private slots:
     void tabOrder();
     void menus_data();
     void menus();
+    void aboutBox();
     void menuItemsRunTheirHandlers_data();
     void menuItemsRunTheirHandlers();
     void convertItemRunsItsHandler();
@@ -829,6 +831,8 @@ void LayoutWindowTest::menus_data()
                              << QStringList{QStringLiteral("ShowGrid1=ShowGrid"),
                                             QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order"),
                                             QStringLiteral("Tiles1=Tiles")};
+    QTest::newRow("Help") << QStringLiteral("Help1") << QStringLiteral("Help")
+                          << QStringList{QStringLiteral("AboutVellomar1=About Vellomar"), QStringLiteral("AboutQt1=About Qt")};
 }
 
 void LayoutWindowTest::menus()
@@ -842,7 +846,8 @@ void LayoutWindowTest::menus()
     QStringList bar;
     for (QAction* a : w.menuBar()->actions())
         bar.append(a->menu() ? a->menu()->objectName() : a->text());
-    QCOMPARE(bar, (QStringList{QStringLiteral("File1"), QStringLiteral("Actioan1"), QStringLiteral("Options1")}));
+    QCOMPARE(bar, (QStringList{QStringLiteral("File1"), QStringLiteral("Actioan1"), QStringLiteral("Options1"),
+                               QStringLiteral("Help1")}));
 
     auto* m = w.findChild<QMenu*>(menu);
     QVERIFY(m);
@@ -864,8 +869,30 @@ void LayoutWindowTest::menus()
     QSet<QString> bar_keys;
     for (QAction* a : w.menuBar()->actions())
         bar_keys.insert(QKeySequence::mnemonic(a->text()).toString());
-    QCOMPARE(bar_keys.size(), 3);
+    QCOMPARE(bar_keys.size(), 4);
     QVERIFY(bar_keys.contains(QKeySequence::mnemonic(m->title()).toString()));
+}
+
+// Help, "About Vellomar": the version, the licence and the home page, shown over the window
+// without stopping it; the window's title and state stay as they are.
+void LayoutWindowTest::aboutBox()
+{
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    auto* about = w.findChild<QAction*>(QStringLiteral("AboutVellomar1"));
+    QVERIFY(about);
+    about->trigger();
+    auto* box = w.findChild<QMessageBox*>(QStringLiteral("AboutBox"));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowTitle(), QStringLiteral("About Vellomar"));
+    for (const QString& part : {QStringLiteral("Vellomar " VELLOMAR_VERSION), QStringLiteral("MIT licence"),
+                                QStringLiteral("https://github.com/vellomar/vellomar"),
+                                QStringLiteral("2027 The Vellomar developers")})
+        QVERIFY2(box->text().contains(part), qPrintable(box->text()));
+    box->accept();
+    QTRY_VERIFY(!w.findChild<QMessageBox*>(QStringLiteral("AboutBox")));
+    QVERIFY(f.errors.texts().isEmpty());
 }
 
 void LayoutWindowTest::menuItemsRunTheirHandlers_data()
