@@ -48,7 +48,8 @@ public:
     void PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column = 0, std::int32_t row = 0);
 
     // Tiles placed within the saved tile area, and glyphs with a tile with ink that did not
-    // survive (placed outside the saved area, dropped, or overwritten by another glyph's tile).
+    // survive (placed outside the saved area, dropped, or written over by a later tile, even one of
+    // the same bytes).
     int TilesStored() const { return m_tilesStored; }
     int IncompleteGlyphs() const { return m_incompleteCount; }
     bool IsIncomplete(std::int64_t glyph) const;
@@ -60,9 +61,10 @@ public:
 
 private:
     void MarkIncomplete(std::int64_t glyph);
-    // The bookkeeping of a tile placed in a slot of the saved area: a changed slot makes its old
-    // owner incomplete, an inked tile takes the slot, a whole tile counts and is recorded.
-    void RecordSlot(std::size_t slot, bool changed, bool ink, bool filled, std::int64_t glyph, std::int32_t column,
+    // The bookkeeping of a tile placed in a slot of the saved area: a tile with bytes written over
+    // an inked tile makes the glyph that drew it incomplete, whatever the bytes, and takes the
+    // slot (an inked one as its owner); it counts and is recorded.
+    void RecordSlot(std::size_t slot, bool ink, bool filled, std::int64_t glyph, std::int32_t column,
                     std::int32_t row);
 
     TSNESFontObject& m_store;
