@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>
+#include <QProcess>
 #include <QRawFont>
 #include <QtTest>
 
@@ -85,6 +86,8 @@ private slots:
     void convertingTwiceGivesTheSameBytes();
     void everyCharacterGivesTheSameBytesEveryTime_data();
     void everyCharacterGivesTheSameBytesEveryTime();
+    void firstPassOfAProcessIsLikeTheNext_data();
+    void firstPassOfAProcessIsLikeTheNext();
     void oneWidthEntryPerCharacter();
     void passOverNoCharactersStartsAnew_data();
     void passOverNoCharactersStartsAnew();
@@ -687,6 +690,41 @@ void PassTest::countsPixelsThatMatchNoColour()
     r = pass.Convert(in, host, store);
     QCOMPARE(r.unmatchedPixels, 0);
     QCOMPARE(indexesInTiles(store.TileBytes(), 4), (QSet<int>{1, 5}));
+}
+
+void PassTest::firstPassOfAProcessIsLikeTheNext_data()
+{
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("codes");
+    const QString bitmap = testsupport::dataPath(QStringLiteral("cli/block8.bdf"));
+    // The bitmap font has no "e": it comes from a fallback font, which then lends U+0000 a glyph of
+    // its own unless the font alone draws the control characters it lacks.
+    QTest::newRow("U+0000 then e, bitmap font") << bitmap << 21 << 0 << QStringLiteral("0,65");
+    QTest::newRow("e then U+0000, bitmap font") << bitmap << 21 << 0 << QStringLiteral("65,0");
+    QTest::newRow("controls between letters, bitmap font") << bitmap << 9 << 2 << QStringLiteral("1,65,0,42,7f,85,0");
+    QTest::newRow("U+0000 then e, DejaVu Sans") << QStringLiteral(VELLOMAR_DEJAVU_SANS) << 21 << 1 << QStringLiteral("0,65");
+}
+
+void PassTest::firstPassOfAProcessIsLikeTheNext()
+{
+    // Each case in a process of its own, as the converter runs: nothing looked up before its first
+    // pass but what that pass looks up.
+    QFETCH(QString, fontFile);
+    QFETCH(int, points);
+    QFETCH(int, depth);
+    QFETCH(QString, codes);
+    QProcess process;
+    process.start(QStringLiteral(VELLOMAR_PASS_TWICE),
+                  {fontFile, QString::number(points), QString::number(depth), codes});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QList<QByteArray> runs = process.readAllStandardOutput().split('\n');
+    QCOMPARE(runs.size(), 3);
+    const QList<QByteArray> first = runs[0].split(' '), second = runs[1].split(' ');
+    QCOMPARE(second.value(0), first.value(0)); // the widths
+    QVERIFY(second.value(1) == first.value(1));
 }
 
 QTEST_MAIN(PassTest)
