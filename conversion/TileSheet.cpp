@@ -121,6 +121,16 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int3
         m_store.SetTileByte(m_writePosition++, tile.bytes[n]);
 }
 
+std::int32_t maxGlyphWidth(std::uint8_t bitsPerPixel)
+{
+    return 8 * (tilesInArea(bitsPerPixel) / 2);
+}
+
+std::int32_t maxGlyphHeight(std::uint8_t bitsPerPixel)
+{
+    return 8 * (tilesInArea(bitsPerPixel) / 16);
+}
+
 void encodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,
                       const GlyphTrim& trim, std::int64_t glyph)
 {

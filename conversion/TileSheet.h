@@ -53,6 +53,8 @@ public:
     int TilesStored() const { return m_tilesStored; }
     int IncompleteGlyphs() const { return m_incompleteCount; }
     bool IsIncomplete(std::int64_t glyph) const;
+    // Counts a glyph incomplete whose tiles are not all placed: one wider or taller than the area.
+    void MarkLost(std::int64_t glyph) { MarkIncomplete(glyph); }
 
     // The record of the tiles written into the saved area: per tile the glyph that wrote it last
     // (-1 for none), and every tile written there, in the order written.
@@ -82,6 +84,13 @@ private:
     int m_tilesStored = 0;
     int m_incompleteCount = 0;
 };
+
+// The widest and the tallest glyph whose tile grid the tile area can ever hold at a depth, in
+// pixels. From the first slot on, tile column j lies in the area while j is below half its tiles
+// (sixteen columns to a band of two sheet rows) and tile row k while k is below its sheet rows; a
+// glyph wider or taller than that has tiles past the area wherever it starts.
+std::int32_t maxGlyphWidth(std::uint8_t bitsPerPixel);
+std::int32_t maxGlyphHeight(std::uint8_t bitsPerPixel);
 
 // Walks a glyph's tile grid column by column, top to bottom within each: tile(x0, y0, left, right,
 // top, bottom) for every tile, where the first column takes the left limit, the column numbered
