@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the tile view after converting, under Xvfb: 2 bpp with a shadow, 4 bpp with a real
-# palette, and glyphs too tall for their band (incomplete ones outlined in red). Each scene is the
+# palette, glyphs too tall for their band (incomplete ones outlined in red), and a glyph whose tile a
+# later one wrote over with the same bytes (outlined too). Each scene is the
 # real main window set up through its menus by the build's tile_view_shots, photographed with
 # import; the pictures go to OUT_DIR (build/screenshots by default). Fails when a picture is
 # missing or flat.
@@ -21,7 +22,7 @@ pid=""
 trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb
 
-for scene in 2bpp-shadow 4bpp-palette incomplete; do
+for scene in 2bpp-shadow 4bpp-palette incomplete same-bytes; do
     ready="$work/$scene.ready"
     "$build/tests/tile_view_shots" "$scene" "$ready" &
     pid=$!
