@@ -126,11 +126,14 @@ void drawCharacter(platform::Canvas& surface, platform::GlyphSource& glyphs, cha
     glyphs.draw(surface, character, std::span<const platform::GlyphInk>(inks).subspan(d.shadow ? 0 : 1));
 }
 
-// A character drawn on a conversion surface and measured: its size, shadow included, and its
-// trim limits.
+// A character drawn on a conversion surface and measured: its size, shadow included, the part of
+// it that is drawn and encoded (all of it unless it is lost), and its trim limits.
 struct MeasuredGlyph {
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int32_t gridWidth = 0;
+    std::int32_t gridHeight = 0;
+    bool lost = false; // wider or taller than the tile area can hold
     GlyphTrim trim;
 };
 
@@ -150,22 +153,32 @@ MeasuredGlyph drawAndMeasure(platform::Canvas& surface, platform::GlyphSource& g
     d.textColor = inputs.TextColor();
     drawCharacter(surface, glyphs, character, d);
 
-    std::int32_t w = glyphs.advance(character);
-    std::int32_t h = glyphs.lineHeight();
+    MeasuredGlyph m;
+    m.width = glyphs.advance(character);
+    m.height = glyphs.lineHeight();
     if (inputs.ShadowOn()) {
-        w = wrappingAdd(w, clampOffset(inputs.ShadowX()));
-        h = wrappingAdd(h, clampOffset(inputs.ShadowY()));
+        m.width = wrappingAdd(m.width, clampOffset(inputs.ShadowX()));
+        m.height = wrappingAdd(m.height, clampOffset(inputs.ShadowY()));
     }
+    // A glyph wider or taller than the tile area can hold is lost wherever it starts: only the part
+    // the area could hold is drawn, trimmed and encoded, so the surface never grows past that.
+    m.gridWidth = std::min(m.width, maxGlyphWidth(encoder.BitsPerPixel()));
+    m.gridHeight = std::min(m.height, maxGlyphHeight(encoder.BitsPerPixel()));
+    m.lost = m.gridWidth < m.width || m.gridHeight < m.height;
 
     // The surface covers every pixel the trim scans and the tiles read; a glyph that does not fit
     // grows it and is drawn again.
-    const int needWidth = std::max({surface.width(), 8 * tileCount(w), rightLimitStart(w) + 1});
-    const int needHeight = std::max({surface.height(), 8 * tileCount(h), bottomLimitStart(h) + 1});
+    const int needWidth = std::max({surface.width(), 8 * tileCount(m.gridWidth), rightLimitStart(m.gridWidth) + 1});
+    const int needHeight = std::max({surface.height(), 8 * tileCount(m.gridHeight), bottomLimitStart(m.gridHeight) + 1});
     if (needWidth > surface.width() || needHeight > surface.height()) {
         surface.resize(needWidth, needHeight);
         drawCharacter(surface, glyphs, character, d);
     }
-    return {w, h, trimGlyph(surface, w, h)};
+    m.trim = trimGlyph(surface, m.gridWidth, m.gridHeight);
+    // The width byte of a lost glyph: its whole width less the empty columns found in its part.
+    const std::uint8_t emptyColumns = std::uint8_t(std::uint8_t(m.gridWidth) - m.trim.widthByte);
+    m.trim.widthByte = std::uint8_t(std::uint8_t(m.width) - emptyColumns);
+    return m;
 }
 
 // The sub-palette of a pass's tile map: the one its encoder looked its last inked pixel up in, or
@@ -296,7 +309,10 @@ void ConversionPass::ConvertCharacter(char32_t character, std::int32_t line, std
     encoder.ForgetLookups();
     const MeasuredGlyph m = drawAndMeasure(m_surface, glyphs, character, inputs, encoder);
     EnterGlyph(store, sheet, inputs, character, line, column, m.width, m.height, m.trim.widthByte);
-    encodeGlyphTiles(encoder, sheet, m.width, m.height, m.trim, m_glyphSequence++);
+    const std::int64_t glyph = m_glyphSequence++;
+    encodeGlyphTiles(encoder, sheet, m.gridWidth, m.gridHeight, m.trim, glyph);
+    if (m.lost)
+        sheet.MarkLost(glyph);
     UpdateResult(sheet, encoder);
 }
 
@@ -341,9 +357,10 @@ public:
         try {
             work.glyph = drawAndMeasure(m_surface, *m_glyphs, character, m_inputs, m_encoder);
             work.measured = true;
-            work.tiles.reserve(std::size_t(tileCount(work.glyph.width)) * std::size_t(tileCount(work.glyph.height)));
+            work.tiles.reserve(std::size_t(tileCount(work.glyph.gridWidth)) *
+                               std::size_t(tileCount(work.glyph.gridHeight)));
             forEachGlyphTile(
-                work.glyph.width, work.glyph.height, work.glyph.trim,
+                work.glyph.gridWidth, work.glyph.gridHeight, work.glyph.trim,
                 [&](int x0, int y0, std::uint8_t left, std::uint8_t right, std::uint8_t top, std::uint8_t bottom) {
                     work.tiles.push_back(m_encoder.EncodeTile(x0, y0, left, right, top, bottom));
                 },
@@ -517,13 +534,15 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
             const std::int64_t glyph = m_glyphSequence++;
             std::size_t t = 0;
             forEachGlyphTile(
-                w.glyph.width, w.glyph.height, w.glyph.trim,
+                w.glyph.gridWidth, w.glyph.gridHeight, w.glyph.trim,
                 [&](int x0, int y0, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
                     if (t == w.tiles.size())
                         std::rethrow_exception(w.error); // the tile whose encoding failed
                     sheet.PlaceTile(w.tiles[t++], glyph, x0 / 8, y0 / 8);
                 },
                 [&] { sheet.StepAfterTileRow(); }, [&] { sheet.StepAfterGlyphColumn(); });
+            if (w.glyph.lost)
+                sheet.MarkLost(glyph);
             if (lastUse[d] == i)
                 std::vector<EncodedTile>().swap(w.tiles);
         }

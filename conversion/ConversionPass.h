@@ -81,7 +81,8 @@ public:
     // Empty before the first pass.
     std::vector<char32_t> GlyphCharacters() const { return glyphCharacters(m_map); }
 
-    // The conversion surface of Convert: at least 558 x 25, grown to cover every glyph's tile grid.
+    // The conversion surface of Convert: at least 558 x 25, grown to cover every glyph's tile grid
+    // as far as the tile area can hold one (maxGlyphWidth, maxGlyphHeight).
     const platform::Canvas& Surface() const { return m_surface; }
 
     // The byte order of 4 bpp tiles; row-interleaved unless set otherwise.

@@ -29,6 +29,7 @@ public:
     TileEncoder(const platform::Canvas& surface, EncoderInputs& inputs, std::uint8_t bitsPerPixel,
                 TileByteOrder order = TileByteOrder::RowInterleaved);
 
+    std::uint8_t BitsPerPixel() const { return m_bpp; }
     std::uint8_t TileSize() const { return std::uint8_t(8 * m_bpp); }
 
     // The colour index of an inked pixel: its position in the current sub-palette (255 when no

@@ -73,19 +73,20 @@ bool TileSheet::IsIncomplete(std::int64_t glyph) const
     return glyph >= 0 && std::size_t(glyph) < m_incomplete.size() && m_incomplete[std::size_t(glyph)];
 }
 
-void TileSheet::RecordSlot(std::size_t slot, bool changed, bool ink, bool filled, std::int64_t glyph,
-                           std::int32_t column, std::int32_t row)
+void TileSheet::RecordSlot(std::size_t slot, bool ink, bool filled, std::int64_t glyph, std::int32_t column,
+                           std::int32_t row)
 {
+    if (!filled)
+        return; // nothing written: the slot keeps what it holds
+    // The glyph whose inked tile stood there has lost it, even to the same bytes: the slot is
+    // shared only by chance, and the tile shown there is the later glyph's.
     std::int64_t& owner = m_owner[slot];
-    if (changed && owner >= 0)
+    if (owner >= 0)
         MarkIncomplete(owner);
-    if (changed || owner < 0)
-        owner = ink ? glyph : -1;
-    if (filled) {
-        ++m_tilesStored;
-        m_writer[slot] = glyph;
-        m_placements.push_back({std::int32_t(slot), column, row});
-    }
+    owner = ink ? glyph : -1;
+    ++m_tilesStored;
+    m_writer[slot] = glyph;
+    m_placements.push_back({std::int32_t(slot), column, row});
 }
 
 void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column, std::int32_t row)
@@ -105,28 +106,29 @@ void TileSheet::PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int3
     if (end <= kSavedArea) {
         // Within the saved area, the common case: the tile's bytes compared and written at once.
         const std::size_t slot = position / TileSize();
-        const bool changed = std::memcmp(m_store.Tiles() + position, tile.bytes.data(), tile.size) != 0;
-        RecordSlot(slot, changed, ink, tile.size > 0, glyph, column, row);
-        if (changed)
+        RecordSlot(slot, ink, tile.size > 0, glyph, column, row);
+        if (std::memcmp(m_store.Tiles() + position, tile.bytes.data(), tile.size) != 0)
             m_store.SetTileBytes(std::uint16_t(position), tile.bytes.data(), tile.size);
         m_writePosition = std::uint16_t(end);
         return;
     }
     if (position < kSavedArea) {
-        const std::size_t slot = position / TileSize();
-        bool changed = false;
-        for (std::uint8_t n = 0; n < tile.size; ++n) {
-            if (m_store.TileByte(int(position + n)) != tile.bytes[n]) {
-                changed = true;
-                break;
-            }
-        }
-        RecordSlot(slot, changed, ink, tile.size > 0, glyph, column, row);
+        RecordSlot(position / TileSize(), ink, tile.size > 0, glyph, column, row);
     } else if (ink) {
         MarkIncomplete(glyph);
     }
     for (std::uint8_t n = 0; n < tile.size; ++n)
         m_store.SetTileByte(m_writePosition++, tile.bytes[n]);
+}
+
+std::int32_t maxGlyphWidth(std::uint8_t bitsPerPixel)
+{
+    return 8 * (tilesInArea(bitsPerPixel) / 2);
+}
+
+std::int32_t maxGlyphHeight(std::uint8_t bitsPerPixel)
+{
+    return 8 * (tilesInArea(bitsPerPixel) / 16);
 }
 
 void encodeGlyphTiles(TileEncoder& encoder, TileSheet& sheet, std::int32_t width, std::int32_t height,

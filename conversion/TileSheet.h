@@ -48,10 +48,13 @@ public:
     void PlaceTile(const EncodedTile& tile, std::int64_t glyph, std::int32_t column = 0, std::int32_t row = 0);
 
     // Tiles placed within the saved tile area, and glyphs with a tile with ink that did not
-    // survive (placed outside the saved area, dropped, or overwritten by another glyph's tile).
+    // survive (placed outside the saved area, dropped, or written over by a later tile, even one of
+    // the same bytes).
     int TilesStored() const { return m_tilesStored; }
     int IncompleteGlyphs() const { return m_incompleteCount; }
     bool IsIncomplete(std::int64_t glyph) const;
+    // Counts a glyph incomplete whose tiles are not all placed: one wider or taller than the area.
+    void MarkLost(std::int64_t glyph) { MarkIncomplete(glyph); }
 
     // The record of the tiles written into the saved area: per tile the glyph that wrote it last
     // (-1 for none), and every tile written there, in the order written.
@@ -60,9 +63,10 @@ public:
 
 private:
     void MarkIncomplete(std::int64_t glyph);
-    // The bookkeeping of a tile placed in a slot of the saved area: a changed slot makes its old
-    // owner incomplete, an inked tile takes the slot, a whole tile counts and is recorded.
-    void RecordSlot(std::size_t slot, bool changed, bool ink, bool filled, std::int64_t glyph, std::int32_t column,
+    // The bookkeeping of a tile placed in a slot of the saved area: a tile with bytes written over
+    // an inked tile makes the glyph that drew it incomplete, whatever the bytes, and takes the
+    // slot (an inked one as its owner); it counts and is recorded.
+    void RecordSlot(std::size_t slot, bool ink, bool filled, std::int64_t glyph, std::int32_t column,
                     std::int32_t row);
 
     TSNESFontObject& m_store;
@@ -80,6 +84,13 @@ private:
     int m_tilesStored = 0;
     int m_incompleteCount = 0;
 };
+
+// The widest and the tallest glyph whose tile grid the tile area can ever hold at a depth, in
+// pixels. From the first slot on, tile column j lies in the area while j is below half its tiles
+// (sixteen columns to a band of two sheet rows) and tile row k while k is below its sheet rows; a
+// glyph wider or taller than that has tiles past the area wherever it starts.
+std::int32_t maxGlyphWidth(std::uint8_t bitsPerPixel);
+std::int32_t maxGlyphHeight(std::uint8_t bitsPerPixel);
 
 // Walks a glyph's tile grid column by column, top to bottom within each: tile(x0, y0, left, right,
 // top, bottom) for every tile, where the first column takes the left limit, the column numbered

@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(first.color == -1, "past the end is -1");
         else if (first.color)
             fuzz::check(*first.color >= 0 && *first.color <= 0xFFFFFF, "colour within 24 bits");
-        else
-            fuzz::check(first.error.endsWith(QStringLiteral(" is not a valid integer value")), "error text",
-                        first.error);
+        else // a line that does not convert, or any failing line of a file without the signature
+            fuzz::check(first.error.endsWith(QStringLiteral(" is not a valid integer value")) ||
+                            first.error == notPaletteText(file.path()),
+                        "error text", first.error);
         if (index < count && first.color)
             fuzz::check(std::uint32_t(*first.color) == parsePaletteLine(palette->Lines()[index]),
                         "entry is its line's colour");

@@ -34,6 +34,8 @@ void FontGlyphs::fontChanged()
 {
     m_font.reset();
     m_metrics.reset();
+    m_ownMetrics.reset();
+    m_ownFont.reset();
     m_raw.reset();
     forgetCharacters();
 }
@@ -50,6 +52,17 @@ const QFontMetrics& FontGlyphs::fontMetrics() const
     if (!m_metrics)
         m_metrics.emplace(font());
     return *m_metrics;
+}
+
+const QFont& FontGlyphs::fontFor(char32_t c) const
+{
+    if (QChar::category(c) != QChar::Other_Control || c == U'\t' || has(c))
+        return font();
+    if (!m_ownFont) {
+        m_ownFont = font();
+        m_ownFont->setStyleStrategy(QFont::StyleStrategy(font().styleStrategy() | QFont::NoFontMerging));
+    }
+    return *m_ownFont;
 }
 
 void FontGlyphs::drawText(Canvas& surface, int x, int y, const QString& text, Color color)
@@ -81,7 +94,7 @@ const FontGlyphs::CharacterGlyphs& FontGlyphs::glyphsOf(char32_t character) cons
     glyphs.asText = character == QChar::SoftHyphen;
     if (!glyphs.asText) {
         // Laid out as the painter lays out the text it draws: left to right, on one line.
-        QTextLayout layout(characterString(character), font());
+        QTextLayout layout(characterString(character), fontFor(character));
         QTextOption option;
         option.setTextDirection(Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
@@ -108,11 +121,11 @@ void FontGlyphs::draw(Canvas& surface, char32_t c, std::span<const GlyphInk> ink
 {
     if (inks.empty())
         return;
+    checkFontDatabase();
     QPainter painter(&surface.image());
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font());
+    painter.setFont(fontFor(c));
     const int ascent = fontMetrics().ascent();
-    checkFontDatabase();
     // A layout costs about what drawing the text twice does: only a character drawn again is
     // laid out.
     const CharacterGlyphs* glyphs = m_drawn.contains(c) ? &glyphsOf(c) : nullptr;
@@ -134,7 +147,12 @@ int FontGlyphs::advance(char32_t c) const
     checkFontDatabase();
     if (const auto found = m_advances.constFind(c); found != m_advances.constEnd())
         return *found;
-    return *m_advances.insert(c, textWidth(characterString(c)));
+    const QFont& own = fontFor(c);
+    if (&own == &font())
+        return *m_advances.insert(c, textWidth(characterString(c)));
+    if (!m_ownMetrics)
+        m_ownMetrics.emplace(own);
+    return *m_advances.insert(c, m_ownMetrics->horizontalAdvance(characterString(c)));
 }
 
 int FontGlyphs::lineHeight() const

@@ -63,6 +63,11 @@ private:
         bool asText = false;
     };
     const CharacterGlyphs& glyphsOf(char32_t character) const;
+    // The font a character is drawn and measured in: the font without fallbacks for a control
+    // character it lacks. The font database names no font for a control character, so the toolkit
+    // would take one only from a fallback font loaded before for another character: what was drawn
+    // earlier would decide its glyph.
+    const QFont& fontFor(char32_t c) const;
     void fontChanged();
     // Forgets what was looked up in the font when the font database has changed since.
     void checkFontDatabase() const;
@@ -73,6 +78,8 @@ private:
     mutable std::optional<QFont> m_font;
     mutable std::optional<QFontMetrics> m_metrics;
     mutable std::optional<QRawFont> m_raw; // the font's own glyphs, without the fallbacks
+    mutable std::optional<QFont> m_ownFont; // the font without fallbacks, and its metrics
+    mutable std::optional<QFontMetrics> m_ownMetrics;
     mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
     mutable QHash<char32_t, int> m_advances;           // in the current font
     mutable QSet<char32_t> m_drawn;                    // drawn in the current font

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the tile view after converting, under Xvfb: 2 bpp with a shadow, 4 bpp with a real
-# palette, and glyphs too tall for their band (incomplete ones outlined in red). Each scene is the
+# palette, glyphs too tall for their band (incomplete ones outlined in red), and a glyph whose tile a
+# later one wrote over with the same bytes (outlined too). Each scene is the
 # real main window set up through its menus by the build's tile_view_shots, photographed with
 # import; the pictures go to OUT_DIR (build/screenshots by default). Fails when a picture is
 # missing or flat.
@@ -15,4 +16,4 @@ if [[ -z "${VELLOMAR_TILE_SHOTS_INNER:-}" ]]; then
     exec xvfb-run -a -s "-screen 0 1400x900x24 -dpi 96 -nolisten tcp" bash "$0" "$build" "$out"
 fi
 
-exec bash "$ROOT/scripts/photograph-scenes.sh" "$build/tests/tile_view_shots" "$out" tiles 2bpp-shadow 4bpp-palette incomplete
+exec bash "$ROOT/scripts/photograph-scenes.sh" "$build/tests/tile_view_shots" "$out" tiles 2bpp-shadow 4bpp-palette incomplete same-bytes

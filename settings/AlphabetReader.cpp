@@ -163,6 +163,7 @@ struct Document {
     QList<AlphabetReader::WidthElement> widths; // each "w" of the first "widths"
     bool hasSheet = false;
     QXmlStreamAttributes sheetAttributes;
+    QString wrongInWidth; // what the first "w" holding anything holds, and where
 };
 
 // Keeps of a "w" element only what the widths are read from.
@@ -234,7 +235,22 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
     bool doctypeSeen = false;
     bool inAlphabet = false; // inside the first "alphabet" child of the root
     bool inWidths = false;   // inside the first "widths" child of the root
+    bool inWidth = false;    // inside a "w" child of that
+    qint64 line = 1, column = 0; // where the next node starts: the end of the one before
+    // Something inside a "w" of the first "widths", which holds nothing but white space.
+    const auto heldByWidth = [&](const QString& what) {
+        if (doc.wrongInWidth.isEmpty()) {
+            doc.wrongInWidth = QStringLiteral("The \"w\" element on line %1 may hold nothing, but it holds %2 (line %3, "
+                                              "column %4)")
+                                   .arg(doc.widths.last().line)
+                                   .arg(what)
+                                   .arg(line)
+                                   .arg(column + 1);
+        }
+    };
     while (!xml.atEnd()) {
+        line = xml.lineNumber();
+        column = xml.columnNumber();
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
             declaredEncoding = xml.documentEncoding().toString();
@@ -264,6 +280,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
         case QXmlStreamReader::StartElement:
             if (inAlphabet && depth == 2)
                 doc.alphabet->addOther(QStringLiteral("the element \"%1\"").arg(xml.qualifiedName().toString()));
+            if (inWidth && depth == 3)
+                heldByWidth(QStringLiteral("the element \"%1\"").arg(xml.qualifiedName().toString()));
             ++depth;
             rootSeen = true;
             if (depth == 2 && !doc.alphabet && xml.qualifiedName() == kAlphabet) {
@@ -281,6 +299,7 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
                 inWidths = true;
             } else if (depth == 3 && inWidths && xml.qualifiedName() == kWidth) {
                 doc.widths.append(widthElement(xml.attributes(), xml.lineNumber()));
+                inWidth = true;
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -288,6 +307,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
                 inAlphabet = false;
                 inWidths = false;
             }
+            if (depth == 3)
+                inWidth = false;
             --depth;
             break;
         case QXmlStreamReader::Characters:
@@ -297,6 +318,8 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
                 else
                     doc.alphabet->addText(xml.text(), xml.isWhitespace());
             }
+            if (inWidth && depth == 3 && !xml.isWhitespace())
+                heldByWidth(QStringLiteral("text"));
             break;
         case QXmlStreamReader::Comment:
             if (inAlphabet && depth == 2)
@@ -371,6 +394,8 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
         throw platform::Error(QStringLiteral("The file has no \"alphabet\" element"));
     const QString text = doc.alphabet->text();
     refuseControlCharacters(text, kTextOfAlphabet + QStringLiteral(" in \"%1\"").arg(sourceName));
+    if (!doc.wrongInWidth.isEmpty())
+        throw platform::Error(doc.wrongInWidth);
     m_text = platform::lineFeedText(text);
     m_alphabet = doc.alphabetAttributes;
     m_alphabetLine = doc.alphabet->line();

@@ -313,6 +313,13 @@ void AlphabetTest::failsBeforeAnyValue_data()
                                                       "an alphabet file holds");
     QTest::newRow("entity of an outside DTD") << data("bad/outside-dtd-entity.xfc")
                                               << QStringLiteral("The reference \"&abc;\" on line 4 is not supported");
+    // A "w" holds nothing: a width inside it or a value as its text would be passed over unseen.
+    QTest::newRow("w inside a w") << data("bad/nested-width.xfc")
+                                  << QStringLiteral("The \"w\" element on line 4 may hold nothing, but it holds the "
+                                                    "element \"w\" (line 4, column 20)");
+    QTest::newRow("text in a w") << data("bad/width-text.xfc")
+                                 << QStringLiteral("The \"w\" element on line 4 may hold nothing, but it holds text "
+                                                   "(line 4, column 20)");
 
     // XML that is not well-formed: the reader's reason with its line and column.
     const auto notWellFormed = [](const char* file, const char* reason) {
@@ -473,7 +480,8 @@ void AlphabetTest::saveOverBrokenFile_data()
                              "latin1", "duplicate-attribute", "text-outside-root", "bare-ampersand", "undefined-entity",
                              "comment-dashes", "cdata-end-in-text", "doctype-after-root", "control-c0"})
         QTest::newRow(file) << badFile(file) << false;
-    for (const char* file : {"no-alphabet", "alphabet-child", "alphabet-comment", "alphabet-pi", "control-del", "control-c1"})
+    for (const char* file : {"no-alphabet", "alphabet-child", "alphabet-comment", "alphabet-pi", "control-del", "control-c1",
+                             "nested-width", "width-text"})
         QTest::newRow(file) << badFile(file) << true;
 }
 
@@ -544,7 +552,8 @@ void AlphabetTest::devices()
 
 void AlphabetTest::widthsReadAfterTheCharacters()
 {
-    // A file without "widths" has none; readers take the first "widths" only, and in it only "w".
+    // A file without "widths" has none; readers take the first "widths" only, and in it only "w"
+    // (a "w" that holds anything is refused, in failsBeforeAnyValue).
     const AlphabetReader none(data("known.xfc"));
     QVERIFY(!none.hasWidths());
     QVERIFY(none.widths().isEmpty());
@@ -552,7 +561,7 @@ void AlphabetTest::widthsReadAfterTheCharacters()
 
     const QByteArray bytes = "<v><alphabet fonttype=\"0\" align=\"0\" bitd=\"0\" name=\"\">ab</alphabet>"
                              "<w c=\"z\" v=\"1\"/>"
-                             "<widths>text<other c=\"y\" v=\"2\"/><w c=\"a\" v=\"3\" extra=\"x\"><w c=\"q\" v=\"9\"/></w>"
+                             "<widths>text<other c=\"y\" v=\"2\"/><w c=\"a\" v=\"3\" extra=\"x\"/>"
                              "<!-- a comment --><w c=\"b\" v=\" +4\"/><w c=\"a\" v=\"5\"/></widths>"
                              "<widths><w c=\"c\" v=\"6\"/></widths></v>";
     const AlphabetReader reader(bytes, QStringLiteral("t"));

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>
+#include <QProcess>
 #include <QRawFont>
 #include <QtTest>
 
@@ -85,6 +86,10 @@ private slots:
     void convertingTwiceGivesTheSameBytes();
     void everyCharacterGivesTheSameBytesEveryTime_data();
     void everyCharacterGivesTheSameBytesEveryTime();
+    void firstPassOfAProcessIsLikeTheNext_data();
+    void glyphBeyondTheAreaIsLostAndNotDrawnWhole_data();
+    void glyphBeyondTheAreaIsLostAndNotDrawnWhole();
+    void firstPassOfAProcessIsLikeTheNext();
     void oneWidthEntryPerCharacter();
     void passOverNoCharactersStartsAnew_data();
     void passOverNoCharactersStartsAnew();
@@ -687,6 +692,93 @@ void PassTest::countsPixelsThatMatchNoColour()
     r = pass.Convert(in, host, store);
     QCOMPARE(r.unmatchedPixels, 0);
     QCOMPARE(indexesInTiles(store.TileBytes(), 4), (QSet<int>{1, 5}));
+}
+
+void PassTest::firstPassOfAProcessIsLikeTheNext_data()
+{
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("codes");
+    const QString bitmap = testsupport::dataPath(QStringLiteral("cli/block8.bdf"));
+    // The bitmap font has no "e": it comes from a fallback font, which then lends U+0000 a glyph of
+    // its own unless the font alone draws the control characters it lacks.
+    QTest::newRow("U+0000 then e, bitmap font") << bitmap << 21 << 0 << QStringLiteral("0,65");
+    QTest::newRow("e then U+0000, bitmap font") << bitmap << 21 << 0 << QStringLiteral("65,0");
+    QTest::newRow("controls between letters, bitmap font") << bitmap << 9 << 2 << QStringLiteral("1,65,0,42,7f,85,0");
+    QTest::newRow("U+0000 then e, DejaVu Sans") << QStringLiteral(VELLOMAR_DEJAVU_SANS) << 21 << 1 << QStringLiteral("0,65");
+}
+
+void PassTest::firstPassOfAProcessIsLikeTheNext()
+{
+    // Each case in a process of its own, as the converter runs: nothing looked up before its first
+    // pass but what that pass looks up.
+    QFETCH(QString, fontFile);
+    QFETCH(int, points);
+    QFETCH(int, depth);
+    QFETCH(QString, codes);
+    QProcess process;
+    process.start(QStringLiteral(VELLOMAR_PASS_TWICE),
+                  {fontFile, QString::number(points), QString::number(depth), codes});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QList<QByteArray> runs = process.readAllStandardOutput().split('\n');
+    QCOMPARE(runs.size(), 3);
+    const QList<QByteArray> first = runs[0].split(' '), second = runs[1].split(' ');
+    QCOMPARE(second.value(0), first.value(0)); // the widths
+    QVERIFY(second.value(1) == first.value(1));
+}
+
+void PassTest::glyphBeyondTheAreaIsLostAndNotDrawnWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("lost");
+    // The font's "A" is a tiny square with an advance of 375 em, its line 25 em high: at 10 points
+    // 4875 x 326 pixels, at 20 points "B" 14 x 676, at 255 points "A" 127500 x 8500.
+    QTest::newRow("wider than the area at 4 bpp") << QStringLiteral("A") << 10 << 2 << 1;
+    QTest::newRow("taller than the area at 4 bpp") << QStringLiteral("BB") << 20 << 2 << 2;
+    QTest::newRow("both at 1 bpp, 255 pt") << QStringLiteral("AB") << 255 << 0 << 2;
+    QTest::newRow("within the area at 1 bpp") << QStringLiteral("BB") << 10 << 0 << 0;
+}
+
+void PassTest::glyphBeyondTheAreaIsLostAndNotDrawnWhole()
+{
+    // A glyph wider or taller than the tile area can ever hold has tiles past it wherever it
+    // starts: it counts as incomplete, and the surface grows no further than the area reaches.
+    QFETCH(QString, text);
+    QFETCH(int, points);
+    QFETCH(int, depth);
+    QFETCH(int, lost);
+    const int id = QFontDatabase::addApplicationFont(testsupport::dataPath(QStringLiteral("fonts/huge-metrics.ttf")));
+    QVERIFY(id >= 0);
+    FixedPassInputs in = dejaVuInputs({text}, std::uint8_t(depth), false);
+    in.glyphs.fontName = QFontDatabase::applicationFontFamilies(id).constFirst();
+    in.glyphs.fontSize = points;
+    in.alignMode = 2;
+    const std::uint8_t bpp = bitsPerPixelForDepth(depth);
+
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    ConversionPass pass;
+    PassHost host;
+    const PassResult result = pass.Convert(in, host, store);
+    QVERIFY(result.finished);
+    QCOMPARE(result.glyphs, int(text.size()));
+    QCOMPARE(result.incompleteGlyphs, lost);
+    QVERIFY2(pass.Surface().width() <= std::max(maxGlyphWidth(bpp), int(ConversionPass::kMinSurfaceWidth)),
+             qPrintable(QString::number(pass.Surface().width())));
+    QVERIFY2(pass.Surface().height() <= std::max(maxGlyphHeight(bpp), int(ConversionPass::kMinSurfaceHeight)),
+             qPrintable(QString::number(pass.Surface().height())));
+    for (std::size_t g = 0; g < pass.LastTileMap().glyphs.size(); ++g)
+        QCOMPARE(pass.LastTileMap().glyphs[g].incomplete, lost > 0);
+
+    // The converter's pass gives the same.
+    TSNESFontObject fixed(QStringLiteral("test"), 16, 1);
+    ConversionPass other;
+    QCOMPARE(other.ConvertFixed(in, fixed).incompleteGlyphs, lost);
+    QCOMPARE(fixed.TileBytes(), store.TileBytes());
+    QCOMPARE(fixed.WidthBytes(), store.WidthBytes());
 }
 
 QTEST_MAIN(PassTest)

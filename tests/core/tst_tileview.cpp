@@ -97,6 +97,27 @@ struct HandMade {
     QImage sheet() const { return preview::tileSheetImage(store, map, nullptr); }
 };
 
+// Each character an 8 x 24 block: solid, or for "x" inked in its left column only.
+class BlockGlyphs final : public platform::GlyphSource {
+public:
+    void draw(platform::Canvas& surface, char32_t c, std::span<const platform::GlyphInk> inks) override
+    {
+        for (const platform::GlyphInk& ink : inks) {
+            surface.setBrushColor(ink.color);
+            surface.fillRect(QRect(ink.x, ink.y, c == U'x' ? 1 : 8, 24));
+            surface.setBrushClear();
+        }
+    }
+    int advance(char32_t) const override { return 8; }
+    int lineHeight() const override { return 24; }
+    bool has(char32_t) const override { return true; }
+};
+
+struct BlockInputs : conversion::FixedPassInputs {
+    BlockGlyphs blocks;
+    platform::GlyphSource& LineGlyphs(platform::FontSource&, conversion::MadeGlyphs&) override { return blocks; }
+};
+
 } // namespace
 
 class TileViewTest : public QObject {
@@ -113,6 +134,8 @@ private slots:
     void viewDrawsEachMark();
     void viewOfAnAreaIsThatPartOfTheWholeView();
     void outlinesFallOnTheTilesOfIncompleteGlyphs();
+    void aTileWrittenOverMakesItsGlyphIncomplete_data();
+    void aTileWrittenOverMakesItsGlyphIncomplete();
     void inkShowsThroughTheOutlinesAt1x();
     void tileUnderThePointer_data();
     void tileUnderThePointer();
@@ -445,6 +468,48 @@ void TileViewTest::outlinesFallOnTheTilesOfIncompleteGlyphs()
         const QRgb inside = sheet.pixel((x + 1) / 3, (y + side / 2) / 3);
         QCOMPARE(view.pixel(x + 1, y + side / 2),
                  conversion::glyphAtTile(map, tile) >= 0 ? inside : preview::dimmed(inside));
+    }
+}
+
+void TileViewTest::aTileWrittenOverMakesItsGlyphIncomplete_data()
+{
+    QTest::addColumn<QString>("text");
+    // 8 x 24 glyphs at 1 bpp: glyph g's third tile goes to tile 32 + g, where glyph 16's first
+    // lands. The same bytes over it still take its place: the tile is the later glyph's.
+    QTest::newRow("same bytes") << QString(17, u'a');
+    QTest::newRow("other bytes") << QString(16, u'a') + u'x';
+}
+
+void TileViewTest::aTileWrittenOverMakesItsGlyphIncomplete()
+{
+    QFETCH(QString, text);
+    BlockInputs in;
+    in.lines = QStringList{text};
+    in.depthCode = 0;
+    in.alignMode = 2;
+    Converted c;
+    conversion::PassHost host;
+    c.result = c.pass.Convert(in, host, c.store);
+    const conversion::TileMap& map = c.map();
+    QCOMPARE(map.glyphs.size(), std::size_t(17));
+    QCOMPARE(c.result.incompleteGlyphs, 1);
+    QCOMPARE(conversion::incompleteGlyphsReport(c.result), QStringLiteral("1 of 17 glyphs are incomplete in the tile area"));
+    for (std::size_t g = 0; g < 17; ++g)
+        QCOMPARE(map.glyphs[g].incomplete, g == 0);
+    QCOMPARE(conversion::glyphAtTile(map, 32), 16);
+
+    // The view outlines the tiles glyph 0 still has, 0 and 16, and no other.
+    const QImage sheet = preview::tileSheetImage(c.store, map, nullptr);
+    preview::TileViewOptions options;
+    options.zoom = 3;
+    const QImage view =
+        preview::tileViewImage(sheet, map, {}, options, QRect(QPoint(0, 0), preview::tileViewSize(sheet, 3)));
+    const int side = 24;
+    for (int tile = 0; tile < 16 * 6; ++tile) {
+        const int x = (tile % 16) * side;
+        const int y = (tile / 16) * side;
+        const bool outlined = view.pixel(x, y + side / 2) == preview::kIncompleteColor;
+        QVERIFY2(outlined == (tile == 0 || tile == 16), qPrintable(QStringLiteral("tile %1").arg(tile)));
     }
 }
 

@@ -59,6 +59,10 @@ const Scene kScenes[] = {
      kSpacing, kSpacingWidths, true},
     {"incomplete", "real_font_crlf.pal", 1, true, &testsupport::WindowControls::N171, 3, 2,
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789", "Tall glyphs: jumpy Qg", U'g', kNone, nullptr, false},
+    // Nine full blocks at 1 bpp: the ninth lands on the first one's third tile row with the same
+    // bytes, and the first is outlined all the same.
+    {"same-bytes", "real_font_crlf.pal", 0, false, &testsupport::WindowControls::N131, 1, 2,
+     "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588", "Same bytes", U'\u2588', kNone, nullptr, false},
 };
 
 // The view pixel in the middle of a tile.
