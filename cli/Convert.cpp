@@ -276,6 +276,7 @@ int convert(const Options& o)
             },
         .sampleText = o.value(o.sample),
         .sampleSpacing = overrides.sampleSpacing,
+        .text = job.text,
     };
     const conversion::FileBytes files = [&] {
         try {

@@ -2,6 +2,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
+#include "conversion/TestRom.h"
 #include "palette/Cgram.h"
 #include "platform/ImageFile.h"
 #include "preview/TileSheetImage.h"
@@ -31,11 +32,18 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
         return characterTable(c.characters).bytes;
     case ExportKind::Cgram:
         return cgram::cgramBytes(*c.palette);
+    case ExportKind::Rom:
+        return testRomBytes(testRomText(c), c.store, c.map, c.palette, c.sampleSpacing);
     }
     return QByteArray();
 }
 
 } // namespace
+
+QString testRomText(const FinishedConversion& conversion)
+{
+    return conversion.sampleText.isEmpty() ? conversion.text : conversion.sampleText;
+}
 
 FileBytes exportBytes(const ExportRequest& request, const FinishedConversion& conversion)
 {

@@ -112,6 +112,19 @@ std::vector<ExportFormat> makeFormats()
          WindowCommand{WindowPlace::ActionMenu, "ConvertPaletteToSNESCGRAM1",
                        QStringLiteral("Convert Palette To &SNES CGRAM\u2026"), "ConvertPaletteToTLPformat1",
                        ExportNeed::Palette}},
+        {ExportKind::Rom,
+         {{QStringLiteral("rom")},
+          QStringLiteral("FILE.sfc"),
+          QStringLiteral("Also write a test ROM (LoROM) that shows the --sample text, or the text converted, with "
+                         "the routine of examples/vwf, as the sample line lays it out: 2 or 4 bpp, sub-palettes 0 to 7, "
+                         "at most 13 lines of 240 pixels.")},
+         QStringLiteral("test ROM"),
+         nullptr,
+         QString(),
+         WindowSave{QStringLiteral("test ROM"), QStringLiteral("Make Test ROM"),
+                    QStringLiteral("SNES ROM Images (*.sfc)|*.sfc"), QStringLiteral("sfc")},
+         WindowCommand{WindowPlace::ActionMenu, "MakeTestROM1", QStringLiteral("Make Test &ROM\u2026"),
+                       "ConvertPaletteToSNESCGRAM1", ExportNeed::LastPass}},
     };
 }
 

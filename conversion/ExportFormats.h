@@ -29,6 +29,7 @@ enum class ExportKind {
     WidthsC,        // the width table as a C header
     CharacterTable, // the character table (.tbl)
     Cgram,          // the palette as the console's colour memory
+    Rom,            // the test ROM showing the sample text
 };
 
 // The window's save dialog for a kind, and what its messages call the file.

@@ -48,6 +48,10 @@ _vellomar_convert()
             _filedir '@(cgr|bin)'
             return
             ;;
+        --rom)
+            _filedir sfc
+            return
+            ;;
         -d | --depth)
             COMPREPLY=($(compgen -W '1 2 4' -- "$cur"))
             return
@@ -75,7 +79,7 @@ _vellomar_convert()
     COMPREPLY=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
         --order -o --output --sheet --preview --width --sample --sample-png --sample-spacing --widths-asm
-        --asm-syntax --widths-c --tbl --cgram --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
+        --asm-syntax --widths-c --tbl --cgram --rom --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
 } &&
     complete -F _vellomar_convert vellomar-convert
 

@@ -104,7 +104,8 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("sample-png"),     QStringLiteral("sample-spacing"),
                                  QStringLiteral("widths-asm"),     QStringLiteral("asm-syntax"),
                                  QStringLiteral("widths-c"),       QStringLiteral("tbl"),
-                                 QStringLiteral("cgram"),          QStringLiteral("palette-to-tpl"),
+                                 QStringLiteral("cgram"),          QStringLiteral("rom"),
+                                           QStringLiteral("palette-to-tpl"),
                                  QStringLiteral("quiet"),          QStringLiteral("help"),
                                  QStringLiteral("version")}));
 }
