@@ -18,8 +18,11 @@ PACKAGES=(
     dpkg-dev file lintian man-db groff-base desktop-file-utils libxml2-utils appstream shared-mime-info
     bash-completion
     # The consumers of the generated width tables: ca65 assembles the assembler form, and the C
-    # compiler (gcc, which g++ brings) builds a program that reads the C header back.
+    # compiler (gcc, which g++ brings) builds a program that reads the C header back. ca65 and
+    # ld65 also build the test ROM's code into the program.
     cc65 gcc
+    # The test ROM's check runs the ROM in an emulator under Xvfb and saves its frame.
+    mednafen
 )
 
 INSTALL_ONLY=0
