@@ -39,18 +39,13 @@ constexpr std::uint8_t kLineEnd = 0xFF;
 constexpr int kChecksum = 0x7FDC;
 constexpr int kMaxSubPalette = 7;
 
-QString romText(const QString& what)
-{
-    return QStringLiteral("The test ROM cannot show this: %1").arg(what);
-}
-
 void checkDepth(const TileMap& map)
 {
     if (map.bitsPerPixel != 2 && map.bitsPerPixel != 4)
-        throw platform::Error(romText(QStringLiteral("its routine draws 2 and 4 bpp tiles, not %1 bpp").arg(map.bitsPerPixel)));
+        throw platform::Error(QStringLiteral("The test ROM's routine draws 2 and 4 bpp tiles, not %1 bpp").arg(map.bitsPerPixel));
     if (map.paletteNumber > kMaxSubPalette)
         throw platform::Error(
-            romText(QStringLiteral("its layer draws with sub-palettes 0 to %1, not %2").arg(kMaxSubPalette).arg(map.paletteNumber)));
+            QStringLiteral("The test ROM draws with sub-palettes 0 to %1, not %2").arg(kMaxSubPalette).arg(map.paletteNumber));
 }
 
 // The glyph the sample line draws for c (the first of its character), refused when there is
@@ -59,13 +54,13 @@ const GlyphRecord& glyphFor(const TileMap& map, char32_t c)
 {
     const std::int32_t g = firstGlyphOf(map, c);
     if (g < 0)
-        throw platform::Error(romText(QStringLiteral("no glyph stands for %1").arg(platform::characterText(c))));
+        throw platform::Error(QStringLiteral("The test ROM cannot show %1: no glyph stands for it").arg(platform::characterText(c)));
     const GlyphRecord& glyph = map.glyphs[std::size_t(g)];
     if (glyph.number >= kTestRomGlyphLimit)
-        throw platform::Error(romText(QStringLiteral("%1 is glyph %2, and its text holds glyphs 0 to %3")
-                                          .arg(platform::characterText(c))
-                                          .arg(glyph.number)
-                                          .arg(kTestRomGlyphLimit - 1)));
+        throw platform::Error(QStringLiteral("The test ROM's text holds glyphs 0 to %1; %2 is glyph %3")
+                                  .arg(kTestRomGlyphLimit - 1)
+                                  .arg(platform::characterText(c))
+                                  .arg(glyph.number));
     return glyph;
 }
 
@@ -101,15 +96,15 @@ QStringList testRomLines(const QString& text, const TSNESFontObject& store, cons
             }
         }
         if (preview::sampleLine(line, store, map, nullptr, spacing).image.width() > kTestRomLineWidth)
-            throw platform::Error(romText(QStringLiteral("the glyph of %1 is wider than a line, %2 pixels")
-                                              .arg(platform::characterText(line.toUcs4().constFirst()))
-                                              .arg(kTestRomLineWidth)));
+            throw platform::Error(QStringLiteral("The glyph of %1 is wider than a line of the test ROM, %2 pixels")
+                                      .arg(platform::characterText(line.toUcs4().constFirst()))
+                                      .arg(kTestRomLineWidth));
         lines << line;
     }
     if (lines.size() > kTestRomMaxLines)
-        throw platform::Error(romText(QStringLiteral("the text takes %1 lines, and the screen holds %2")
-                                          .arg(lines.size())
-                                          .arg(kTestRomMaxLines)));
+        throw platform::Error(QStringLiteral("The text takes %1 lines of the test ROM's screen, which holds %2")
+                                  .arg(lines.size())
+                                  .arg(kTestRomMaxLines));
     return lines;
 }
 
@@ -156,7 +151,7 @@ QByteArray testRomBytes(const QString& text, const TSNESFontObject& store, const
     int heap = kHeap;
     const auto room = [&](int bytes) {
         if (heap + bytes > kDataEnd)
-            throw platform::Error(romText(QStringLiteral("the glyphs of its text have more tiles than it has room for")));
+            throw platform::Error(QStringLiteral("The glyphs of the text have more tiles than the test ROM has room for"));
     };
     QHash<std::uint16_t, bool> listed;
     for (const QString& line : lines) {
