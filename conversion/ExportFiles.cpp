@@ -2,6 +2,7 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
+#include "conversion/GlyphTiles.h"
 #include "conversion/TestRom.h"
 #include "palette/Cgram.h"
 #include "platform/ImageFile.h"
@@ -28,6 +29,8 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
         return widthTableAsm(c.store.WidthBytes(), c.characters, c.tableName, r.asmSyntax);
     case ExportKind::WidthsC:
         return widthTableC(c.store.WidthBytes(), c.characters, c.tableName);
+    case ExportKind::GlyphTilesAsm:
+        return glyphTilesAsm(c.map, c.characters.size(), c.characters, c.tableName);
     case ExportKind::CharacterTable:
         return characterTable(c.characters).bytes;
     case ExportKind::Cgram:

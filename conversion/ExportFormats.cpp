@@ -87,6 +87,17 @@ std::vector<ExportFormat> makeFormats()
          QString(),
          widths,
          std::nullopt},
+        {ExportKind::GlyphTilesAsm,
+         {{QStringLiteral("glyph-tiles-asm")},
+          QStringLiteral("FILE"),
+          QStringLiteral("Also write each glyph's tiles as ca65 source for the variable-width routine of "
+                         "examples/vwf: the label NAME_glyph_tiles:, an address per glyph, and per glyph a tile "
+                         "count, then each tile's number, x offset and tile row.")},
+         QStringLiteral("glyph tile table"),
+         nullptr,
+         QString(),
+         std::nullopt,
+         std::nullopt},
         {ExportKind::CharacterTable,
          {{QStringLiteral("tbl")},
           QStringLiteral("FILE.tbl"),

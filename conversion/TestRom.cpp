@@ -1,6 +1,7 @@
 #include "conversion/TestRom.h"
 
 #include "SNESImage/SNESImage.h"
+#include "conversion/GlyphTiles.h"
 #include "palette/Cgram.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
@@ -160,12 +161,7 @@ QByteArray testRomBytes(const QString& text, const TSNESFontObject& store, const
             if (listed.contains(glyph.number))
                 continue;
             listed.insert(glyph.number, true);
-            std::vector<PlacedTile> tiles;
-            for (std::int32_t k = 0; k < glyph.tileCount; ++k) {
-                const PlacedTile& t = map.tiles[std::size_t(glyph.firstTile + k)];
-                if (8 * t.row < preview::kSampleLineHeight && 8 * t.column < kTestRomLineWidth)
-                    tiles.push_back(t);
-            }
+            const std::vector<PlacedTile> tiles = lineTiles(map, glyph);
             room(1 + 4 * int(tiles.size()));
             putWord(rom, kGlyphs + 2 * glyph.number, dataAddress(heap));
             rom[heap++] = char(tiles.size());

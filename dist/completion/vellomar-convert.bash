@@ -32,7 +32,7 @@ _vellomar_convert()
             _filedir png
             return
             ;;
-        --widths-asm)
+        --widths-asm | --glyph-tiles-asm)
             _filedir '@(s|asm|inc|i)'
             return
             ;;
@@ -79,7 +79,7 @@ _vellomar_convert()
     COMPREPLY=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
         --order -o --output --sheet --preview --width --sample --sample-png --sample-spacing --widths-asm
-        --asm-syntax --widths-c --tbl --cgram --rom --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
+        --asm-syntax --widths-c --glyph-tiles-asm --tbl --cgram --rom --palette-to-tpl -q --quiet -h --help --version' -- "$cur"))
 } &&
     complete -F _vellomar_convert vellomar-convert
 

@@ -101,6 +101,7 @@ expect "--widths-c" "" -- n.h "sub folder"
 expect "--tbl" "" -- o.tbl "sub folder"
 expect "--cgram" "" -- i.bin p.cgr "sub folder"
 expect "--rom" "" -- q.sfc "sub folder"
+expect "--glyph-tiles-asm" "" -- l.s m.asm "sub folder"
 expect "-a" "w" -- "with space.xfc"
 
 if [[ $failures -gt 0 ]]; then

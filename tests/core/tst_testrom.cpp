@@ -2,9 +2,11 @@
 // code reads, the lines it breaks a text into, and what it refuses before anything is written.
 
 #include "SNESImage/SNESImage.h"
+#include "conversion/GlyphTiles.h"
 #include "conversion/TestRom.h"
 #include "preview/TileView.h"
 #include "support/TestSupport.h"
+#include "support/ToolSupport.h"
 
 #include <QtTest>
 
@@ -55,6 +57,7 @@ private slots:
     void longLinesBreakAtTheScreenWidth();
     void refusals_data();
     void refusals();
+    void glyphTileTableAssemblesToTheListsTheRoutineReads();
 };
 
 void TestRomTest::headerIsWhatEmulatorsCheck_data()
@@ -174,6 +177,36 @@ void TestRomTest::refusals()
     } catch (const platform::Error& e) {
         QCOMPARE(e.text(), error);
     }
+}
+
+// --glyph-tiles-asm as ca65 assembles it, from address 0: an address per glyph number, then each
+// list: its count, and per tile the tile number (word), x offset and row; rows past 1 left out.
+void TestRomTest::glyphTileTableAssemblesToTheListsTheRoutineReads()
+{
+    conversion::TileMap map;
+    map.made = true;
+    map.bitsPerPixel = 2;
+    map.glyphs.resize(3);
+    map.glyphs[0] = {U'a', 0, 0, 0, 3, 0, 2, false};
+    map.glyphs[1] = {U'b', 1, 0, 1, 9, 2, 3, false};
+    map.glyphs[2] = {U';', 2, 0, 2, 0, 5, 0, false};
+    map.tiles = {{0, 0, 0}, {16, 0, 1}, {1, 0, 0}, {2, 1, 0}, {33, 1, 2}};
+    const QByteArray source = conversion::glyphTilesAsm(map, 3, {U'a', U'b', U';'}, QStringLiteral("font"));
+    QVERIFY(source.contains("font_glyph_tiles:\n"));
+    QTemporaryDir tools;
+    const testsupport::Ran assembled = testsupport::assembledByCa65(source, tools);
+    QVERIFY2(assembled.ok, qPrintable(assembled.failure));
+    QCOMPARE(assembled.out.toHex(' '), QByteArray::fromHex("0600 0f00 1800"
+                                                          "02 0000 0000 1000 0001"
+                                                          "02 0100 0000 0200 0800"
+                                                          "00")
+                                           .toHex(' '));
+    // The test ROM holds the same lists: glyph 1's at the address its table gives.
+    TSNESFontObject store(QStringLiteral("test"), 16, 1);
+    store.SetWidthCount(3);
+    const QByteArray rom = conversion::testRomBytes(QStringLiteral("b"), store, map, nullptr, 1);
+    const int list = 0x10000 + int(word(rom, 0x10310 + 2)) - 0x8000;
+    QCOMPARE(rom.mid(list, 9).toHex(' '), QByteArray::fromHex("02 0100 0000 0200 0800").toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(TestRomTest)
