@@ -12,6 +12,13 @@
 .include "vwf.inc"
 .include "testrom.inc"
 
+; A := A shifted left by count bits.
+.macro shift_left count
+    .repeat count
+    asl a
+    .endrepeat
+.endmacro
+
 ; Video memory, in words: the BG1 tile map (32 x 32) at 0, its tiles from $1000 on. Tile 0 stays
 ; blank; line i uses the 64 tiles from 1 + 64 i on, the canvas's order.
 MAP_WORDS  = $0000
@@ -92,9 +99,7 @@ map_entry: .res 2
     .a16
     lda f:ROM_BPP
     and #$00FF
-    asl a
-    asl a
-    asl a
+    shift_left 3
     sta vwf_tile_size
     lda f:ROM_SPACING
     and #$00FF
@@ -115,24 +120,15 @@ each_line:
     jsr VwfDrawLine
     ; the line's tiles: TILE_WORDS + (1 + 64 line) x tile size / 2
     lda line
-    asl a
-    asl a
-    asl a
-    asl a
-    asl a
-    asl a
+    shift_left 6
     inc a
     ldx vwf_tile_size
     cpx #32
     beq :+
-    asl a
-    asl a
-    asl a
+    shift_left 3
     bra :++
 :   asl a
-    asl a
-    asl a
-    asl a
+    shift_left 3
 :   clc
     adc #TILE_WORDS
     jsr VwfUploadLine
@@ -233,21 +229,13 @@ each_row:
     cmp #2 * ROM_MAX_LINES
     beq done
     inc a                   ; map row 1 + 2 i + r, column 1
-    asl a
-    asl a
-    asl a
-    asl a
-    asl a
+    shift_left 5
     inc a
     clc
     adc #MAP_WORDS
     sta $2116
     lda line                ; tile 1 + 64 i + 32 r = 1 + 32 (2 i + r)
-    asl a
-    asl a
-    asl a
-    asl a
-    asl a
+    shift_left 5
     inc a
     ora map_entry
     ldx #30
