@@ -42,13 +42,17 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 failures=0
+# The top five bits of each 8-bit channel, as ImageMagick holds channels (16 bits: 0xF8F8).
+quantum="$(convert xc: -format %q info:)"
+mask=$(( 248 * ((1 << quantum) - 1) / 255 ))
 
-# frame ROM SNAP: runs ROM until its screenshot equals $work/expected.png (or 30 s pass); the last
-# screenshot in SNAP.
+# frame MODULE ROM SNAP: runs ROM in mednafen's emulation module MODULE until its screenshot
+# equals $work/expected.png, at most 20 screenshots; the last one in SNAP.
 frame() {
-    local rom="$1" snap="$2" window="" i
+    local module="$1" rom="$2" snap="$3" window="" i
     rm -rf "$HOME/.mednafen/snaps"
-    timeout 60 "$emulator" -video.driver softfb -sound 0 -nothrottle 1 "$rom" >"$work/emulator.log" 2>&1 &
+    timeout 90 "$emulator" -force_module "$module" -video.driver softfb -sound 0 -nothrottle 1 "$rom" \
+        >"$work/emulator.log" 2>&1 &
     emulator_pid=$!
     for (( i = 0; i < 300; i++ )); do
         window="$(xdotool search --class mednafen 2>/dev/null | head -n 1 || true)"
@@ -60,7 +64,8 @@ frame() {
         cat "$work/emulator.log" >&2
         return 1
     fi
-    for (( i = 0; i < 60; i++ )); do
+    for (( i = 0; i < 20; i++ )); do
+        kill -0 "$emulator_pid" 2>/dev/null || { echo "rom: the emulator ended early" >&2; break; }
         rm -f "$HOME"/.mednafen/snaps/*.png
         xdotool key --window "$window" F9
         local j
@@ -73,7 +78,8 @@ frame() {
         if [[ -n "$shot" ]]; then
             sleep 0.1 # the file is written whole before the next key
             cp "$shot" "$snap"
-            if compare -metric AE "$work/expected.png" "$snap" null: 2>/dev/null; then
+            convert "$snap" -channel RGB -evaluate And "$mask" +channel "PNG24:$work/snap15.png"
+            if compare -metric AE "$work/expected.png" "$work/snap15.png" null: 2>/dev/null; then
                 break
             fi
         fi
@@ -92,9 +98,15 @@ convert_job() {
     [[ $rc -eq 0 || $rc -eq 3 ]] || { echo "rom: vellomar-convert $* ended with $rc" >&2; exit 1; }
 }
 
-# check NAME BACKGROUND TEXT CONVERTER-OPTIONS...: the ROM of TEXT (lines separated by LF) against
-# its sample lines on BACKGROUND ("rgb(r,g,b)").
+# check [--module M]... NAME BACKGROUND TEXT CONVERTER-OPTIONS...: the ROM of TEXT (lines
+# separated by LF) against its sample lines on BACKGROUND ("rgb(r,g,b)"), in mednafen's "snes"
+# module and in each module given.
 check() {
+    local -a modules=(snes)
+    while [[ "$1" == --module ]]; do
+        modules+=("$2")
+        shift 2
+    done
     local name="$1" background="$2" text="$3"
     shift 3
     local dir="$work/$name"
@@ -111,19 +123,29 @@ check() {
     done <<< "$text"
     convert -size 256x224 "xc:$background" "${layers[@]}" -depth 8 "PNG24:$work/expected.png"
     cp "$work/expected.png" "$dir/expected.png"
-    frame "$dir/test.sfc" "$dir/frame.png" || { failures=$(( failures + 1 )); return; }
-    if grep -i -E "warning|checksum|header" "$work/emulator.log" >&2; then
-        echo "rom: $name: the emulator warned about the ROM" >&2
-        failures=$(( failures + 1 ))
-    fi
-    local differ
-    differ="$(compare -metric AE "$work/expected.png" "$dir/frame.png" "$dir/diff.png" 2>&1 || true)"
-    if [[ "$differ" != "0" ]]; then
-        echo "rom: $name: $differ pixels of the frame differ from the sample lines" >&2
-        failures=$(( failures + 1 ))
-    else
-        echo "rom: $name: the frame equals the sample lines"
-    fi
+    local module
+    for module in "${modules[@]}"; do
+        frame "$module" "$dir/test.sfc" "$dir/frame.png" || { failures=$(( failures + 1 )); return; }
+        if grep -i -E "warning|checksum|header" "$work/emulator.log" >&2; then
+            echo "rom: $name: mednafen ($module) warned about the ROM" >&2
+            failures=$(( failures + 1 ))
+        fi
+        # The "snes" module shows a 5-bit channel c as 8 c, the palette's own value; others may
+        # fill the low bits (8 c + c / 4): their frames are compared in the console's 15 bits.
+        local differ
+        if [[ "$module" == snes ]]; then
+            differ="$(compare -metric AE "$work/expected.png" "$dir/frame.png" "$dir/diff.png" 2>&1 || true)"
+        else
+            convert "$dir/frame.png" -channel RGB -evaluate And "$mask" +channel "PNG24:$dir/frame15.png"
+            differ="$(compare -metric AE "$work/expected.png" "$dir/frame15.png" "$dir/diff.png" 2>&1 || true)"
+        fi
+        if [[ "$differ" != "0" ]]; then
+            echo "rom: $name: $differ pixels of the frame ($module) differ from the sample lines" >&2
+            failures=$(( failures + 1 ))
+        else
+            echo "rom: $name: the frame ($module) equals the sample lines"
+        fi
+    done
     if [[ -n "$shots" ]]; then
         mkdir -p "$shots"
         cp "$dir/frame.png" "$shots/$name-frame.png"
@@ -136,7 +158,7 @@ black="rgb(0,0,0)"
 sub1="rgb(16,24,64)" # entry 16: colour 0 of sub-palette 1
 # Narrow glyphs at 2 and 4 bpp; at 4 bpp in sub-palette 1, in both plane orders.
 check hello-2bpp "$black" "Hello, World!" -s 11 -d 2 -c 1
-check hello-4bpp "$sub1" "Hello, World!" -s 11 -d 4 -c 17 --order snes
+check --module snes_faust hello-4bpp "$sub1" "Hello, World!" -s 11 -d 4 -c 17 --order snes
 check hello-4bpp-row "$sub1" "Hello, World!" -s 11 -d 4 -c 17 --order row
 # Glyphs of three tile columns (and a third tile row, below the line) at spacing 0, with a shadow
 # whose ink meets the next glyph's: their colour indexes ORed.
@@ -146,9 +168,9 @@ check wide-4bpp "$black" "WMW@" -s 20 -d 4 -c 5 --shadow 2,1 --shadow-color 10 -
 # shadow shows the OR of the two colour indexes (1 | 2 at 2 bpp, 3 | 12 at 4 bpp).
 check by-hand-2bpp "$black" "Hello, World!" -s 13 -d 2 -c 1 --shadow 1,1 --shadow-color 2 --width H=3 \
     --width o=2 --width W=5 --sample-spacing 0
-check by-hand-4bpp "$black" "Hello, World!" -s 13 -d 4 -c 3 --shadow 1,1 --shadow-color 12 --order snes \
+check --module snes_faust by-hand-4bpp "$black" "Hello, World!" -s 13 -d 4 -c 3 --shadow 1,1 --shadow-color 12 --order snes \
     --width H=3 --width o=2 --width W=5 --sample-spacing 0
 # Several lines.
-check lines "$black" $'Hello,\nWorld!\nThe quick brown fox' -s 11 -d 2 -c 1 --sample-spacing 2
+check --module snes_faust lines "$black" $'Hello,\nWorld!\nThe quick brown fox' -s 11 -d 2 -c 1 --sample-spacing 2
 
 [[ $failures -eq 0 ]] || exit 1
