@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -43,6 +44,7 @@ private slots:
     void windowAndProgramAgree();
     void testRomAsTheProgramWritesIt_data();
     void testRomAsTheProgramWritesIt();
+    void testRomRefusalWritesNothing();
     void alphabetFileAsTheWindowOpensIt_data();
     void alphabetFileAsTheWindowOpensIt();
     void paletteToTplAsTheWindowDoes();
@@ -192,6 +194,25 @@ void CliWindowTest::testRomAsTheProgramWritesIt()
     const QByteArray rom = testsupport::readAll(dir.filePath(QStringLiteral("win.sfc")));
     QCOMPARE(rom.size(), 128 * 1024);
     QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.sfc"))), rom);
+}
+
+// What the test ROM cannot show is reported through the window's guard, and no file is written.
+void CliWindowTest::testRomRefusalWritesNothing()
+{
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
+    const testsupport::TileViewControls t(w);
+    ui.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(ui.CBDepth);
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    t.EditSample->setText(QStringLiteral("abc"));
+    ui.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("t.sfc")));
+    w.findChild<QAction*>(QStringLiteral("MakeTestROM1"))->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("The test ROM cannot show \"c\" (U+0063): no glyph stands for it")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void CliWindowTest::alphabetFileAsTheWindowOpensIt_data()
