@@ -13,6 +13,7 @@ palette="$3"
 shots="${4:-}"
 
 emulator="$(command -v mednafen || echo /usr/games/mednafen)"
+[[ -x "$emulator" ]] || { echo "rom: mednafen is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 work="$(mktemp -d)"
 xvfb_pid=""
 emulator_pid=""
