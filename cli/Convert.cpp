@@ -345,6 +345,7 @@ int convert(const Options& o)
             },
         .sampleText = o.value(o.sample),
         .sampleSpacing = overrides.sampleSpacing,
+        .text = job.text,
     };
     conversion::FileBytes files = [&] {
         try {

@@ -299,9 +299,12 @@ std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments)
     }
     o.exclusive(o.font, o.fontFile);
     o.exclusive(o.shadow, o.noShadow);
-    if (o.isSet(o.sample) != o.isSet(o.outputOption(conversion::ExportKind::Sample)))
+    // The test ROM shows the --sample text too, or without one the text converted.
+    const bool rom = o.isSet(o.outputOption(conversion::ExportKind::Rom));
+    const bool samplePng = o.isSet(o.outputOption(conversion::ExportKind::Sample));
+    if (samplePng ? !o.isSet(o.sample) : o.isSet(o.sample) && !rom)
         throw UsageError{QStringLiteral("--sample and --sample-png go together")};
-    if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample))
+    if (o.isSet(o.sampleSpacing) && !o.isSet(o.sample) && !rom)
         throw UsageError{QStringLiteral("--sample-spacing needs --sample and --sample-png")};
     o.exclusive(o.order, o.snes4bpp);
     sheetValues(o);

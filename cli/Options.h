@@ -149,7 +149,7 @@ struct Options {
                                               "written to each file.")};
     QCommandLineOption sample{QStringLiteral("sample"),
                               QStringLiteral("A line of text to lay out from the converted tiles as a variable-width "
-                                             "routine does (with --sample-png)."),
+                                             "routine does (with --sample-png), and for --rom to show."),
                               QStringLiteral("TEXT")};
     QCommandLineOption sampleSpacing{QStringLiteral("sample-spacing"),
                                      QStringLiteral("Pixels the pen moves on after each glyph beside its width byte, "

@@ -3,6 +3,8 @@
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
 #include "conversion/FontSheet.h"
+#include "conversion/GlyphTiles.h"
+#include "conversion/TestRom.h"
 #include "palette/Cgram.h"
 #include "platform/ImageFile.h"
 #include "preview/TileSheetImage.h"
@@ -28,17 +30,26 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
         return widthTableAsm(c.store.WidthBytes(), c.characters, c.tableName, r.asmSyntax);
     case ExportKind::WidthsC:
         return widthTableC(c.store.WidthBytes(), c.characters, c.tableName);
+    case ExportKind::GlyphTilesAsm:
+        return glyphTilesAsm(c.map, c.characters.size(), c.characters, c.tableName);
     case ExportKind::CharacterTable:
         return characterTable(c.characters).bytes;
     case ExportKind::Cgram:
         return cgram::cgramBytes(*c.palette);
     case ExportKind::GlyphSheet:
         return platform::encodeImage(glyphSheetImage(c.store, c.map, c.palette), r.imageFormat, r.path);
+    case ExportKind::Rom:
+        return testRomBytes(testRomText(c), c.store, c.map, c.palette, c.sampleSpacing);
     }
     return QByteArray();
 }
 
 } // namespace
+
+QString testRomText(const FinishedConversion& conversion)
+{
+    return conversion.sampleText.isEmpty() ? conversion.text : conversion.sampleText;
+}
 
 FileBytes exportBytes(const ExportRequest& request, const FinishedConversion& conversion)
 {

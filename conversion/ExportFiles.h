@@ -30,7 +30,11 @@ struct FinishedConversion {
     std::function<QImage()> preview;  // draws the preview picture
     QString sampleText;
     int sampleSpacing = 0;
+    QString text; // the characters converted, lines separated by LF
 };
+
+// The text the test ROM shows: the sample text, or without one the text converted.
+QString testRomText(const FinishedConversion& conversion);
 
 using FileBytes = std::vector<std::pair<QString, QByteArray>>;
 

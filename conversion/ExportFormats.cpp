@@ -87,6 +87,17 @@ std::vector<ExportFormat> makeFormats()
          QString(),
          widths,
          std::nullopt},
+        {ExportKind::GlyphTilesAsm,
+         {{QStringLiteral("glyph-tiles-asm")},
+          QStringLiteral("FILE"),
+          QStringLiteral("Also write each glyph's tiles as ca65 source for the variable-width routine of "
+                         "examples/vwf: the label NAME_glyph_tiles:, an address per glyph, and per glyph a tile "
+                         "count, then each tile's number, x offset and tile row.")},
+         QStringLiteral("glyph tile table"),
+         nullptr,
+         QString(),
+         std::nullopt,
+         std::nullopt},
         {ExportKind::CharacterTable,
          {{QStringLiteral("tbl")},
           QStringLiteral("FILE.tbl"),
@@ -125,6 +136,19 @@ std::vector<ExportFormat> makeFormats()
                     QStringLiteral("PNG Pictures (*.png)|*.png"), QStringLiteral("png"), DialogKind::SavePicture, "PNG"},
          WindowCommand{WindowPlace::FileMenu, "SaveGlyphSheet1", QStringLiteral("Save &Glyph Sheet\u2026"),
                        "SaveConversiontoFile1", ExportNeed::LastPass}},
+        {ExportKind::Rom,
+         {{QStringLiteral("rom")},
+          QStringLiteral("FILE.sfc"),
+          QStringLiteral("Also write a test ROM (LoROM) that shows the --sample text, or the text converted, with "
+                         "the routine of examples/vwf, as the sample line lays it out: 2 or 4 bpp, sub-palettes 0 to 7, "
+                         "at most 13 lines of 240 pixels.")},
+         QStringLiteral("test ROM"),
+         nullptr,
+         QString(),
+         WindowSave{QStringLiteral("test ROM"), QStringLiteral("Make Test ROM"),
+                    QStringLiteral("SNES ROM Images (*.sfc)|*.sfc"), QStringLiteral("sfc")},
+         WindowCommand{WindowPlace::ActionMenu, "MakeTestROM1", QStringLiteral("Make Test &ROM\u2026"),
+                       "ConvertPaletteToSNESCGRAM1", ExportNeed::LastPass}},
     };
 }
 

@@ -27,9 +27,11 @@ enum class ExportKind {
     Sample,         // the sample line laid out from the tiles
     WidthsAsm,      // the width table as assembler source
     WidthsC,        // the width table as a C header
+    GlyphTilesAsm,  // each glyph's tiles as ca65 source, for the routine of examples/vwf
     CharacterTable, // the character table (.tbl)
     Cgram,          // the palette as the console's colour memory
     GlyphSheet,     // the glyphs as a font sheet, to edit in a pixel editor and convert again
+    Rom,            // the test ROM showing the sample text
 };
 
 // The window's save dialog for a kind, and what its messages call the file.

@@ -1,7 +1,7 @@
 // The one save path of the window: the dialog, the check against the files in use, the file
 // transaction and the report of a file that cannot be written. Every save command goes through
 // it; so is the one handler of the items made from the list of exports ("Save Conversion", "Save
-// Preview To Bitmap", "Convert Palette To SNES CGRAM…", "Save Tiles as PNG…").
+// Preview To Bitmap", "Convert Palette To SNES CGRAM…", "Make Test ROM…", "Save Tiles as PNG…").
 
 #include "editor/U_Main.h"
 
@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/OutputCheck.h"
+#include "preview/TilesDock.h"
 
 platform::FileDialog& TfomrMain::ExportDialog(conversion::ExportKind Kind)
 {
@@ -60,7 +61,10 @@ conversion::FinishedConversion TfomrMain::FinishedState(const QString& fileName)
         // As vellomar-convert names the tables after its -o file.
         .tableName = conversion::tableIdentifier(tileFile.isEmpty() ? fileName : tileFile),
         .preview = [this] { return PreviewCanvas().image(); },
-        .sampleText = QString(), // the window exports no sample line picture
+        // The window exports no sample line picture; its test ROM shows the sample line's text.
+        .sampleText = TilesDock->SampleText(),
+        .sampleSpacing = TilesDock->SampleSpacing(),
+        .text = CurrentJob().text,
     };
 }
 

@@ -290,6 +290,9 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
     platform::checkImageWidth(QStringLiteral("sample line"), width, format);
     line.image = QImage(int(width), kSampleLineHeight, QImage::Format_RGB32);
     line.image.fill(colors.front());
+    // The colour index each pixel holds so far: a glyph's ink is ORed into it, as the console's
+    // routine ORs tile bytes, so overlapping inks show the OR of their indexes.
+    std::vector<std::uint8_t> indexes(std::size_t(width) * kSampleLineHeight, 0);
     const int tileSize = 8 * map.bitsPerPixel;
     for (std::size_t i = 0; i < line.pens.size(); ++i) {
         const int x0 = line.pens[i];
@@ -305,10 +308,14 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
                 continue; // below the band: the line cuts it
             const std::uint8_t* bytes = store.Tiles() + std::size_t(placed.tile) * std::size_t(tileSize);
             for (int y = 0; y < 8; ++y) {
-                auto* out = reinterpret_cast<QRgb*>(line.image.scanLine(8 * placed.row + y)) + x0 + 8 * placed.column;
+                const int left = x0 + 8 * placed.column;
+                auto* out = reinterpret_cast<QRgb*>(line.image.scanLine(8 * placed.row + y)) + left;
+                std::uint8_t* held = indexes.data() + std::size_t(8 * placed.row + y) * std::size_t(width) + left;
                 for (int x = 0; x < 8; ++x) {
-                    if (const std::uint8_t index = tilePixel(bytes, map.bitsPerPixel, map.order, x, y))
-                        out[x] = colors[index];
+                    if (const std::uint8_t index = tilePixel(bytes, map.bitsPerPixel, map.order, x, y)) {
+                        held[x] |= index;
+                        out[x] = colors[held[x]];
+                    }
                 }
             }
         }

@@ -109,8 +109,10 @@ struct SampleLine {
 
 // A text as a variable-width routine draws it from the tile area alone. For each character the
 // first glyph of the map with that character draws each of its tiles at (pen + 8 x its column,
-// 8 x its row), taking the bytes the tile area holds there now (index 0 leaves what is below,
-// later characters draw over earlier ones, tile rows below the band are cut); the pen then moves
+// 8 x its row), taking the bytes the tile area holds there now (index 0 leaves what is below, an
+// inked pixel over another glyph's ink shows the OR of the two colour indexes, as a routine that
+// ORs tile bytes draws it; a box covers what lies below it and takes no part in the OR; tile rows
+// below the band are cut); the pen then moves
 // on by the glyph's width byte in the store plus spacing. A character no glyph stands for is a
 // one-pixel red box kMissingBoxWidth wide and kSampleLineHeight high at the pen, which then moves
 // on by kMissingBoxWidth plus spacing. The picture is as wide as the last pen position and

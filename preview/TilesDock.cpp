@@ -145,6 +145,16 @@ void TTilesDock::SetCommands(QAction* SaveTiles, QAction* ResetWidth)
     m_resetWidth = ResetWidth;
 }
 
+QString TTilesDock::SampleText() const
+{
+    return EditSample->text();
+}
+
+int TTilesDock::SampleSpacing() const
+{
+    return SESampleSpacing->value();
+}
+
 std::optional<char32_t> TTilesDock::SelectedCharacter() const
 {
     if (FSelectedGlyph < 0)

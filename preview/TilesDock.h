@@ -61,6 +61,9 @@ public:
     std::int32_t SelectedGlyph() const { return FSelectedGlyph; }
     // The selected glyph's character; none without a selected glyph.
     std::optional<char32_t> SelectedCharacter() const;
+    // The sample line's text and spacing, as the user set them.
+    QString SampleText() const;
+    int SampleSpacing() const;
 
 signals:
     // A glyph was selected, -1 for none.

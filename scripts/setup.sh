@@ -18,8 +18,9 @@ EDITOR_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libfontconfig-dev
     fonts-dejavu-core
-    # rsvg-convert draws the icon's PNG sizes from its SVG.
-    librsvg2-bin
+    # rsvg-convert draws the icon's PNG sizes from its SVG; ca65 and ld65 build the test ROM's code
+    # into the program.
+    librsvg2-bin cc65
 )
 # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
 # desktop files' validators, the MIME database and the shell completion.
@@ -29,13 +30,16 @@ PACKAGE_PACKAGES=(
 )
 # The tests and benchmarks beyond those: make for the README's rules, the fonts of the font
 # list's checks, the display for the window's checks and screenshots, and the consumers of the
-# generated width tables: ca65 assembles the assembler form, and the C compiler (gcc, which g++
-# brings) builds a program that reads the C header back.
+# generated width tables: ca65 assembles the assembler form (cc65 comes with the editor's
+# packages), and the C compiler (gcc, which g++ brings) builds a program that reads the C header
+# back.
 TEST_PACKAGES=(
     make libbenchmark-dev
     fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
-    cc65 gcc
+    gcc
+    # The test ROM's check runs the ROM in an emulator under Xvfb and saves its frame.
+    mednafen
     # The file transaction's checks: ACLs and extended attributes kept (setfacl, setfattr), and
     # memcheck on a conversion (the CTest label valgrind).
     acl attr valgrind

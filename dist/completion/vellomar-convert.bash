@@ -43,7 +43,7 @@ _vellomar_convert()
             _filedir png
             return
             ;;
-        --widths-asm)
+        --widths-asm | --glyph-tiles-asm)
             _filedir '@(s|asm|inc|i)'
             return
             ;;
@@ -61,6 +61,10 @@ _vellomar_convert()
             ;;
         --depfile)
             _filedir d
+            return
+            ;;
+        --rom)
+            _filedir sfc
             return
             ;;
         -d | --depth)
@@ -93,7 +97,7 @@ _vellomar_convert()
     COMPREPLY+=($(compgen -W '-a --alphabet -t --text --text-file -f --font --font-file -s --size
         -p --palette -c --color --shadow --shadow-color --no-shadow -d --depth --align --snes-4bpp
         --order -o --output --sheet --preview --width --sample --sample-png --sample-spacing --widths-asm
-        --asm-syntax --widths-c --tbl --cgram --palette-to-tpl -q --quiet -h --help --version
+        --asm-syntax --widths-c --glyph-tiles-asm --tbl --cgram --rom --palette-to-tpl -q --quiet -h --help --version
         --font-sheet --cell --cell-margin --cell-spacing --first-char --sheet-chars --sheet-background
         --glyph-sheet' -- "$cur"))
 } &&

@@ -86,7 +86,7 @@ dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 mkdir "sub folder"
-touch a.xfc B.XFC c.pal d.txt e.ttf f.OTF g.pcf h.bdf i.bin j.png k.xml "with space.xfc" l.s m.asm n.h o.tbl p.cgr
+touch a.xfc B.XFC c.pal d.txt e.ttf f.OTF g.pcf h.bdf i.bin j.png k.xml "with space.xfc" l.s m.asm n.h o.tbl p.cgr q.sfc
 expect "-a" "" -- a.xfc B.XFC "with space.xfc" "sub folder"
 expect "--alphabet" "=" "" -- a.xfc B.XFC "with space.xfc" "sub folder"
 expect "-p" "" -- c.pal "sub folder"
@@ -100,6 +100,8 @@ expect "--widths-asm" "" -- l.s m.asm "sub folder"
 expect "--widths-c" "" -- n.h "sub folder"
 expect "--tbl" "" -- o.tbl "sub folder"
 expect "--cgram" "" -- i.bin p.cgr "sub folder"
+expect "--rom" "" -- q.sfc "sub folder"
+expect "--glyph-tiles-asm" "" -- l.s m.asm "sub folder"
 expect "-a" "w" -- "with space.xfc"
 
 if [[ $failures -gt 0 ]]; then

@@ -111,8 +111,10 @@ void CliTest::helpListsTheOptionsInTheirOrder()
                                  QStringLiteral("width"),          QStringLiteral("sample"),
                                  QStringLiteral("sample-png"),     QStringLiteral("sample-spacing"),
                                  QStringLiteral("widths-asm"),     QStringLiteral("asm-syntax"),
-                                 QStringLiteral("widths-c"),       QStringLiteral("tbl"),
+                                 QStringLiteral("widths-c"),       QStringLiteral("glyph-tiles-asm"),
+                                 QStringLiteral("tbl"),
                                  QStringLiteral("cgram"),          QStringLiteral("glyph-sheet"),
+                                 QStringLiteral("rom"),
                                  QStringLiteral("palette-to-tpl"),
                                  QStringLiteral("quiet"),          QStringLiteral("verbose"),
                                  QStringLiteral("help"),
@@ -324,6 +326,23 @@ void CliTest::errorsWriteNothing_data()
         2, QStringLiteral("The width file and the preview would both be \"./outw.bin\""));
     row("standard output", {t, QStringLiteral("A"), o, QStringLiteral("-")}, 2,
         QStringLiteral("The tile file cannot be standard output"));
+    // What the test ROM cannot show is refused before any file is written.
+    const QString rom = QStringLiteral("--rom");
+    const QString sfc = QStringLiteral("t.sfc");
+    const QString d = QStringLiteral("-d");
+    row("test ROM: a sample character without a glyph",
+        {t, QStringLiteral("AB"), d, QStringLiteral("2"), o, out, rom, sfc, QStringLiteral("--sample"), QStringLiteral("ABC")},
+        1, QStringLiteral("The test ROM cannot show \"C\" (U+0043): no glyph stands for it"));
+    row("test ROM at 1 bpp", {t, QStringLiteral("AB"), o, out, rom, sfc}, 1,
+        QStringLiteral("The test ROM's routine draws 2 and 4 bpp tiles, not 1 bpp"));
+    row("test ROM: more lines than the screen", {t, QStringLiteral("A\n").repeated(14), d, QStringLiteral("2"), o, out, rom, sfc},
+        1, QStringLiteral("The text takes 14 lines of the test ROM's screen, which holds 13"));
+    row("test ROM named as the tile file", {t, QStringLiteral("A"), d, QStringLiteral("2"), o, out, rom, out}, 2,
+        QStringLiteral("The tile file and the test ROM would both be \"out.bin\""));
+    row("sample picture without its text, beside a test ROM",
+        {t, QStringLiteral("A"), d, QStringLiteral("2"), o, out, rom, sfc, QStringLiteral("--sample-png"),
+         QStringLiteral("s.png")},
+        2, QStringLiteral("--sample and --sample-png go together"));
 }
 
 void CliTest::errorsWriteNothing()

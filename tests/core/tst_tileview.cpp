@@ -142,6 +142,8 @@ private slots:
     void hoverText_data();
     void hoverText();
     void sampleLineDrawsTilesAtThePen();
+    void sampleLineOrsTheIndexesOfOverlappingInk_data();
+    void sampleLineOrsTheIndexesOfOverlappingInk();
     void sampleLinePensAreTheSumsOfWidthsAndSpacing_data();
     void sampleLinePensAreTheSumsOfWidthsAndSpacing();
     void passStoresWidthsSetByHand();
@@ -659,6 +661,52 @@ void TileViewTest::sampleLineDrawsTilesAtThePen()
     const preview::SampleLine boxes = preview::sampleLine(QStringLiteral("ab"), h.store, none, nullptr, 4);
     QCOMPARE(boxes.pens, (std::vector<int>{0, 12}));
     QCOMPARE(boxes.missing, (std::vector<bool>{true, true}));
+}
+
+// Where two glyphs' inks meet, the console's routine ORs their tile bytes, so the pixel shows the
+// OR of the two colour indexes, whichever glyph comes later. "a" is 2 wide with its ink in columns
+// 0 to 3 of row 0, "b" the same tile bytes in other indexes; at spacing 0 "b" starts at 2.
+void TileViewTest::sampleLineOrsTheIndexesOfOverlappingInk_data()
+{
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("1 bpp: 1 over 1") << 1 << 1 << 1;
+    QTest::newRow("2 bpp: 1 over 2") << 2 << 1 << 2;
+    QTest::newRow("2 bpp: 2 over 1") << 2 << 2 << 1;
+    QTest::newRow("4 bpp: 5 over 10") << 4 << 5 << 10;
+    QTest::newRow("4 bpp: 12 over 6") << 4 << 12 << 6;
+}
+
+void TileViewTest::sampleLineOrsTheIndexesOfOverlappingInk()
+{
+    QFETCH(int, bpp);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    HandMade h{std::uint8_t(bpp)};
+    h.add(U'a', 2, {{0, 0, 0}});
+    h.add(U'b', 2, {{1, 0, 0}});
+    // Columns 0 to 3 of row 0 in the planes of each index (plane p of row 0 at byte p at every depth
+    // and order but 4 bpp's plane pairs, where planes 2 and 3 are bytes 16 and 17).
+    const int tileSize = 8 * bpp;
+    for (int p = 0; p < bpp; ++p) {
+        const int at = conversion::tileByteOffset(std::uint8_t(bpp), h.map.order, 0, p);
+        if (first & (1 << p))
+            h.store.SetTileByte(std::uint16_t(at), 0xF0);
+        if (second & (1 << p))
+            h.store.SetTileByte(std::uint16_t(tileSize + at), 0xF0);
+    }
+    const std::vector<platform::Color> colors = preview::sheetColors(nullptr, std::uint8_t(bpp), 0);
+    const auto rgb = [&](int index) {
+        const platform::Color c = colors[std::size_t(index)];
+        return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    const QImage line = preview::sampleLine(QStringLiteral("ab"), h.store, h.map, nullptr, 0).image;
+    QCOMPARE(line.size(), QSize(10, 16));
+    for (int x = 0; x < 10; ++x) {
+        const int index = (x < 4 ? first : 0) | (x >= 2 && x < 6 ? second : 0);
+        QCOMPARE(line.pixel(x, 0), rgb(index));
+    }
 }
 
 void TileViewTest::sampleLinePensAreTheSumsOfWidthsAndSpacing_data()

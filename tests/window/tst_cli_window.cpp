@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -41,6 +42,9 @@ class CliWindowTest : public QObject {
 private slots:
     void windowAndProgramAgree_data();
     void windowAndProgramAgree();
+    void testRomAsTheProgramWritesIt_data();
+    void testRomAsTheProgramWritesIt();
+    void testRomRefusalWritesNothing();
     void alphabetFileAsTheWindowOpensIt_data();
     void alphabetFileAsTheWindowOpensIt();
     void paletteToTplAsTheWindowDoes();
@@ -141,6 +145,74 @@ void CliWindowTest::windowAndProgramAgree()
     QCOMPARE(broken, text.size() > 200);
     if (!broken)
         QVERIFY(programPreview == windowPreview);
+}
+
+// "Make Test ROM…" shows the sample line's text at its spacing, or without one the memo's text,
+// in the same bytes as vellomar-convert --rom.
+void CliWindowTest::testRomAsTheProgramWritesIt_data()
+{
+    QTest::addColumn<int>("depthItem");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<int>("spacing");
+    QTest::newRow("2 bpp, the sample line") << 1 << QStringLiteral("Wig gi") << 0;
+    QTest::newRow("4 bpp, the sample line") << 2 << QStringLiteral("jig") << 3;
+    QTest::newRow("no sample text: the memo's") << 1 << QString() << 1;
+}
+
+void CliWindowTest::testRomAsTheProgramWritesIt()
+{
+    QFETCH(int, depthItem);
+    QFETCH(QString, sample);
+    QFETCH(int, spacing);
+    const QString text = QStringLiteral("Wig j\nW");
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
+    const testsupport::TileViewControls t(w);
+    f.chooser.answer(kDejaVu);
+    ui.OpenFontFile1->trigger();
+    ui.CBDepth->SetItemIndex(depthItem);
+    f.chooser.answer(palette16());
+    ui.OpenPaletteFile1->trigger();
+    ui.Charactersmemo->setPlainText(text);
+    t.EditSample->setText(sample);
+    t.SESampleSpacing->setValue(spacing);
+    ui.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("win.sfc")));
+    w.findChild<QAction*>(QStringLiteral("MakeTestROM1"))->trigger();
+    QCOMPARE(f.errors.texts().join(u'|'), QString());
+
+    QStringList args{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-d"),
+                     depthItem == 1 ? QStringLiteral("2") : QStringLiteral("4"), QStringLiteral("-p"), palette16(),
+                     QStringLiteral("-t"), text, QStringLiteral("-o"), QStringLiteral("cli.bin"), QStringLiteral("--rom"),
+                     QStringLiteral("cli.sfc"), QStringLiteral("--sample-spacing"), QString::number(spacing),
+                     QStringLiteral("-q")};
+    if (!sample.isEmpty())
+        args << QStringLiteral("--sample") << sample;
+    QCOMPARE(runConvert(args, dir.path()).exitCode, 0);
+    const QByteArray rom = testsupport::readAll(dir.filePath(QStringLiteral("win.sfc")));
+    QCOMPARE(rom.size(), 128 * 1024);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("cli.sfc"))), rom);
+}
+
+// What the test ROM cannot show is reported through the window's guard, and no file is written.
+void CliWindowTest::testRomRefusalWritesNothing()
+{
+    QTemporaryDir dir;
+    testsupport::WindowFixture f;
+    TfomrMain& w = f.w();
+    const testsupport::WindowControls& ui = f.ui();
+    const testsupport::TileViewControls t(w);
+    ui.CBDepth->SetItemIndex(1);
+    w.CBDepthChange(ui.CBDepth);
+    ui.Charactersmemo->setPlainText(QStringLiteral("ab"));
+    t.EditSample->setText(QStringLiteral("abc"));
+    ui.Convert1->trigger();
+    f.chooser.answer(dir.filePath(QStringLiteral("t.sfc")));
+    w.findChild<QAction*>(QStringLiteral("MakeTestROM1"))->trigger();
+    QCOMPARE(f.errors.texts(), QStringList{QStringLiteral("The test ROM cannot show \"c\" (U+0063): no glyph stands for it")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void CliWindowTest::alphabetFileAsTheWindowOpensIt_data()

@@ -692,6 +692,10 @@ void JobWindowTest::exportItemsFollowTheList()
         QVERIFY(f.chooser.requests().isEmpty());
         f.errors.clear();
     }
+    if (format.kind == conversion::ExportKind::Rom) { // its routine draws 2 and 4 bpp tiles
+        f.ui().CBDepth->SetItemIndex(1);
+        w.CBDepthChange(f.ui().CBDepth);
+    }
     f.ui().Convert1->trigger();
     openPalette(f, path(dir, "p.pal"));
     const qsizetype asked = f.chooser.requests().size();

@@ -826,7 +826,8 @@ void LayoutWindowTest::menus_data()
                                            QStringLiteral("LoadDatafromBMPfile1=Load Data from BMP file"),
                                            QStringLiteral("N1=-"),
                                            QStringLiteral("ConvertPaletteToTLPformat1=Convert Orvex Palette To TLP format"),
-                                           QStringLiteral("ConvertPaletteToSNESCGRAM1=Convert Palette To SNES CGRAM\u2026")};
+                                           QStringLiteral("ConvertPaletteToSNESCGRAM1=Convert Palette To SNES CGRAM\u2026"),
+                                           QStringLiteral("MakeTestROM1=Make Test ROM\u2026")};
     QTest::newRow("Options") << QStringLiteral("Options1") << QStringLiteral("Options")
                              << QStringList{QStringLiteral("ShowGrid1=ShowGrid"),
                                             QStringLiteral("SNES4BppPlaneOrder1=SNES 4Bpp Plane Order"),
