@@ -11,6 +11,8 @@ BUILD_DIR="${VELLOMAR_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     g++ cmake ninja-build pkg-config make
     qt6-base-dev libfontconfig-dev libbenchmark-dev
+    # FreeType's headers: the conversion rasterises a font file's glyphs with it directly.
+    libfreetype-dev
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool x11-utils imagemagick
     # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the

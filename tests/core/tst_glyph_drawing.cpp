@@ -1,7 +1,9 @@
-// One character drawn as the conversion draws it (platform::FontGlyphs::draw: as text the first
-// time, from its looked-up glyphs after that) against the same character drawn as text
-// (Canvas::textOut, as the preview draws): the same pixels and the same advance for every code
-// point of DejaVu Sans and of the test fonts, at 9, 13 and 20 pt, shadow and character alike.
+// One character drawn as the conversion draws it (platform::FontGlyphs::draw: rasterised by
+// FreeType where the character stands alone, else from the glyphs of its one layout) against the
+// same character drawn as text (Canvas::textOut, as the preview draws, through the toolkit's
+// painter): the same pixels and the same advance for every code point of DejaVu Sans, DejaVu Serif
+// and the test fonts, at 6, 9, 13, 20 and 40 pt, shadow and character alike; and which characters
+// take FreeType's way.
 
 #include "platform/Canvas.h"
 #include "support/TestSupport.h"
@@ -16,10 +18,12 @@ namespace {
 constexpr platform::Color kShadow = 0x0000F8u;
 constexpr platform::Color kText = 0x787878u;
 
-// Every font file of the test data and DejaVu Sans.
+constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+
+// Every font file of the test data, DejaVu Sans and DejaVu Serif.
 QStringList fontFiles()
 {
-    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS)};
+    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS), QString::fromLatin1(kDejaVuSerif)};
     QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     // The broken fonts of the test data, which the program refuses before it draws them, are left out.
@@ -75,6 +79,8 @@ private slots:
     void drawsLikeText();
     void charactersTheFontLacks();
     void forgetsGlyphsWithTheFont();
+    void whichCharactersStandAlone_data();
+    void whichCharactersStandAlone();
 };
 
 void GlyphDrawingTest::fontsRegisteredLaterDraw()
@@ -106,7 +112,7 @@ void GlyphDrawingTest::drawsLikeText_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("points");
     for (const QString& file : fontFiles()) {
-        for (const int points : {9, 13, 20})
+        for (const int points : {6, 9, 13, 20, 40})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QFileInfo(file).fileName()).arg(points)))
                 << file << points;
     }
@@ -210,6 +216,45 @@ void GlyphDrawingTest::forgetsGlyphsWithTheFont()
     QCOMPARE(canvas.glyphs().advance(U'B'), dejaVuWidth);
     canvas.setFontSize(20);
     QCOMPARE(canvas.glyphs().advance(U'B'), surface(dejaVu, 20).textWidth(QStringLiteral("B")));
+}
+
+void GlyphDrawingTest::whichCharactersStandAlone_data()
+{
+    // FreeType rasterises the characters of a scalable font file's own whose text is their glyph
+    // from the character map; the toolkit draws the rest (its fallback fonts, its shaping), and
+    // every glyph of a bitmap font and of a size its painter draws as outlines.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<bool>("alone");
+    const QString sans = QStringLiteral(VELLOMAR_DEJAVU_SANS);
+    const QString bdf = testsupport::dataPath(QStringLiteral("cli/block8.bdf"));
+    QTest::newRow("a Latin letter") << sans << 13 << uint(U'A') << true;
+    QTest::newRow("a digit") << sans << 6 << uint(U'7') << true;
+    QTest::newRow("the space") << sans << 13 << uint(U' ') << true;
+    QTest::newRow("a Cyrillic letter") << sans << 20 << uint(0x0416) << true;
+    QTest::newRow("at 40 pt") << sans << 40 << uint(U'g') << true;
+    QTest::newRow("at 48 pt, drawn as outlines") << sans << 48 << uint(U'g') << false;
+    QTest::newRow("a combining mark") << sans << 13 << uint(0x0301) << false;
+    QTest::newRow("an Arabic letter, shaped") << sans << 13 << uint(0x0628) << false;
+    QTest::newRow("a Hebrew letter, right to left") << sans << 13 << uint(0x05D0) << false;
+    QTest::newRow("the soft hyphen") << sans << 13 << uint(0x00AD) << false;
+    QTest::newRow("the object replacement character") << sans << 13 << uint(0xFFFC) << false;
+    QTest::newRow("a control character") << sans << 13 << uint(0x0007) << false;
+    QTest::newRow("a character the font lacks") << sans << 13 << uint(0x4E00) << false;
+    QTest::newRow("a letter of a bitmap font") << bdf << 13 << uint(U'A') << false;
+}
+
+void GlyphDrawingTest::whichCharactersStandAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(int, points);
+    QFETCH(uint, character);
+    QFETCH(bool, alone);
+    const int id = QFontDatabase::addApplicationFont(file);
+    QVERIFY(id >= 0);
+    platform::Canvas canvas = surface(QFontDatabase::applicationFontFamilies(id).constFirst(), points);
+    QCOMPARE(canvas.glyphs().drawnAlone(char32_t(character)), alone);
 }
 
 QTEST_MAIN(GlyphDrawingTest)

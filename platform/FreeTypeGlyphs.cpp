@@ -1,0 +1,145 @@
+#include "platform/FreeTypeGlyphs.h"
+
+#include <QList>
+#include <QPair>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+FT_Face faceOf(void* face)
+{
+    return static_cast<FT_Face>(face);
+}
+
+// The files of the font configuration (the system's and those registered for this run) whose
+// family names hold family, each with its face index.
+QList<QPair<QByteArray, int>> filesOfFamily(const QString& family)
+{
+    QList<QPair<QByteArray, int>> files;
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* properties = FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, properties);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        files.append({QByteArray(reinterpret_cast<const char*>(file)), index});
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(properties);
+    FcPatternDestroy(pattern);
+    return files;
+}
+
+// Whether the font configuration has the toolkit force FreeType's own hinter on the file's face.
+bool autohinted(const QByteArray& file, int index)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.constData()));
+    FcPatternAddInteger(pattern, FC_INDEX, index);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcBool autohint = FcFalse;
+    if (match) {
+        FcPatternGetBool(match, FC_AUTOHINT, 0, &autohint);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return autohint;
+}
+
+QByteArray headOf(FT_Face face)
+{
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, nullptr, &length) != 0 || length == 0)
+        return {};
+    QByteArray table(qsizetype(length), '\0');
+    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) != 0)
+        return {};
+    return table;
+}
+
+} // namespace
+
+FreeTypeFace::~FreeTypeFace()
+{
+    if (m_face)
+        FT_Done_Face(faceOf(m_face));
+    if (m_library)
+        FT_Done_FreeType(static_cast<FT_Library>(m_library));
+}
+
+std::unique_ptr<FreeTypeFace> FreeTypeFace::find(const QString& family, const QByteArray& head, int pixelSize)
+{
+    if (head.isEmpty() || pixelSize <= 0)
+        return nullptr;
+    std::unique_ptr<FreeTypeFace> found(new FreeTypeFace);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return nullptr;
+    found->m_library = library;
+    for (const auto& [file, index] : filesOfFamily(family)) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, file.constData(), index, &face) != 0)
+            continue;
+        // A face with bitmaps of its own may draw them in place of its outlines: left to the toolkit.
+        if (FT_IS_SCALABLE(face) && !FT_HAS_FIXED_SIZES(face) && headOf(face) == head &&
+            FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
+            FT_Set_Char_Size(face, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0) == 0) {
+            found->m_face = face;
+            found->m_loadFlags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_TARGET_MONO;
+            if (autohinted(file, index))
+                found->m_loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+            return found;
+        }
+        FT_Done_Face(face);
+    }
+    return nullptr;
+}
+
+const MonoGlyph* FreeTypeFace::glyph(char32_t c)
+{
+    if (const auto known = m_glyphs.find(c); known != m_glyphs.end())
+        return known->second ? &*known->second : nullptr;
+    std::optional<MonoGlyph>& made = m_glyphs[c];
+    FT_Face face = faceOf(m_face);
+    const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
+    if (index == 0 || FT_Load_Glyph(face, index, FT_Int32(m_loadFlags)) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return nullptr;
+    FT_GlyphSlot slot = face->glyph;
+    MonoGlyph g;
+    g.advance = int((slot->metrics.horiAdvance + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        return nullptr;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(bitmap.width);
+    g.rows = int(bitmap.rows);
+    g.pitch = (g.width + 7) / 8;
+    g.bits.resize(std::size_t(g.pitch) * std::size_t(g.rows));
+    for (int y = 0; y < g.rows; ++y)
+        std::memcpy(g.bits.data() + std::size_t(y) * std::size_t(g.pitch), bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch,
+                    std::size_t(g.pitch));
+    made = std::move(g);
+    return &*made;
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+// A font's own glyphs rasterised by FreeType itself, the font engine the toolkit draws with, with
+// the settings the toolkit's aliased, fully hinted drawing of the font uses: the same glyph from
+// the font's character map, the same hinting and the same pixels in the same place. A character
+// drawn so costs no text layout and no painter.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// One character's glyph as one-bit pixels: the rows of its box from the top, each pitch bytes,
+// the leftmost pixel in the highest bit; the box placed left of and above the pen on the baseline.
+struct MonoGlyph {
+    int left = 0;  // from the pen to the box's left edge
+    int top = 0;   // from the baseline up to the box's top edge
+    int width = 0;
+    int rows = 0;
+    int pitch = 0;
+    std::vector<std::uint8_t> bits;
+    int advance = 0; // how far the pen moves on, in whole pixels, as the toolkit measures it
+
+    bool inked(int x, int y) const { return (bits[std::size_t(y) * std::size_t(pitch) + std::size_t(x / 8)] >> (7 - x % 8)) & 1; }
+};
+
+class FreeTypeFace {
+public:
+    ~FreeTypeFace();
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+
+    // The face of a scalable font file, at a size in pixels, that is the font whose 'head' table
+    // the toolkit gives as head (so a file of the same family's names that is another version is
+    // never taken for it); none when no file of the font configuration's is, or it has no Unicode
+    // character map, or bitmaps of its own. family names the font as the toolkit names it.
+    static std::unique_ptr<FreeTypeFace> find(const QString& family, const QByteArray& head, int pixelSize);
+
+    // The glyph of c from the face's character map, rasterised; none when the map has no glyph
+    // for c or FreeType cannot load it. Looked up once, and kept as long as the face.
+    const MonoGlyph* glyph(char32_t c);
+
+private:
+    FreeTypeFace() = default;
+
+    void* m_library = nullptr; // FT_Library: one each, as a face is used on one thread at a time
+    void* m_face = nullptr;    // FT_Face
+    std::int32_t m_loadFlags = 0;
+    std::unordered_map<char32_t, std::optional<MonoGlyph>> m_glyphs; // its nodes stay where they are
+};
+
+} // namespace platform
