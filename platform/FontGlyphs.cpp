@@ -184,7 +184,7 @@ const MonoGlyph* FontGlyphs::aloneGlyph(char32_t c) const
 {
     if (!standsAlone(c))
         return nullptr;
-    std::optional<std::unique_ptr<FreeTypeFace>>& face = m_face.face;
+    std::optional<std::shared_ptr<FreeTypeFace>>& face = m_face;
     if (!face) {
         const QRawFont& font = raw();
         const qreal pixels = font.pixelSize();
@@ -271,7 +271,7 @@ int FontGlyphs::textWidth(const QString& text) const
 void FontGlyphs::forgetCharacters() const
 {
     m_raw.reset();
-    m_face.face.reset();
+    m_face.reset();
     m_glyphs.clear();
     m_advances.clear();
 }

@@ -85,19 +85,8 @@ private:
     mutable std::optional<QFontMetrics> m_metrics;
     mutable std::optional<QRawFont> m_raw; // the font's own glyphs, without the fallbacks
     const QRawFont& raw() const;
-    // The font's FreeType face once looked for (none where FreeType draws nothing); a copy looks
-    // for its own, so no face is ever used by two drawers at once.
-    struct FaceLookup {
-        std::optional<std::unique_ptr<FreeTypeFace>> face;
-        FaceLookup() = default;
-        FaceLookup(const FaceLookup&) {}
-        FaceLookup& operator=(const FaceLookup&)
-        {
-            face.reset();
-            return *this;
-        }
-    };
-    mutable FaceLookup m_face;
+    // The font's FreeType face once looked for (none where FreeType draws nothing).
+    mutable std::optional<std::shared_ptr<FreeTypeFace>> m_face;
     mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
     mutable QHash<char32_t, int> m_advances;           // in the current font
     mutable std::uint64_t m_fontDatabase = 0;          // the generation they were looked up in

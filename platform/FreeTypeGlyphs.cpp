@@ -1,5 +1,7 @@
 #include "platform/FreeTypeGlyphs.h"
 
+#include <QFile>
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -85,11 +87,23 @@ FreeTypeFace::~FreeTypeFace()
         FT_Done_FreeType(static_cast<FT_Library>(m_library));
 }
 
-std::unique_ptr<FreeTypeFace> FreeTypeFace::find(const QString& family, const QByteArray& head, int pixelSize)
+std::shared_ptr<FreeTypeFace> FreeTypeFace::find(const QString& family, const QByteArray& head, int pixelSize)
 {
     if (head.isEmpty() || pixelSize <= 0)
         return nullptr;
-    std::unique_ptr<FreeTypeFace> found(new FreeTypeFace);
+    // Looked for once per font and size in the process, found or not.
+    static std::mutex lock;
+    static QHash<QPair<QByteArray, int>, std::shared_ptr<FreeTypeFace>> faces;
+    const std::lock_guard<std::mutex> held(lock);
+    const QPair<QByteArray, int> key(head, pixelSize);
+    if (const auto known = faces.constFind(key); known != faces.constEnd())
+        return *known;
+    return *faces.insert(key, open(family, head, pixelSize));
+}
+
+std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QByteArray& head, int pixelSize)
+{
+    std::shared_ptr<FreeTypeFace> found(new FreeTypeFace);
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return nullptr;
@@ -113,8 +127,29 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::find(const QString& family, const QB
     return nullptr;
 }
 
+bool fontFileHasEvery(const QString& path, const QString& text)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    bool hasEvery = false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, QFile::encodeName(path).constData(), 0, &face) == 0) {
+        hasEvery = face->num_faces == 1 && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+        for (const char32_t c : text.toUcs4()) {
+            if (!hasEvery)
+                break;
+            hasEvery = c == U'\n' || c == U'\r' || FT_Get_Char_Index(face, FT_ULong(c)) != 0;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return hasEvery;
+}
+
 const MonoGlyph* FreeTypeFace::glyph(char32_t c)
 {
+    const std::lock_guard<std::mutex> held(m_lock);
     if (const auto known = m_glyphs.find(c); known != m_glyphs.end())
         return known->second ? &*known->second : nullptr;
     std::optional<MonoGlyph>& made = m_glyphs[c];

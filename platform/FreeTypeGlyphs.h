@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,8 @@ struct MonoGlyph {
     bool inked(int x, int y) const { return (bits[std::size_t(y) * std::size_t(pitch) + std::size_t(x / 8)] >> (7 - x % 8)) & 1; }
 };
 
+// One face at one size, shared by every drawer in the process that draws that font at that size,
+// on any thread: its glyphs are rasterised once, under its lock, and kept as long as the process.
 class FreeTypeFace {
 public:
     ~FreeTypeFace();
@@ -40,19 +43,25 @@ public:
     // the toolkit gives as head (so a file of the same family's names that is another version is
     // never taken for it); none when no file of the font configuration's is, or it has no Unicode
     // character map, or bitmaps of its own. family names the font as the toolkit names it.
-    static std::unique_ptr<FreeTypeFace> find(const QString& family, const QByteArray& head, int pixelSize);
+    static std::shared_ptr<FreeTypeFace> find(const QString& family, const QByteArray& head, int pixelSize);
 
     // The glyph of c from the face's character map, rasterised; none when the map has no glyph
-    // for c or FreeType cannot load it. Looked up once, and kept as long as the face.
+    // for c or FreeType cannot load it. Looked up once; the glyph stays where it is.
     const MonoGlyph* glyph(char32_t c);
 
 private:
     FreeTypeFace() = default;
+    static std::shared_ptr<FreeTypeFace> open(const QString& family, const QByteArray& head, int pixelSize);
 
-    void* m_library = nullptr; // FT_Library: one each, as a face is used on one thread at a time
+    std::mutex m_lock;
+    void* m_library = nullptr; // FT_Library, the face's own: a library is used on one thread at a time
     void* m_face = nullptr;    // FT_Face
     std::int32_t m_loadFlags = 0;
     std::unordered_map<char32_t, std::optional<MonoGlyph>> m_glyphs; // its nodes stay where they are
 };
+
+// Whether the font file holds one face whose character map has every character of text but its
+// line breaks, so that drawing text in it never needs another font.
+bool fontFileHasEvery(const QString& path, const QString& text);
 
 } // namespace platform
