@@ -77,8 +77,11 @@ std::optional<QString> findFamily(const QString& name)
     return families.at(at);
 }
 
-// The text and the font: the alphabet file's, unless an option names them.
-void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet)
+// The text and the font: the alphabet file's, unless an option names them. A run that draws no
+// picture with a font file that has every character of the text reads no system font
+// configuration (platform::configureForFontFileAlone).
+void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet,
+                     bool drawsPictures)
 {
     if (o.isSet(o.text))
         job.text = o.value(o.text);
@@ -99,6 +102,8 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
         job.glyphs.fontName = *family;
     } else if (o.isSet(o.fontFile)) {
         job.glyphs.fontFile = o.value(o.fontFile);
+        if (!drawsPictures)
+            platform::configureForFontFileAlone(job.glyphs.fontFile, job.text);
         job.glyphs.fontName = platform::loadFontFile(job.glyphs.fontFile).constFirst();
     } else if (alphabet && !alphabet->fontName.isEmpty()) {
         const std::optional<QString> family = findFamily(alphabet->fontName);
@@ -170,7 +175,8 @@ std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conv
 }
 
 // The whole job: the alphabet file's settings, then every option over them.
-conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::unique_ptr<TPalette>& palette)
+conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::unique_ptr<TPalette>& palette,
+                                  bool drawsPictures)
 {
     conversion::ConversionJob job;
     std::optional<settings::AlphabetSettings> alphabet;
@@ -178,7 +184,7 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
         alphabet = settings::AlphabetReader(o.value(o.alphabet)).settings();
         settings::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
     }
-    readTextAndFont(o, job, alphabet);
+    readTextAndFont(o, job, alphabet, drawsPictures);
     conversion::applyPartialJob(job, v.job);
     palette = readPalette(o, v, job);
     return job;
@@ -248,7 +254,9 @@ int convert(const Options& o)
     for (conversion::ExportRequest& request : out.requests)
         request.asmSyntax = overrides.asmSyntax;
     std::unique_ptr<TPalette> palette;
-    const conversion::ConversionJob job = readJob(o, overrides, palette);
+    const bool drawsPictures = out.asks(conversion::ExportKind::Preview) || out.asks(conversion::ExportKind::Sheet) ||
+                               out.asks(conversion::ExportKind::Sample);
+    const conversion::ConversionJob job = readJob(o, overrides, palette, drawsPictures);
     checkAlphabetPalette(o, out, job);
     // The colour memory is made before the pass, so a palette it cannot hold stops the run first.
     if (out.asks(conversion::ExportKind::Cgram))
