@@ -44,21 +44,31 @@ QString glyphText(int count, bool distinct)
     return text;
 }
 
+// One whole run of a program, in seconds; negative when it failed or ended with another exit code
+// than expected (a conversion may also end with 3, glyphs incomplete).
+double timedRun(const QString& program, const QStringList& arguments, int expectedExit = 0)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir->path());
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    const auto end = std::chrono::steady_clock::now();
+    if (process.exitStatus() != QProcess::NormalExit ||
+        (process.exitCode() != expectedExit && !(expectedExit == 0 && process.exitCode() == 3)))
+        return -1;
+    return std::chrono::duration<double>(end - start).count();
+}
+
 void runProgram(benchmark::State& state, const QString& program, const QStringList& arguments, int expectedExit = 0)
 {
     for (auto _ : state) {
-        QProcess process;
-        process.setWorkingDirectory(workDir->path());
-        const auto start = std::chrono::steady_clock::now();
-        process.start(program, arguments);
-        process.waitForFinished(60000);
-        const auto end = std::chrono::steady_clock::now();
-        if (process.exitStatus() != QProcess::NormalExit ||
-            (process.exitCode() != expectedExit && !(expectedExit == 0 && process.exitCode() == 3))) {
+        const double seconds = timedRun(program, arguments, expectedExit);
+        if (seconds < 0) {
             state.SkipWithError("the program failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -148,20 +158,6 @@ void convert(benchmark::State& state, int glyphs, bool distinct)
         runConverter(state, converterArguments(textFile));
 }
 
-// One whole run of a program, in seconds; negative when it failed.
-double timedRun(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(workDir->path());
-    const auto start = std::chrono::steady_clock::now();
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    const auto end = std::chrono::steady_clock::now();
-    if (process.exitStatus() != QProcess::NormalExit || (process.exitCode() != 0 && process.exitCode() != 3))
-        return -1;
-    return std::chrono::duration<double>(end - start).count();
-}
-
 // The converter beside the plain drawing program (bench/startup/plain_draw.cpp: the same glyphs,
 // shadow and character, drawn one by one with QPainter::drawText into a QImage), run in turn in
 // each repetition so both meet the machine in the same state. The time is the converter's;
@@ -208,26 +204,6 @@ void BM_Convert1540Distinct4bppShadow(benchmark::State& state)
     convert(state, 1540, true);
 }
 
-void BM_PlainBesideOneGlyph(benchmark::State& state)
-{
-    convertBesidePlain(state, 1, true);
-}
-
-void BM_PlainBeside256Distinct(benchmark::State& state)
-{
-    convertBesidePlain(state, 256, true);
-}
-
-void BM_PlainBeside1540Ascii(benchmark::State& state)
-{
-    convertBesidePlain(state, 1540, false);
-}
-
-void BM_PlainBeside1540Distinct(benchmark::State& state)
-{
-    convertBesidePlain(state, 1540, true);
-}
-
 } // namespace
 
 #define PROCESS_BENCHMARK(name)                                                                                        \
@@ -245,10 +221,17 @@ PROCESS_BENCHMARK(BM_ConvertOneGlyphFontFile);
 PROCESS_BENCHMARK(BM_Convert256Distinct4bppShadow);
 PROCESS_BENCHMARK(BM_Convert1540Ascii4bppShadow);
 PROCESS_BENCHMARK(BM_Convert1540Distinct4bppShadow);
-PROCESS_BENCHMARK(BM_PlainBesideOneGlyph);
-PROCESS_BENCHMARK(BM_PlainBeside256Distinct);
-PROCESS_BENCHMARK(BM_PlainBeside1540Ascii);
-PROCESS_BENCHMARK(BM_PlainBeside1540Distinct);
+#define PAIRED_BENCHMARK(name, glyphs, distinct)                                                                      \
+    BENCHMARK_CAPTURE(convertBesidePlain, name, glyphs, distinct)                                                      \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->Repetitions(kRepetitions)
+
+PAIRED_BENCHMARK(OneGlyph, 1, true);
+PAIRED_BENCHMARK(256Distinct, 256, true);
+PAIRED_BENCHMARK(1540Ascii, 1540, false);
+PAIRED_BENCHMARK(1540Distinct, 1540, true);
 
 int main(int argc, char** argv)
 {
