@@ -180,22 +180,37 @@ constexpr int kCachedGlyphPixels = 64;
 
 } // namespace
 
+FreeTypeFace* FontGlyphs::face() const
+{
+    if (!m_face) {
+        const QRawFont& font = raw();
+        const qreal pixels = font.pixelSize();
+        const bool drawnFromCache = pixels == qreal(qRound(pixels)) && pixels < kCachedGlyphPixels;
+        m_face = drawnFromCache ? FreeTypeFace::find(font.familyName(), font.fontTable("head"), qRound(pixels)) : nullptr;
+    }
+    return m_face->get();
+}
+
 const MonoGlyph* FontGlyphs::aloneGlyph(char32_t c) const
 {
     if (!standsAlone(c))
         return nullptr;
-    std::optional<std::shared_ptr<FreeTypeFace>>& face = m_face;
-    if (!face) {
-        const QRawFont& font = raw();
-        const qreal pixels = font.pixelSize();
-        const bool drawnFromCache = pixels == qreal(qRound(pixels)) && pixels < kCachedGlyphPixels;
-        face = drawnFromCache
-                     ? FreeTypeFace::find(font.familyName(), font.fontTable("head"), qRound(pixels))
-                     : nullptr;
-    }
-    if (!*face || !raw().supportsCharacter(c))
+    FreeTypeFace* const freeType = face();
+    if (!freeType || !raw().supportsCharacter(c))
         return nullptr;
-    return (*face)->glyph(c);
+    return freeType->glyph(c);
+}
+
+void FontGlyphs::prepare(std::span<const char32_t> characters)
+{
+    checkFontDatabase();
+    std::vector<char32_t> alone;
+    for (const char32_t c : characters) {
+        if (standsAlone(c) && raw().supportsCharacter(c))
+            alone.push_back(c);
+    }
+    if (FreeTypeFace* const freeType = alone.empty() ? nullptr : face())
+        freeType->rasterise(alone);
 }
 
 void FontGlyphs::draw(Canvas& surface, char32_t c, std::span<const GlyphInk> inks)

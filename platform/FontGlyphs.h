@@ -51,6 +51,8 @@ public:
     int lineHeight() const override;
     // Whether the font itself has a glyph for c (the toolkit draws one it lacks from another font).
     bool has(char32_t c) const override;
+    // Rasterises those of characters that FreeType draws on several threads at once.
+    void prepare(std::span<const char32_t> characters) override;
     // The text laid out and drawn as a whole, in the font colour, as the toolkit draws text.
     void drawText(Canvas& surface, int x, int y, const QString& text, Color color) override;
     // The advance width of a text, in pixels.
@@ -73,6 +75,8 @@ private:
         std::optional<int> advance;
     };
     const MonoGlyph* aloneGlyph(char32_t c) const;
+    // The font's FreeType face, looked for the first time it is asked for; none where it draws nothing.
+    FreeTypeFace* face() const;
     const CharacterGlyphs& glyphsOf(char32_t character) const;
     void fontChanged();
     // Forgets what was looked up in the font when the font database has changed since.

@@ -11,7 +11,9 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -117,6 +119,9 @@ std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QB
             FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
             FT_Set_Char_Size(face, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0) == 0) {
             found->m_face = face;
+            found->m_file = file;
+            found->m_index = index;
+            found->m_pixelSize = pixelSize;
             found->m_loadFlags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_TARGET_MONO;
             if (autohinted(file, index))
                 found->m_loadFlags |= FT_LOAD_FORCE_AUTOHINT;
@@ -147,22 +152,23 @@ bool fontFileHasEvery(const QString& path, const QString& text)
     return hasEvery;
 }
 
-const MonoGlyph* FreeTypeFace::glyph(char32_t c)
+namespace {
+
+// The glyph of c from the face's character map, loaded with the flags and rasterised to one-bit
+// pixels; none when the map has none or FreeType cannot load or render it.
+std::optional<MonoGlyph> rasteriseGlyph(FT_Face face, char32_t c, std::int32_t loadFlags)
 {
-    const std::lock_guard<std::mutex> held(m_lock);
-    if (const auto known = m_glyphs.find(c); known != m_glyphs.end())
-        return known->second ? &*known->second : nullptr;
-    std::optional<MonoGlyph>& made = m_glyphs[c];
-    FT_Face face = faceOf(m_face);
     const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
-    if (index == 0 || FT_Load_Glyph(face, index, FT_Int32(m_loadFlags)) != 0 ||
+    if (index == 0 || FT_Load_Glyph(face, index, FT_Int32(loadFlags)) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return nullptr;
+        return std::nullopt;
     FT_GlyphSlot slot = face->glyph;
     MonoGlyph g;
     g.advance = int((slot->metrics.horiAdvance + 32) >> 6);
+    // Rendered in the bitmap's own box, as the toolkit renders it: a box of the outline's own
+    // rounding would keep or lose a pixel at the edges otherwise.
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
-        return nullptr;
+        return std::nullopt;
     const FT_Bitmap& bitmap = slot->bitmap;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
@@ -173,8 +179,64 @@ const MonoGlyph* FreeTypeFace::glyph(char32_t c)
     for (int y = 0; y < g.rows; ++y)
         std::memcpy(g.bits.data() + std::size_t(y) * std::size_t(g.pitch), bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch,
                     std::size_t(g.pitch));
-    made = std::move(g);
-    return &*made;
+    return g;
+}
+
+// Below this many glyphs a thread of its own, with a face read afresh, costs more than it saves.
+constexpr std::size_t kGlyphsPerThread = 128;
+constexpr unsigned kMaxThreads = 4;
+
+} // namespace
+
+const MonoGlyph* FreeTypeFace::glyph(char32_t c)
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    auto known = m_glyphs.find(c);
+    if (known == m_glyphs.end())
+        known = m_glyphs.emplace(c, rasteriseGlyph(faceOf(m_face), c, m_loadFlags)).first;
+    return known->second ? &*known->second : nullptr;
+}
+
+void FreeTypeFace::rasterise(std::span<const char32_t> characters)
+{
+    std::vector<char32_t> wanted;
+    {
+        const std::lock_guard<std::mutex> held(m_lock);
+        for (const char32_t c : characters) {
+            if (!m_glyphs.contains(c))
+                wanted.push_back(c);
+        }
+    }
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({wanted.size() / kGlyphsPerThread, hardware, kMaxThreads});
+    if (threads < 2)
+        return; // drawn one by one as they come
+    std::vector<std::vector<std::pair<char32_t, std::optional<MonoGlyph>>>> made(threads);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) != 0)
+                return;
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, m_file.constData(), m_index, &face) == 0 &&
+                FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
+                FT_Set_Char_Size(face, FT_F26Dot6(m_pixelSize) * 64, FT_F26Dot6(m_pixelSize) * 64, 0, 0) == 0) {
+                for (std::size_t i = t; i < wanted.size(); i += threads)
+                    made[t].emplace_back(wanted[i], rasteriseGlyph(face, wanted[i], m_loadFlags));
+            }
+            if (face)
+                FT_Done_Face(face);
+            FT_Done_FreeType(library);
+        });
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    const std::lock_guard<std::mutex> held(m_lock);
+    for (auto& glyphs : made) {
+        for (auto& [c, glyph] : glyphs)
+            m_glyphs.try_emplace(c, std::move(glyph));
+    }
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -48,11 +49,17 @@ public:
     // The glyph of c from the face's character map, rasterised; none when the map has no glyph
     // for c or FreeType cannot load it. Looked up once; the glyph stays where it is.
     const MonoGlyph* glyph(char32_t c);
+    // Rasterises the glyphs of characters not looked up yet, on several threads at once when they
+    // are many, each thread on a face of its own read from the same file: glyph() then finds them.
+    void rasterise(std::span<const char32_t> characters);
 
 private:
     FreeTypeFace() = default;
     static std::shared_ptr<FreeTypeFace> open(const QString& family, const QByteArray& head, int pixelSize);
 
+    QByteArray m_file;
+    int m_index = 0;
+    int m_pixelSize = 0;
     std::mutex m_lock;
     void* m_library = nullptr; // FT_Library, the face's own: a library is used on one thread at a time
     void* m_face = nullptr;    // FT_Face

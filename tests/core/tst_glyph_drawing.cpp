@@ -81,6 +81,7 @@ private slots:
     void forgetsGlyphsWithTheFont();
     void whichCharactersStandAlone_data();
     void whichCharactersStandAlone();
+    void preparedGlyphsDrawLikeText();
 };
 
 void GlyphDrawingTest::fontsRegisteredLaterDraw()
@@ -255,6 +256,29 @@ void GlyphDrawingTest::whichCharactersStandAlone()
     QVERIFY(id >= 0);
     platform::Canvas canvas = surface(QFontDatabase::applicationFontFamilies(id).constFirst(), points);
     QCOMPARE(canvas.glyphs().drawnAlone(char32_t(character)), alone);
+}
+
+void GlyphDrawingTest::preparedGlyphsDrawLikeText()
+{
+    // Glyphs rasterised ahead, all at once on several threads, draw as those rasterised one by one:
+    // at a size no other case draws, so every glyph is made by the preparing.
+    const QString family = testsupport::dejaVuSans();
+    const QList<char32_t> characters = codePointsOf(QStringLiteral(VELLOMAR_DEJAVU_SANS));
+    platform::Canvas text = surface(family, 11);
+    platform::Canvas glyphs = surface(family, 11);
+    glyphs.glyphs().prepare(characters);
+    int alone = 0;
+    for (const char32_t c : characters) {
+        const QString s = QString::fromUcs4(&c, 1);
+        text.image().fill(Qt::white);
+        glyphs.image().fill(Qt::white);
+        text.textOut(2, 1, s);
+        drawCharacter(glyphs, 2, 1, c);
+        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
+        QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(s), qPrintable(hex(c)));
+        alone += glyphs.glyphs().drawnAlone(c);
+    }
+    QVERIFY(alone > 1000);
 }
 
 QTEST_MAIN(GlyphDrawingTest)
