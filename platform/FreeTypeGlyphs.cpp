@@ -10,6 +10,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_MODULE_H
+#include FT_DRIVER_H
 
 #include <algorithm>
 #include <cstring>
@@ -68,6 +70,18 @@ bool autohinted(const QByteArray& file, int index)
     return autohint;
 }
 
+// A FreeType library set as the toolkit sets its own: the CFF engine darkens the stems of small
+// glyphs, which leaves more pixels inked at small sizes even in one-bit rendering.
+FT_Library newLibrary()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return nullptr;
+    FT_Bool noStemDarkening = false;
+    FT_Property_Set(library, "cff", "no-stem-darkening", &noStemDarkening);
+    return library;
+}
+
 QByteArray headOf(FT_Face face)
 {
     FT_ULong length = 0;
@@ -106,8 +120,8 @@ std::shared_ptr<FreeTypeFace> FreeTypeFace::find(const QString& family, const QB
 std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QByteArray& head, int pixelSize)
 {
     std::shared_ptr<FreeTypeFace> found(new FreeTypeFace);
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
+    FT_Library library = newLibrary();
+    if (!library)
         return nullptr;
     found->m_library = library;
     for (const auto& [file, index] : filesOfFamily(family)) {
@@ -215,8 +229,8 @@ void FreeTypeFace::rasterise(std::span<const char32_t> characters)
     std::vector<std::thread> pool;
     for (std::size_t t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
-            FT_Library library = nullptr;
-            if (FT_Init_FreeType(&library) != 0)
+            FT_Library library = newLibrary();
+            if (!library)
                 return;
             FT_Face face = nullptr;
             if (FT_New_Face(library, m_file.constData(), m_index, &face) == 0 &&

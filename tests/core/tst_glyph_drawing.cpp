@@ -1,9 +1,9 @@
 // One character drawn as the conversion draws it (platform::FontGlyphs::draw: rasterised by
 // FreeType where the character stands alone, else from the glyphs of its one layout) against the
 // same character drawn as text (Canvas::textOut, as the preview draws, through the toolkit's
-// painter): the same pixels and the same advance for every code point of DejaVu Sans, DejaVu Serif
-// and the test fonts, at 6, 9, 13, 20 and 40 pt, shadow and character alike; and which characters
-// take FreeType's way.
+// painter): the same pixels and the same advance for every code point of DejaVu Sans, Serif and
+// Sans Mono, of C059 (CFF outlines) and of the test fonts, at 6, 9, 13, 20 and 40 pt, shadow and
+// character alike; and which characters take FreeType's way.
 
 #include "platform/Canvas.h"
 #include "support/TestSupport.h"
@@ -19,11 +19,15 @@ constexpr platform::Color kShadow = 0x0000F8u;
 constexpr platform::Color kText = 0x787878u;
 
 constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// An OpenType font of CFF outlines (fonts-urw-base35), whose small glyphs FreeType darkens.
+constexpr const char* kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
 
-// Every font file of the test data, DejaVu Sans and DejaVu Serif.
+// Every font file of the test data, DejaVu Sans, Serif and Sans Mono, and C059.
 QStringList fontFiles()
 {
-    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS), QString::fromLatin1(kDejaVuSerif)};
+    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS), QString::fromLatin1(kDejaVuSerif),
+                      QString::fromLatin1(kDejaVuSansMono), QString::fromLatin1(kC059)};
     QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     // The broken fonts of the test data, which the program refuses before it draws them, are left out.
@@ -244,6 +248,7 @@ void GlyphDrawingTest::whichCharactersStandAlone_data()
     QTest::newRow("a control character") << sans << 13 << uint(0x0007) << false;
     QTest::newRow("a character the font lacks") << sans << 13 << uint(0x4E00) << false;
     QTest::newRow("a letter of a bitmap font") << bdf << 13 << uint(U'A') << false;
+    QTest::newRow("a letter of CFF outlines") << QString::fromLatin1(kC059) << 9 << uint(U'a') << true;
 }
 
 void GlyphDrawingTest::whichCharactersStandAlone()
