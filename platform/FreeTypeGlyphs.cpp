@@ -82,15 +82,211 @@ FT_Library newLibrary()
     return library;
 }
 
-QByteArray headOf(FT_Face face)
+QByteArray tableOf(FT_Face face, FT_ULong tag)
 {
     FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, nullptr, &length) != 0 || length == 0)
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0)
         return {};
     QByteArray table(qsizetype(length), '\0');
-    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) != 0)
+    if (FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) != 0)
         return {};
     return table;
+}
+
+QByteArray headOf(FT_Face face)
+{
+    return tableOf(face, TTAG_head);
+}
+
+// Reads an OpenType layout table (GSUB or GPOS) for the glyphs that the text shaper may change or
+// move when one stands alone: those a lookup of a feature it applies by default to horizontal
+// text may take as its first glyph. Contextual lookups count whole, as their context may be the
+// glyph alone; a ligature only where it has a single component. Out-of-range offsets end a branch.
+class LayoutCoverage {
+public:
+    LayoutCoverage(const QByteArray& table, bool positioning, std::vector<bool>& marked)
+        : m_data(reinterpret_cast<const std::uint8_t*>(table.constData())), m_size(std::size_t(table.size())),
+          m_positioning(positioning), m_marked(marked)
+    {
+    }
+
+    void read()
+    {
+        const std::size_t features = u16(6), lookups = u16(8);
+        if (!features || !lookups)
+            return;
+        std::vector<bool> used(u16(lookups), false);
+        for (std::size_t f = 0, count = u16(features); f < count; ++f) {
+            const std::size_t record = features + 2 + f * 6;
+            if (!appliedByDefault(tag(record)))
+                continue;
+            const std::size_t feature = offset(features, u16(record + 4));
+            if (!feature)
+                continue;
+            for (std::size_t i = 0, n = u16(feature + 2); i < n; ++i) {
+                const std::size_t index = u16(feature + 4 + i * 2);
+                if (index < used.size())
+                    used[index] = true;
+            }
+        }
+        for (std::size_t l = 0; l < used.size(); ++l) {
+            if (!used[l])
+                continue;
+            const std::size_t lookup = offset(lookups, u16(lookups + 2 + l * 2));
+            if (!lookup)
+                continue;
+            const int type = int(u16(lookup));
+            for (std::size_t t = 0, n = u16(lookup + 4); t < n; ++t)
+                subtable(type, offset(lookup, u16(lookup + 6 + t * 2)));
+        }
+    }
+
+private:
+    static bool appliedByDefault(std::uint32_t tag)
+    {
+        static constexpr const char* kDefault[] = {"abvm", "blwm", "ccmp", "locl", "mark", "mkmk", "rlig", "calt",
+                                                   "clig", "curs", "dist", "kern", "liga", "rclt", "rvrn", "ltra",
+                                                   "ltrm"};
+        for (const char* name : kDefault) {
+            if (tag == FT_MAKE_TAG(name[0], name[1], name[2], name[3]))
+                return true;
+        }
+        return false;
+    }
+
+    void subtable(int type, std::size_t at)
+    {
+        if (at == 0)
+            return;
+        const int extension = m_positioning ? 9 : 7;
+        if (type == extension) {
+            const std::size_t target = u32(at + 4);
+            subtable(int(u16(at + 2)), target ? offset(at, target) : 0);
+            return;
+        }
+        const std::size_t format = u16(at);
+        const int context = m_positioning ? 7 : 5, chained = m_positioning ? 8 : 6;
+        if (type == context && format == 3) {
+            if (u16(at + 2) > 0)
+                cover(offset(at, u16(at + 6)));
+        } else if (type == chained && format == 3) {
+            const std::size_t backtrack = u16(at + 2);
+            const std::size_t input = at + 4 + backtrack * 2;
+            if (u16(input) > 0)
+                cover(offset(at, u16(input + 2)));
+        } else if (type == context || type == chained || (!m_positioning && type <= 3) || (!m_positioning && type == 8) ||
+                   (m_positioning && type == 1)) {
+            cover(offset(at, u16(at + 2)));
+        } else if (!m_positioning && type == 4) {
+            singleComponentLigatures(at);
+        }
+        // Pair, cursive and mark positioning need a second glyph.
+    }
+
+    // A ligature of one component replaces its glyph alone.
+    void singleComponentLigatures(std::size_t at)
+    {
+        const std::vector<std::uint16_t> glyphs = coverage(offset(at, u16(at + 2)));
+        for (std::size_t set = 0, sets = u16(at + 4); set < sets && set < glyphs.size(); ++set) {
+            const std::size_t ligatures = offset(at, u16(at + 6 + set * 2));
+            for (std::size_t i = 0, n = u16(ligatures); ligatures && i < n; ++i) {
+                const std::size_t ligature = offset(ligatures, u16(ligatures + 2 + i * 2));
+                if (ligature && u16(ligature + 2) == 1)
+                    mark(glyphs[set]);
+            }
+        }
+    }
+
+    void cover(std::size_t at)
+    {
+        for (const std::uint16_t glyph : coverage(at))
+            mark(glyph);
+    }
+
+    // The glyphs of a coverage table in the order of their coverage indexes.
+    std::vector<std::uint16_t> coverage(std::size_t at) const
+    {
+        std::vector<std::uint16_t> glyphs;
+        if (at == 0)
+            return glyphs;
+        const std::size_t format = u16(at), count = u16(at + 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (format == 1 && at + 6 + i * 2 <= m_size) {
+                glyphs.push_back(std::uint16_t(u16(at + 4 + i * 2)));
+            } else if (format == 2 && at + 10 + i * 6 <= m_size) {
+                const std::size_t range = at + 4 + i * 6;
+                for (std::size_t g = u16(range), last = u16(range + 2); g <= last; ++g)
+                    glyphs.push_back(std::uint16_t(g));
+            }
+        }
+        return glyphs;
+    }
+
+    void mark(std::uint16_t glyph)
+    {
+        if (glyph < m_marked.size())
+            m_marked[glyph] = true;
+    }
+
+    // Where an offset from base leads; 0 (read as nothing) when it leads out of the table.
+    std::size_t offset(std::size_t base, std::size_t by) const
+    {
+        return base != 0 && by != 0 && base + by < m_size ? base + by : 0;
+    }
+    std::size_t u16(std::size_t at) const
+    {
+        return at != 0 && at + 2 <= m_size ? std::size_t(m_data[at]) << 8 | m_data[at + 1] : 0;
+    }
+    std::size_t u32(std::size_t at) const { return at != 0 && at + 4 <= m_size ? u16(at) << 16 | u16(at + 2) : 0; }
+    std::uint32_t tag(std::size_t at) const { return std::uint32_t(u32(at)); }
+
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    bool m_positioning;
+    std::vector<bool>& m_marked;
+};
+
+// The glyphs the GDEF table classes as marks, whose advance the shaper takes away.
+void markGlyphs(const QByteArray& table, std::vector<bool>& marked)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(table.constData());
+    const std::size_t size = std::size_t(table.size());
+    const auto u16 = [&](std::size_t at) { return at + 2 <= size ? std::size_t(data[at]) << 8 | data[at + 1] : 0; };
+    const auto mark = [&](std::size_t glyph) {
+        if (glyph < marked.size())
+            marked[glyph] = true;
+    };
+    const std::size_t classes = u16(4);
+    if (classes == 0 || classes >= size)
+        return;
+    const std::size_t format = u16(classes);
+    if (format == 1) {
+        const std::size_t first = u16(classes + 2);
+        for (std::size_t i = 0, n = u16(classes + 4); i < n && classes + 8 + i * 2 <= size; ++i) {
+            if (u16(classes + 6 + i * 2) == 3)
+                mark(first + i);
+        }
+    } else if (format == 2) {
+        for (std::size_t i = 0, n = u16(classes + 2); i < n && classes + 10 + i * 6 <= size; ++i) {
+            const std::size_t range = classes + 4 + i * 6;
+            if (u16(range + 4) == 3) {
+                for (std::size_t g = u16(range), last = u16(range + 2); g <= last; ++g)
+                    mark(g);
+            }
+        }
+    }
+}
+
+// The glyphs of a face that the text shaper may change or move when one stands alone.
+std::vector<bool> shapedAlone(FT_Face face)
+{
+    std::vector<bool> marked(std::size_t(std::max<FT_Long>(face->num_glyphs, 0)), false);
+    markGlyphs(tableOf(face, TTAG_GDEF), marked);
+    const QByteArray substitution = tableOf(face, TTAG_GSUB);
+    LayoutCoverage(substitution, false, marked).read();
+    const QByteArray positioning = tableOf(face, TTAG_GPOS);
+    LayoutCoverage(positioning, true, marked).read();
+    return marked;
 }
 
 } // namespace
@@ -133,6 +329,7 @@ std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QB
             FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
             FT_Set_Char_Size(face, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0) == 0) {
             found->m_face = face;
+            found->m_shaped = shapedAlone(face);
             found->m_file = file;
             found->m_index = index;
             found->m_pixelSize = pixelSize;
@@ -169,11 +366,12 @@ bool fontFileHasEvery(const QString& path, const QString& text)
 namespace {
 
 // The glyph of c from the face's character map, loaded with the flags and rasterised to one-bit
-// pixels; none when the map has none or FreeType cannot load or render it.
-std::optional<MonoGlyph> rasteriseGlyph(FT_Face face, char32_t c, std::int32_t loadFlags)
+// pixels; none when the map has none, the shaper may change or move it (shaped), or FreeType
+// cannot load or render it.
+std::optional<MonoGlyph> rasteriseGlyph(FT_Face face, char32_t c, std::int32_t loadFlags, const std::vector<bool>& shaped)
 {
     const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
-    if (index == 0 || FT_Load_Glyph(face, index, FT_Int32(loadFlags)) != 0 ||
+    if (index == 0 || (index < shaped.size() && shaped[index]) || FT_Load_Glyph(face, index, FT_Int32(loadFlags)) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return std::nullopt;
     FT_GlyphSlot slot = face->glyph;
@@ -207,7 +405,7 @@ const MonoGlyph* FreeTypeFace::glyph(char32_t c)
     const std::lock_guard<std::mutex> held(m_lock);
     auto known = m_glyphs.find(c);
     if (known == m_glyphs.end())
-        known = m_glyphs.emplace(c, rasteriseGlyph(faceOf(m_face), c, m_loadFlags)).first;
+        known = m_glyphs.emplace(c, rasteriseGlyph(faceOf(m_face), c, m_loadFlags, m_shaped)).first;
     return known->second ? &*known->second : nullptr;
 }
 
@@ -237,7 +435,7 @@ void FreeTypeFace::rasterise(std::span<const char32_t> characters)
                 FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
                 FT_Set_Char_Size(face, FT_F26Dot6(m_pixelSize) * 64, FT_F26Dot6(m_pixelSize) * 64, 0, 0) == 0) {
                 for (std::size_t i = t; i < wanted.size(); i += threads)
-                    made[t].emplace_back(wanted[i], rasteriseGlyph(face, wanted[i], m_loadFlags));
+                    made[t].emplace_back(wanted[i], rasteriseGlyph(face, wanted[i], m_loadFlags, m_shaped));
             }
             if (face)
                 FT_Done_Face(face);

@@ -47,7 +47,8 @@ public:
     static std::shared_ptr<FreeTypeFace> find(const QString& family, const QByteArray& head, int pixelSize);
 
     // The glyph of c from the face's character map, rasterised; none when the map has no glyph
-    // for c or FreeType cannot load it. Looked up once; the glyph stays where it is.
+    // for c, the font's layout tables may substitute or move that glyph standing alone (it is
+    // left to the toolkit's shaping), or FreeType cannot load it. Looked up once; the glyph stays where it is.
     const MonoGlyph* glyph(char32_t c);
     // Rasterises the glyphs of characters not looked up yet, on several threads at once when they
     // are many, each thread on a face of its own read from the same file: glyph() then finds them.
@@ -64,6 +65,7 @@ private:
     void* m_library = nullptr; // FT_Library, the face's own: a library is used on one thread at a time
     void* m_face = nullptr;    // FT_Face
     std::int32_t m_loadFlags = 0;
+    std::vector<bool> m_shaped; // by glyph: what the text shaper may change or move when it stands alone
     std::unordered_map<char32_t, std::optional<MonoGlyph>> m_glyphs; // its nodes stay where they are
 };
 

@@ -14,6 +14,8 @@ PACKAGES=(
     # FreeType's headers: the conversion rasterises a font file's glyphs with it directly.
     libfreetype-dev
     fonts-dejavu-core fonts-urw-base35
+    # The glyph drawing test's font whose layout tables change letters standing alone.
+    fonts-noto-mono
     xvfb xauth xdotool x11-utils imagemagick
     # The Debian package and its checks: cpack's dependency scan, lintian, the manual pages, the
     # desktop files' validators, the MIME database and the shell completion.

@@ -2,7 +2,7 @@
 // FreeType where the character stands alone, else from the glyphs of its one layout) against the
 // same character drawn as text (Canvas::textOut, as the preview draws, through the toolkit's
 // painter): the same pixels and the same advance for every code point of DejaVu Sans, Serif and
-// Sans Mono, of C059 (CFF outlines) and of the test fonts, at 6, 9, 13, 20 and 40 pt, shadow and
+// Sans Mono, of C059 (CFF outlines), of Noto Sans Mono and of the test fonts, at 6, 9, 13, 20 and 40 pt, shadow and
 // character alike; and which characters take FreeType's way.
 
 #include "platform/Canvas.h"
@@ -22,12 +22,15 @@ constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSer
 constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 // An OpenType font of CFF outlines (fonts-urw-base35), whose small glyphs FreeType darkens.
 constexpr const char* kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+// A font whose layout tables change letters that stand alone (fonts-noto-mono): U+0268 and U+1E2D.
+constexpr const char* kNotoSansMono = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
 
-// Every font file of the test data, DejaVu Sans, Serif and Sans Mono, and C059.
+// Every font file of the test data, DejaVu Sans, Serif and Sans Mono, C059 and Noto Sans Mono.
 QStringList fontFiles()
 {
     QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS), QString::fromLatin1(kDejaVuSerif),
-                      QString::fromLatin1(kDejaVuSansMono), QString::fromLatin1(kC059)};
+                      QString::fromLatin1(kDejaVuSansMono), QString::fromLatin1(kC059),
+                      QString::fromLatin1(kNotoSansMono)};
     QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     // The broken fonts of the test data, which the program refuses before it draws them, are left out.
@@ -226,8 +229,9 @@ void GlyphDrawingTest::forgetsGlyphsWithTheFont()
 void GlyphDrawingTest::whichCharactersStandAlone_data()
 {
     // FreeType rasterises the characters of a scalable font file's own whose text is their glyph
-    // from the character map; the toolkit draws the rest (its fallback fonts, its shaping), and
-    // every glyph of a bitmap font and of a size its painter draws as outlines.
+    // from the character map; the toolkit draws the rest (its fallback fonts, its shaping: a glyph
+    // the font's layout tables may change alone included), and every glyph of a bitmap font and of
+    // a size its painter draws as outlines.
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("points");
     QTest::addColumn<uint>("character");
@@ -249,6 +253,9 @@ void GlyphDrawingTest::whichCharactersStandAlone_data()
     QTest::newRow("a character the font lacks") << sans << 13 << uint(0x4E00) << false;
     QTest::newRow("a letter of a bitmap font") << bdf << 13 << uint(U'A') << false;
     QTest::newRow("a letter of CFF outlines") << QString::fromLatin1(kC059) << 9 << uint(U'a') << true;
+    const QString noto = QString::fromLatin1(kNotoSansMono);
+    QTest::newRow("a letter its font leaves alone") << noto << 13 << uint(U'A') << true;
+    QTest::newRow("a letter its font substitutes alone") << noto << 13 << uint(0x0268) << false;
 }
 
 void GlyphDrawingTest::whichCharactersStandAlone()
