@@ -71,6 +71,16 @@ void drawCharacter(platform::Canvas& canvas, int x, int y, char32_t c)
     canvas.glyphs().draw(canvas, x, y, c, canvas.fontColor());
 }
 
+// Whether c drawn alone at (x, y) as the conversion draws it has the pixels of its text drawn there.
+bool drawsAsText(platform::Canvas& text, platform::Canvas& glyphs, int x, int y, char32_t c)
+{
+    text.image().fill(Qt::white);
+    glyphs.image().fill(Qt::white);
+    text.textOut(x, y, QString::fromUcs4(&c, 1));
+    drawCharacter(glyphs, x, y, c);
+    return glyphs.image() == text.image();
+}
+
 QString hex(char32_t c)
 {
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -164,14 +174,8 @@ void GlyphDrawingTest::drawsLikeText()
     QVERIFY(inked > 0 && inked >= own / 2);
     // Drawn once more, alone: still the same.
     glyphs.setFontColor(kText);
-    for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)}) {
-        const QString s = QString::fromUcs4(&c, 1);
-        text.image().fill(Qt::white);
-        glyphs.image().fill(Qt::white);
-        text.textOut(5, 1, s);
-        drawCharacter(glyphs, 5, 1, c);
-        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
-    }
+    for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)})
+        QVERIFY2(drawsAsText(text, glyphs, 5, 1, c), qPrintable(hex(c)));
 }
 
 void GlyphDrawingTest::charactersTheFontLacks()
@@ -281,13 +285,8 @@ void GlyphDrawingTest::preparedGlyphsDrawLikeText()
     glyphs.glyphs().prepare(characters);
     int alone = 0;
     for (const char32_t c : characters) {
-        const QString s = QString::fromUcs4(&c, 1);
-        text.image().fill(Qt::white);
-        glyphs.image().fill(Qt::white);
-        text.textOut(2, 1, s);
-        drawCharacter(glyphs, 2, 1, c);
-        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
-        QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(s), qPrintable(hex(c)));
+        QVERIFY2(drawsAsText(text, glyphs, 2, 1, c), qPrintable(hex(c)));
+        QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(QString::fromUcs4(&c, 1)), qPrintable(hex(c)));
         alone += glyphs.glyphs().drawnAlone(c);
     }
     QVERIFY(alone > 1000);
