@@ -17,6 +17,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Fonts.h"
+#include "platform/FreeTypeGlyphs.h"
 #include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"

@@ -88,12 +88,12 @@ private:
     mutable std::optional<QFont> m_font;
     mutable std::optional<QFontMetrics> m_metrics;
     mutable std::optional<QRawFont> m_raw; // the font's own glyphs, without the fallbacks
-    const QRawFont& raw() const;
-    // The font's FreeType face once looked for (none where FreeType draws nothing).
-    mutable std::optional<std::shared_ptr<FreeTypeFace>> m_face;
     mutable QHash<char32_t, CharacterGlyphs> m_glyphs; // in the current font
     mutable QHash<char32_t, int> m_advances;           // in the current font
     mutable std::uint64_t m_fontDatabase = 0;          // the generation they were looked up in
+    const QRawFont& raw() const;
+    // The font's FreeType face once looked for (none where FreeType draws nothing).
+    mutable std::optional<std::shared_ptr<FreeTypeFace>> m_face;
 };
 
 } // namespace platform

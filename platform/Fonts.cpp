@@ -1,7 +1,6 @@
 #include "platform/Fonts.h"
 
 #include "platform/Error.h"
-#include "platform/FreeTypeGlyphs.h"
 #include "platform/TextFile.h"
 
 #include <QCollator>
@@ -253,21 +252,6 @@ std::uint64_t fontDatabaseGeneration()
                              Qt::DirectConnection);
     });
     return generation.load();
-}
-
-bool configureForFontFileAlone(const QString& path, const QString& text)
-{
-    if (!fontFileHasEvery(path, text))
-        return false;
-    FcConfig* config = FcConfigCreate();
-    if (!config)
-        return false;
-    if (!FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
-        FcConfigDestroy(config);
-        return false;
-    }
-    FcConfigDestroy(config); // the current configuration holds its own reference
-    return true;
 }
 
 QStringList registerFontFile(const QString& path)

@@ -45,14 +45,6 @@ QFont makeFont(const QString& name, int points);
 // removed): what was looked up in a font before a change may draw otherwise after it.
 std::uint64_t fontDatabaseGeneration();
 
-// For a run that draws with one font file alone, which has every character of text, and draws no
-// picture: the font configuration the toolkit reads becomes one that holds nothing but the fonts
-// registered for the run, made in memory, so that the system's configuration files and its font
-// list (several milliseconds) are never read. It must come before the toolkit's first font lookup.
-// Returns whether it did; where the file lacks a character, the system's configuration stays, for
-// the toolkit to find that character in another font.
-bool configureForFontFileAlone(const QString& path, const QString& text);
-
 // Registers the fonts of a file for this run; returns its families (empty when it holds none).
 QStringList registerFontFile(const QString& path);
 

@@ -343,6 +343,10 @@ std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QB
     return nullptr;
 }
 
+namespace {
+
+// Whether the font file holds one face whose character map has every character of text but its
+// line breaks, so that drawing text in it never needs another font.
 bool fontFileHasEvery(const QString& path, const QString& text)
 {
     FT_Library library = nullptr;
@@ -399,6 +403,23 @@ constexpr std::size_t kGlyphsPerThread = 128;
 constexpr unsigned kMaxThreads = 4;
 
 } // namespace
+
+} // namespace
+
+bool configureForFontFileAlone(const QString& path, const QString& text)
+{
+    if (!fontFileHasEvery(path, text))
+        return false;
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return false;
+    if (!FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    FcConfigDestroy(config); // the current configuration holds its own reference
+    return true;
+}
 
 const MonoGlyph* FreeTypeFace::glyph(char32_t c)
 {

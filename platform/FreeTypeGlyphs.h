@@ -69,8 +69,12 @@ private:
     std::unordered_map<char32_t, std::optional<MonoGlyph>> m_glyphs; // its nodes stay where they are
 };
 
-// Whether the font file holds one face whose character map has every character of text but its
-// line breaks, so that drawing text in it never needs another font.
-bool fontFileHasEvery(const QString& path, const QString& text);
+// For a run that draws with one font file alone, which has every character of text, and draws no
+// picture: the font configuration the toolkit reads becomes one that holds nothing but the fonts
+// registered for the run, made in memory, so that the system's configuration files and its font
+// list (several milliseconds) are never read. It must come before the toolkit's first font lookup.
+// Returns whether it did; where the file lacks a character, the system's configuration stays, for
+// the toolkit to find that character in another font.
+bool configureForFontFileAlone(const QString& path, const QString& text);
 
 } // namespace platform
