@@ -1,10 +1,12 @@
 // vellomar-convert run as a process, wall time from start to exit, each repetition one process, so
 // the medians are medians of whole runs: the answers that need no font (--help, --version, a usage
 // error, --palette-to-tpl), one glyph from a font file, and 256 and 1540 glyphs at 13 pt, 4 bpp,
-// shadow on, tile and width files written. An empty process (/bin/true) shows what starting any
-// program costs on the machine at the time; one that only loads Qt Core what any answer of the
+// shadow on, tile and width files written, and those conversions each paired with the plain drawing
+// program, which draws the same glyphs with QPainter::drawText. An empty process (/bin/true) shows
+// what starting any program costs on the machine at the time; one that only loads Qt Core what any answer of the
 // converter's program costs at least, and one that loads Qt Core and Qt Gui what a conversion, with
-// its module, costs at least.
+// its module, costs at least. VELLOMAR_CONVERT in the environment names another converter to time
+// (a build of an earlier version, beside the same plain program).
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,27 +44,42 @@ QString glyphText(int count, bool distinct)
     return text;
 }
 
+// One whole run of a program, in seconds; negative when it failed or ended with another exit code
+// than expected (a conversion may also end with 3, glyphs incomplete).
+double timedRun(const QString& program, const QStringList& arguments, int expectedExit = 0)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir->path());
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    const auto end = std::chrono::steady_clock::now();
+    if (process.exitStatus() != QProcess::NormalExit ||
+        (process.exitCode() != expectedExit && !(expectedExit == 0 && process.exitCode() == 3)))
+        return -1;
+    return std::chrono::duration<double>(end - start).count();
+}
+
 void runProgram(benchmark::State& state, const QString& program, const QStringList& arguments, int expectedExit = 0)
 {
     for (auto _ : state) {
-        QProcess process;
-        process.setWorkingDirectory(workDir->path());
-        const auto start = std::chrono::steady_clock::now();
-        process.start(program, arguments);
-        process.waitForFinished(60000);
-        const auto end = std::chrono::steady_clock::now();
-        if (process.exitStatus() != QProcess::NormalExit ||
-            (process.exitCode() != expectedExit && !(expectedExit == 0 && process.exitCode() == 3))) {
+        const double seconds = timedRun(program, arguments, expectedExit);
+        if (seconds < 0) {
             state.SkipWithError("the program failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds);
     }
+}
+
+QString converterProgram()
+{
+    return qEnvironmentVariable("VELLOMAR_CONVERT", QStringLiteral(VELLOMAR_CONVERT));
 }
 
 void runConverter(benchmark::State& state, const QStringList& arguments, int expectedExit = 0)
 {
-    runProgram(state, QStringLiteral(VELLOMAR_CONVERT), arguments, expectedExit);
+    runProgram(state, converterProgram(), arguments, expectedExit);
 }
 
 void BM_EmptyProcess(benchmark::State& state)
@@ -114,19 +131,57 @@ void BM_PaletteToTpl(benchmark::State& state)
     runConverter(state, {QStringLiteral("--palette-to-tpl"), palette});
 }
 
-void convert(benchmark::State& state, int glyphs, bool distinct)
+// The text file of a case, written once.
+QString textFileOf(benchmark::State& state, int glyphs, bool distinct)
 {
     const QString textFile = workDir->filePath(QStringLiteral("text-%1-%2.txt").arg(glyphs).arg(distinct));
     QFile file(textFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(glyphText(glyphs, distinct).toUtf8()) < 0) {
         state.SkipWithError("cannot write the text file");
-        return;
+        return {};
     }
-    file.close();
-    runConverter(state, {QStringLiteral("--font-file"), QStringLiteral(VELLOMAR_DEJAVU_SANS), QStringLiteral("--text-file"),
-                         textFile, QStringLiteral("-s"), QStringLiteral("13"), QStringLiteral("-d"), QStringLiteral("4"),
-                         QStringLiteral("--shadow"), QStringLiteral("1,1"), QStringLiteral("-q"), QStringLiteral("-o"),
-                         QStringLiteral("font.bin")});
+    return textFile;
+}
+
+QStringList converterArguments(const QString& textFile)
+{
+    return {QStringLiteral("--font-file"), QStringLiteral(VELLOMAR_DEJAVU_SANS), QStringLiteral("--text-file"),
+            textFile, QStringLiteral("-s"), QStringLiteral("13"), QStringLiteral("-d"), QStringLiteral("4"),
+            QStringLiteral("--shadow"), QStringLiteral("1,1"), QStringLiteral("-q"), QStringLiteral("-o"),
+            QStringLiteral("font.bin")};
+}
+
+void convert(benchmark::State& state, int glyphs, bool distinct)
+{
+    const QString textFile = textFileOf(state, glyphs, distinct);
+    if (!textFile.isEmpty())
+        runConverter(state, converterArguments(textFile));
+}
+
+// The converter beside the plain drawing program (bench/startup/plain_draw.cpp: the same glyphs,
+// shadow and character, drawn one by one with QPainter::drawText into a QImage), run in turn in
+// each repetition so both meet the machine in the same state. The time is the converter's;
+// vs_plain is the converter's time over the plain program's.
+void convertBesidePlain(benchmark::State& state, int glyphs, bool distinct)
+{
+    const QString textFile = textFileOf(state, glyphs, distinct);
+    if (textFile.isEmpty())
+        return;
+    const QStringList plainArguments{QStringLiteral(VELLOMAR_DEJAVU_SANS), textFile, QStringLiteral("13")};
+    double converter = 0, plain = 0;
+    for (auto _ : state) {
+        const double c = timedRun(converterProgram(), converterArguments(textFile));
+        const double p = timedRun(QStringLiteral(PLAIN_DRAW), plainArguments);
+        if (c < 0 || p < 0) {
+            state.SkipWithError("a program failed");
+            break;
+        }
+        converter += c;
+        plain += p;
+        state.SetIterationTime(c);
+    }
+    if (plain > 0)
+        state.counters["vs_plain"] = converter / plain;
 }
 
 void BM_ConvertOneGlyphFontFile(benchmark::State& state)
@@ -166,6 +221,17 @@ PROCESS_BENCHMARK(BM_ConvertOneGlyphFontFile);
 PROCESS_BENCHMARK(BM_Convert256Distinct4bppShadow);
 PROCESS_BENCHMARK(BM_Convert1540Ascii4bppShadow);
 PROCESS_BENCHMARK(BM_Convert1540Distinct4bppShadow);
+#define PAIRED_BENCHMARK(name, glyphs, distinct)                                                                      \
+    BENCHMARK_CAPTURE(convertBesidePlain, name, glyphs, distinct)                                                      \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->Repetitions(kRepetitions)
+
+PAIRED_BENCHMARK(OneGlyph, 1, true);
+PAIRED_BENCHMARK(256Distinct, 256, true);
+PAIRED_BENCHMARK(1540Ascii, 1540, false);
+PAIRED_BENCHMARK(1540Distinct, 1540, true);
 
 int main(int argc, char** argv)
 {

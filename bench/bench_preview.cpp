@@ -1,6 +1,6 @@
 // Inside the window: one preview redraw as typing in the memo causes it (32 lines of 40
-// characters, shadow and grid on), and "Convert" of 1540 glyphs with its event dispatch before
-// every character.
+// characters, shadow and grid on), and "Convert" of 1540 glyphs, printable ASCII or all different,
+// with its event dispatch before every character.
 
 #include "editor/U_Main.h"
 #include "platform/Fonts.h"
@@ -117,9 +117,28 @@ void BM_PlainQtBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_PlainQtBaseline)->Unit(benchmark::kMicrosecond);
 
-// "Convert" of 1540 glyphs (22 lines of 70 printable ASCII characters) at 13 pt, 4 bpp, shadow on,
-// the pending events dispatched before every character.
-void BM_ConvertInWindow1540(benchmark::State& state)
+// 1540 different printable code points from U+0021 on, 70 to a line, as bench_cli converts them.
+QStringList distinctLines()
+{
+    QStringList lines;
+    QString line;
+    char32_t next = 0x21;
+    for (int i = 0; i < 1540; ++i) {
+        while (!QChar::isPrint(next) || QChar::isSpace(next))
+            ++next;
+        line.append(QString::fromUcs4(&next, 1));
+        ++next;
+        if (line.size() >= 70 || i == 1539) {
+            lines.append(line);
+            line.clear();
+        }
+    }
+    return lines;
+}
+
+// "Convert" of 1540 glyphs at 13 pt, 4 bpp, shadow on, the pending events dispatched before every
+// character.
+void convertInWindow(benchmark::State& state, const QStringList& lines)
 {
     testsupport::ScriptedFileChooser files;
     testsupport::ScriptedFontSizeAsker sizes;
@@ -129,10 +148,6 @@ void BM_ConvertInWindow1540(benchmark::State& state)
     if (!selectDejaVuSans(state, w))
         return;
     w.FontListClick(ui.FontList);
-    QStringList lines;
-    const QString ascii = testsupport::printableAscii(1540);
-    for (int i = 0; i < 1540; i += 70)
-        lines.append(ascii.mid(i, 70));
     ui.Charactersmemo->setPlainText(lines.join(u'\n'));
     w.FPalette = std::make_unique<TPalette>(testsupport::greyPaletteLines(), 2);
     ui.LblColor->SetColor(platform::kBlack);
@@ -144,7 +159,23 @@ void BM_ConvertInWindow1540(benchmark::State& state)
     if (w.FFontData->WidthCount() != 1540)
         state.SkipWithError("the pass did not convert 1540 glyphs");
 }
+
+// 22 lines of 70 printable ASCII characters.
+void BM_ConvertInWindow1540(benchmark::State& state)
+{
+    QStringList lines;
+    const QString ascii = testsupport::printableAscii(1540);
+    for (int i = 0; i < 1540; i += 70)
+        lines.append(ascii.mid(i, 70));
+    convertInWindow(state, lines);
+}
 BENCHMARK(BM_ConvertInWindow1540)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertInWindow1540Distinct(benchmark::State& state)
+{
+    convertInWindow(state, distinctLines());
+}
+BENCHMARK(BM_ConvertInWindow1540Distinct)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/Error.h"
 #include "platform/FilesRead.h"
 #include "platform/Fonts.h"
+#include "platform/FreeTypeGlyphs.h"
 #include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
@@ -82,8 +83,11 @@ std::optional<QString> findFamily(const QString& name)
     return families.at(at);
 }
 
-// The text and the font: the alphabet file's, unless an option names them.
-void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet)
+// The text and the font: the alphabet file's, unless an option names them. A run that draws no
+// picture with a font file that has every character of the text reads no system font
+// configuration (platform::configureForFontFileAlone).
+void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet,
+                     bool drawsPictures)
 {
     if (o.isSet(o.text))
         job.text = o.value(o.text);
@@ -111,6 +115,8 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
     } else if (o.isSet(o.fontFile)) {
         job.glyphs = {};
         job.glyphs.fontFile = o.value(o.fontFile);
+        if (!drawsPictures)
+            platform::configureForFontFileAlone(job.glyphs.fontFile, job.text);
         job.glyphs.fontName = platform::loadFontFile(job.glyphs.fontFile).constFirst();
     } else if (alphabet && alphabet->sheet) {
         // The alphabet file's font sheet, laid over the job with the file's settings.
@@ -184,7 +190,8 @@ std::unique_ptr<TPalette> readPalette(const Options& o, const Overrides& v, conv
 }
 
 // The whole job: the alphabet file's settings, then every option over them.
-conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::unique_ptr<TPalette>& palette)
+conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::unique_ptr<TPalette>& palette,
+                                  bool drawsPictures)
 {
     conversion::ConversionJob job;
     std::optional<settings::AlphabetSettings> alphabet;
@@ -197,7 +204,7 @@ conversion::ConversionJob readJob(const Options& o, const Overrides& v, std::uni
         }
         settings::applyAlphabetSettings(job, *alphabet, o.value(o.alphabet));
     }
-    readTextAndFont(o, job, alphabet);
+    readTextAndFont(o, job, alphabet, drawsPictures);
     conversion::applyPartialJob(job, v.job);
     palette = readPalette(o, v, job);
     return job;
@@ -312,7 +319,9 @@ int convert(const Options& o)
         request.trimArea = overrides.trimArea;
     }
     std::unique_ptr<TPalette> palette;
-    const conversion::ConversionJob job = readJob(o, overrides, palette);
+    const bool drawsPictures = out.asks(conversion::ExportKind::Preview) || out.asks(conversion::ExportKind::Sheet) ||
+                               out.asks(conversion::ExportKind::Sample);
+    const conversion::ConversionJob job = readJob(o, overrides, palette, drawsPictures);
     checkAlphabetPalette(o, out, job, transaction);
     noteFontFile(o, job);
     tell(o, job.paletteFile.isEmpty()

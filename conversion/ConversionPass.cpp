@@ -350,6 +350,9 @@ public:
         m_glyphs = &m_inputs.LineGlyphs(m_fonts, m_made);
     }
 
+    // Readies the source's drawing of the characters about to be converted.
+    void Prepare(std::span<const char32_t> characters) { m_glyphs->prepare(characters); }
+
     void Convert(char32_t character, GlyphWork& work)
     {
         m_encoder.ForgetLookups();
@@ -447,6 +450,7 @@ PassResult ConversionPass::ConvertFixed(const FixedPassInputs& inputs, TSNESFont
     const auto paletteOf = [&](std::size_t slot) { return palettes[slot] ? &*palettes[slot] : nullptr; };
     std::optional<GlyphWorker> here; // this thread converts characters too
     here.emplace(in, paletteOf(0), bpp, m_order);
+    here->Prepare(distinct);
 
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> stopAt{distinct.size()}; // no distinct character from there on is needed

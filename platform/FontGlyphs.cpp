@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace platform {
 
 FontGlyphs::FontGlyphs(const QString& name, int points)
@@ -112,9 +114,116 @@ const FontGlyphs::CharacterGlyphs& FontGlyphs::glyphsOf(char32_t character) cons
                 run.setPositions(positions);
                 glyphs.runs.append(run);
             }
+            // The text's advance as the font's metrics round it, from this one layout; the metrics
+            // measure a control character otherwise.
+            if (QChar::category(character) != QChar::Other_Control)
+                glyphs.advance = qRound(line.horizontalAdvance());
         }
     }
     return *m_glyphs.insert(character, glyphs);
+}
+
+const QRawFont& FontGlyphs::raw() const
+{
+    if (!m_raw)
+        m_raw = QRawFont::fromFont(font());
+    return *m_raw;
+}
+
+bool FontGlyphs::drawnAlone(char32_t c) const
+{
+    checkFontDatabase();
+    return aloneGlyph(c) != nullptr;
+}
+
+namespace {
+
+// Whether the text of c alone is c's glyph from the font's character map, drawn where the pen
+// stands: a character that is no mark, no format or control character, of a script written left
+// to right whose letters the text shaper leaves as they are when they stand alone.
+bool standsAlone(char32_t c)
+{
+    // The text engine takes this one for an object of the document, with an advance of its own.
+    if (c == QChar::ObjectReplacementCharacter)
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Ogham:
+    case QChar::Script_Runic:
+    case QChar::Script_Braille:
+    case QChar::Script_Cherokee:
+    case QChar::Script_CanadianAboriginal:
+    case QChar::Script_Coptic:
+    case QChar::Script_Glagolitic:
+    case QChar::Script_Lisu:
+    case QChar::Script_Vai:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return QChar::direction(c) != QChar::DirR && QChar::direction(c) != QChar::DirAL;
+    default:
+        return false;
+    }
+}
+
+// Glyphs larger than this many pixels the toolkit's painter draws as outlines, not from its
+// glyph cache.
+constexpr int kCachedGlyphPixels = 64;
+
+} // namespace
+
+FreeTypeFace* FontGlyphs::face() const
+{
+    if (!m_face) {
+        const QRawFont& font = raw();
+        const qreal pixels = font.pixelSize();
+        const bool drawnFromCache = pixels == qreal(qRound(pixels)) && pixels < kCachedGlyphPixels;
+        m_face = drawnFromCache ? FreeTypeFace::find(font.familyName(), font.fontTable("head"), qRound(pixels)) : nullptr;
+    }
+    return m_face->get();
+}
+
+const MonoGlyph* FontGlyphs::aloneGlyph(char32_t c) const
+{
+    if (!standsAlone(c))
+        return nullptr;
+    FreeTypeFace* const freeType = face();
+    if (!freeType || !raw().supportsCharacter(c))
+        return nullptr;
+    return freeType->glyph(c);
+}
+
+void FontGlyphs::prepare(std::span<const char32_t> characters)
+{
+    checkFontDatabase();
+    std::vector<char32_t> alone;
+    for (const char32_t c : characters) {
+        if (standsAlone(c) && raw().supportsCharacter(c))
+            alone.push_back(c);
+    }
+    if (FreeTypeFace* const freeType = alone.empty() ? nullptr : face())
+        freeType->rasterise(alone);
 }
 
 void FontGlyphs::draw(Canvas& surface, char32_t c, std::span<const GlyphInk> inks)
@@ -122,24 +231,38 @@ void FontGlyphs::draw(Canvas& surface, char32_t c, std::span<const GlyphInk> ink
     if (inks.empty())
         return;
     checkFontDatabase();
+    const int ascent = fontMetrics().ascent();
+    if (const MonoGlyph* glyph = aloneGlyph(c)) {
+        QImage& image = surface.image();
+        for (const GlyphInk& ink : inks) {
+            const QRgb colour = toQColor(ink.color).rgb();
+            const int left = ink.x + glyph->left, top = ink.y + ascent - glyph->top;
+            const int x0 = std::max(0, -left), x1 = std::min(glyph->width, image.width() - left);
+            const int y0 = std::max(0, -top), y1 = std::min(glyph->rows, image.height() - top);
+            for (int y = y0; y < y1; ++y) {
+                QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(top + y)) + left;
+                for (int x = x0; x < x1; ++x) {
+                    if (glyph->inked(x, y))
+                        row[x] = colour;
+                }
+            }
+        }
+        return;
+    }
     QPainter painter(&surface.image());
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(fontFor(c));
-    const int ascent = fontMetrics().ascent();
-    // A layout costs about what drawing the text twice does: only a character drawn again is
-    // laid out.
-    const CharacterGlyphs* glyphs = m_drawn.contains(c) ? &glyphsOf(c) : nullptr;
+    // One layout gives every drawing and the advance.
+    const CharacterGlyphs& glyphs = glyphsOf(c);
     for (const GlyphInk& ink : inks) {
         painter.setPen(toQColor(ink.color));
-        if (!glyphs || glyphs->asText) {
+        if (glyphs.asText) {
             painter.drawText(ink.x, ink.y + ascent, characterString(c));
             continue;
         }
-        for (const QGlyphRun& run : glyphs->runs)
+        for (const QGlyphRun& run : glyphs.runs)
             painter.drawGlyphRun(QPointF(ink.x, ink.y + ascent), run);
     }
-    if (!glyphs)
-        m_drawn.insert(c);
 }
 
 int FontGlyphs::advance(char32_t c) const
@@ -147,12 +270,19 @@ int FontGlyphs::advance(char32_t c) const
     checkFontDatabase();
     if (const auto found = m_advances.constFind(c); found != m_advances.constEnd())
         return *found;
-    const QFont& own = fontFor(c);
-    if (&own == &font())
-        return *m_advances.insert(c, textWidth(characterString(c)));
-    if (!m_ownMetrics)
-        m_ownMetrics.emplace(own);
-    return *m_advances.insert(c, m_ownMetrics->horizontalAdvance(characterString(c)));
+    int width = 0;
+    if (const MonoGlyph* glyph = aloneGlyph(c))
+        width = glyph->advance;
+    else if (const CharacterGlyphs& glyphs = glyphsOf(c); glyphs.advance)
+        width = *glyphs.advance;
+    else if (const QFont& own = fontFor(c); &own == &font())
+        width = textWidth(characterString(c));
+    else {
+        if (!m_ownMetrics)
+            m_ownMetrics.emplace(own);
+        width = m_ownMetrics->horizontalAdvance(characterString(c));
+    }
+    return *m_advances.insert(c, width);
 }
 
 int FontGlyphs::lineHeight() const
@@ -163,9 +293,7 @@ int FontGlyphs::lineHeight() const
 bool FontGlyphs::has(char32_t c) const
 {
     checkFontDatabase();
-    if (!m_raw)
-        m_raw = QRawFont::fromFont(font());
-    return m_raw->supportsCharacter(c);
+    return raw().supportsCharacter(c);
 }
 
 int FontGlyphs::textWidth(const QString& text) const
@@ -176,9 +304,9 @@ int FontGlyphs::textWidth(const QString& text) const
 void FontGlyphs::forgetCharacters() const
 {
     m_raw.reset();
+    m_face.reset();
     m_glyphs.clear();
     m_advances.clear();
-    m_drawn.clear();
 }
 
 } // namespace platform

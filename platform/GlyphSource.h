@@ -47,6 +47,9 @@ public:
     virtual int lineHeight() const = 0;
     // Whether the source has a glyph of its own for c.
     virtual bool has(char32_t c) const = 0;
+    // Readies the drawing of characters about to be drawn, all at once (a source may make their
+    // glyphs on several threads); what they draw stays the same. Nothing, unless a source says.
+    virtual void prepare(std::span<const char32_t> characters) { (void)characters; }
     // Draws a text with the top-left corner of its first cell at (x, y): here its characters one
     // after another, each where the advance of the one before leaves the pen. A source that lays
     // text out as a whole (a font, with its kerning) draws it so.

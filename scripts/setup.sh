@@ -17,6 +17,8 @@ BUILD_DIR="${VELLOMAR_BUILD_DIR:-$ROOT/build}"
 EDITOR_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libfontconfig-dev
+    # FreeType's headers: the conversion rasterises a font file's glyphs with it directly.
+    libfreetype-dev
     fonts-dejavu-core
     # rsvg-convert draws the icon's PNG sizes from its SVG; ca65 and ld65 build the test ROM's code
     # into the program.
@@ -36,6 +38,8 @@ PACKAGE_PACKAGES=(
 TEST_PACKAGES=(
     make libbenchmark-dev
     fonts-urw-base35
+    # The glyph drawing test's font whose layout tables change letters standing alone.
+    fonts-noto-mono
     xvfb xauth xdotool x11-utils imagemagick
     gcc
     # The test ROM's check runs the ROM in an emulator under Xvfb and saves its frame.

@@ -53,6 +53,8 @@ private slots:
     void snesPlaneOrder();
     void sheetDecodesTheTileArea_data();
     void sheetDecodesTheTileArea();
+    void picturesLeaveTheGlyphsAsTheyAre_data();
+    void picturesLeaveTheGlyphsAsTheyAre();
     void alphabetFileGivesTheSameBytesAsOptions();
     void optionsOverrideTheAlphabet();
     void familyOfTwoFoundries_data();
@@ -757,6 +759,39 @@ void CliTest::sheetDecodesTheTileArea()
             QCOMPARE(sheet.pixel(x, y) & 0xFFFFFF, ink & 0xFFFFFF);
     }
     QCOMPARE(sheet.pixel(127, height - 1) & 0xFFFFFF, empty & 0xFFFFFF);
+}
+
+void CliTest::picturesLeaveTheGlyphsAsTheyAre_data()
+{
+    // A run that draws no picture, with a font file that has every character, reads no system font
+    // configuration; any other run reads it, to draw what the file lacks from another font. Either
+    // way the glyphs are the same as a run that draws a picture too, which always reads it.
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("text");
+    const QString bdf = testsupport::dataPath(QStringLiteral("cli/block8.bdf"));
+    QTest::newRow("the file has every character") << kDejaVu << QStringLiteral("Hamburg\nÄÖÜ €");
+    QTest::newRow("a line that only breaks") << kDejaVu << QStringLiteral("A\r\nB\n");
+    QTest::newRow("a character from another font") << kDejaVu << QStringLiteral("A\u65E5B");
+    QTest::newRow("a bitmap font lacking one") << bdf << QStringLiteral("AB\u00E9");
+}
+
+void CliTest::picturesLeaveTheGlyphsAsTheyAre()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QStringList job{QStringLiteral("--font-file"), font, QStringLiteral("-t"), text, QStringLiteral("-d"),
+                          QStringLiteral("4"), QStringLiteral("--shadow"), QStringLiteral("1,1"), QStringLiteral("-q")};
+    const auto alone = runConvert(job + QStringList{QStringLiteral("-o"), QStringLiteral("a.bin")}, dir.path());
+    const auto withPicture = runConvert(job + QStringList{QStringLiteral("-o"), QStringLiteral("b.bin"),
+                                                          QStringLiteral("--sheet"), QStringLiteral("b.png")},
+                                        dir.path());
+    QVERIFY2(alone.exitCode == 0 || alone.exitCode == 3, alone.err.constData());
+    QCOMPARE(withPicture.exitCode, alone.exitCode);
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("a.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("b.bin"))));
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("aw.bin"))),
+             testsupport::readAll(dir.filePath(QStringLiteral("bw.bin"))));
 }
 
 void CliTest::alphabetFileGivesTheSameBytesAsOptions()

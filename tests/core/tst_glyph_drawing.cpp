@@ -1,7 +1,9 @@
-// One character drawn as the conversion draws it (platform::FontGlyphs::draw: as text the first
-// time, from its looked-up glyphs after that) against the same character drawn as text
-// (Canvas::textOut, as the preview draws): the same pixels and the same advance for every code
-// point of DejaVu Sans and of the test fonts, at 9, 13 and 20 pt, shadow and character alike.
+// One character drawn as the conversion draws it (platform::FontGlyphs::draw: rasterised by
+// FreeType where the character stands alone, else from the glyphs of its one layout) against the
+// same character drawn as text (Canvas::textOut, as the preview draws, through the toolkit's
+// painter): the same pixels and the same advance for every code point of DejaVu Sans, Serif and
+// Sans Mono, of C059 (CFF outlines), of Noto Sans Mono and of the test fonts, at 6, 9, 13, 20 and 40 pt, shadow and
+// character alike; and which characters take FreeType's way.
 
 #include "platform/Canvas.h"
 #include "support/TestSupport.h"
@@ -16,10 +18,19 @@ namespace {
 constexpr platform::Color kShadow = 0x0000F8u;
 constexpr platform::Color kText = 0x787878u;
 
-// Every font file of the test data and DejaVu Sans.
+constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// An OpenType font of CFF outlines (fonts-urw-base35), whose small glyphs FreeType darkens.
+constexpr const char* kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+// A font whose layout tables change letters that stand alone (fonts-noto-mono): U+0268 and U+1E2D.
+constexpr const char* kNotoSansMono = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
+
+// Every font file of the test data, DejaVu Sans, Serif and Sans Mono, C059 and Noto Sans Mono.
 QStringList fontFiles()
 {
-    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS)};
+    QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS), QString::fromLatin1(kDejaVuSerif),
+                      QString::fromLatin1(kDejaVuSansMono), QString::fromLatin1(kC059),
+                      QString::fromLatin1(kNotoSansMono)};
     QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     // The broken fonts of the test data, which the program refuses before it draws them, are left out.
@@ -60,6 +71,16 @@ void drawCharacter(platform::Canvas& canvas, int x, int y, char32_t c)
     canvas.glyphs().draw(canvas, x, y, c, canvas.fontColor());
 }
 
+// Whether c drawn alone at (x, y) as the conversion draws it has the pixels of its text drawn there.
+bool drawsAsText(platform::Canvas& text, platform::Canvas& glyphs, int x, int y, char32_t c)
+{
+    text.image().fill(Qt::white);
+    glyphs.image().fill(Qt::white);
+    text.textOut(x, y, QString::fromUcs4(&c, 1));
+    drawCharacter(glyphs, x, y, c);
+    return glyphs.image() == text.image();
+}
+
 QString hex(char32_t c)
 {
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -75,6 +96,9 @@ private slots:
     void drawsLikeText();
     void charactersTheFontLacks();
     void forgetsGlyphsWithTheFont();
+    void whichCharactersStandAlone_data();
+    void whichCharactersStandAlone();
+    void preparedGlyphsDrawLikeText();
 };
 
 void GlyphDrawingTest::fontsRegisteredLaterDraw()
@@ -106,7 +130,7 @@ void GlyphDrawingTest::drawsLikeText_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("points");
     for (const QString& file : fontFiles()) {
-        for (const int points : {9, 13, 20})
+        for (const int points : {6, 9, 13, 20, 40})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 pt").arg(QFileInfo(file).fileName()).arg(points)))
                 << file << points;
     }
@@ -150,14 +174,8 @@ void GlyphDrawingTest::drawsLikeText()
     QVERIFY(inked > 0 && inked >= own / 2);
     // Drawn once more, alone: still the same.
     glyphs.setFontColor(kText);
-    for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)}) {
-        const QString s = QString::fromUcs4(&c, 1);
-        text.image().fill(Qt::white);
-        glyphs.image().fill(Qt::white);
-        text.textOut(5, 1, s);
-        drawCharacter(glyphs, 5, 1, c);
-        QVERIFY2(glyphs.image() == text.image(), qPrintable(hex(c)));
-    }
+    for (const char32_t c : {char32_t(u'A'), char32_t(u'g'), char32_t(0x00AD)})
+        QVERIFY2(drawsAsText(text, glyphs, 5, 1, c), qPrintable(hex(c)));
 }
 
 void GlyphDrawingTest::charactersTheFontLacks()
@@ -210,6 +228,68 @@ void GlyphDrawingTest::forgetsGlyphsWithTheFont()
     QCOMPARE(canvas.glyphs().advance(U'B'), dejaVuWidth);
     canvas.setFontSize(20);
     QCOMPARE(canvas.glyphs().advance(U'B'), surface(dejaVu, 20).textWidth(QStringLiteral("B")));
+}
+
+void GlyphDrawingTest::whichCharactersStandAlone_data()
+{
+    // FreeType rasterises the characters of a scalable font file's own whose text is their glyph
+    // from the character map; the toolkit draws the rest (its fallback fonts, its shaping: a glyph
+    // the font's layout tables may change alone included), and every glyph of a bitmap font and of
+    // a size its painter draws as outlines.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<bool>("alone");
+    const QString sans = QStringLiteral(VELLOMAR_DEJAVU_SANS);
+    const QString bdf = testsupport::dataPath(QStringLiteral("cli/block8.bdf"));
+    QTest::newRow("a Latin letter") << sans << 13 << uint(U'A') << true;
+    QTest::newRow("a digit") << sans << 6 << uint(U'7') << true;
+    QTest::newRow("the space") << sans << 13 << uint(U' ') << true;
+    QTest::newRow("a Cyrillic letter") << sans << 20 << uint(0x0416) << true;
+    QTest::newRow("at 40 pt") << sans << 40 << uint(U'g') << true;
+    QTest::newRow("at 48 pt, drawn as outlines") << sans << 48 << uint(U'g') << false;
+    QTest::newRow("a combining mark") << sans << 13 << uint(0x0301) << false;
+    QTest::newRow("an Arabic letter, shaped") << sans << 13 << uint(0x0628) << false;
+    QTest::newRow("a Hebrew letter, right to left") << sans << 13 << uint(0x05D0) << false;
+    QTest::newRow("the soft hyphen") << sans << 13 << uint(0x00AD) << false;
+    QTest::newRow("the object replacement character") << sans << 13 << uint(0xFFFC) << false;
+    QTest::newRow("a control character") << sans << 13 << uint(0x0007) << false;
+    QTest::newRow("a character the font lacks") << sans << 13 << uint(0x4E00) << false;
+    QTest::newRow("a letter of a bitmap font") << bdf << 13 << uint(U'A') << false;
+    QTest::newRow("a letter of CFF outlines") << QString::fromLatin1(kC059) << 9 << uint(U'a') << true;
+    const QString noto = QString::fromLatin1(kNotoSansMono);
+    QTest::newRow("a letter its font leaves alone") << noto << 13 << uint(U'A') << true;
+    QTest::newRow("a letter its font substitutes alone") << noto << 13 << uint(0x0268) << false;
+}
+
+void GlyphDrawingTest::whichCharactersStandAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(int, points);
+    QFETCH(uint, character);
+    QFETCH(bool, alone);
+    const int id = QFontDatabase::addApplicationFont(file);
+    QVERIFY(id >= 0);
+    platform::Canvas canvas = surface(QFontDatabase::applicationFontFamilies(id).constFirst(), points);
+    QCOMPARE(canvas.glyphs().drawnAlone(char32_t(character)), alone);
+}
+
+void GlyphDrawingTest::preparedGlyphsDrawLikeText()
+{
+    // Glyphs rasterised ahead, all at once on several threads, draw as those rasterised one by one:
+    // at a size no other case draws, so every glyph is made by the preparing.
+    const QString family = testsupport::dejaVuSans();
+    const QList<char32_t> characters = codePointsOf(QStringLiteral(VELLOMAR_DEJAVU_SANS));
+    platform::Canvas text = surface(family, 11);
+    platform::Canvas glyphs = surface(family, 11);
+    glyphs.glyphs().prepare(characters);
+    int alone = 0;
+    for (const char32_t c : characters) {
+        QVERIFY2(drawsAsText(text, glyphs, 2, 1, c), qPrintable(hex(c)));
+        QVERIFY2(glyphs.glyphs().advance(c) == text.textWidth(QString::fromUcs4(&c, 1)), qPrintable(hex(c)));
+        alone += glyphs.glyphs().drawnAlone(c);
+    }
+    QVERIFY(alone > 1000);
 }
 
 QTEST_MAIN(GlyphDrawingTest)

@@ -1,0 +1,475 @@
+#include "platform/FreeTypeGlyphs.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QPair>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include FT_MODULE_H
+#include FT_DRIVER_H
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+FT_Face faceOf(void* face)
+{
+    return static_cast<FT_Face>(face);
+}
+
+// The files of the font configuration (the system's and those registered for this run) whose
+// family names hold family, each with its face index.
+QList<QPair<QByteArray, int>> filesOfFamily(const QString& family)
+{
+    QList<QPair<QByteArray, int>> files;
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* properties = FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, properties);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        files.append({QByteArray(reinterpret_cast<const char*>(file)), index});
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(properties);
+    FcPatternDestroy(pattern);
+    return files;
+}
+
+// Whether the font configuration has the toolkit force FreeType's own hinter on the file's face.
+bool autohinted(const QByteArray& file, int index)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.constData()));
+    FcPatternAddInteger(pattern, FC_INDEX, index);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcBool autohint = FcFalse;
+    if (match) {
+        FcPatternGetBool(match, FC_AUTOHINT, 0, &autohint);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return autohint;
+}
+
+// A FreeType library set as the toolkit sets its own: the CFF engine darkens the stems of small
+// glyphs, which leaves more pixels inked at small sizes even in one-bit rendering.
+FT_Library newLibrary()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return nullptr;
+    FT_Bool noStemDarkening = false;
+    FT_Property_Set(library, "cff", "no-stem-darkening", &noStemDarkening);
+    return library;
+}
+
+QByteArray tableOf(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0)
+        return {};
+    QByteArray table(qsizetype(length), '\0');
+    if (FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) != 0)
+        return {};
+    return table;
+}
+
+QByteArray headOf(FT_Face face)
+{
+    return tableOf(face, TTAG_head);
+}
+
+// Reads an OpenType layout table (GSUB or GPOS) for the glyphs that the text shaper may change or
+// move when one stands alone: those a lookup of a feature it applies by default to horizontal
+// text may take as its first glyph. Contextual lookups count whole, as their context may be the
+// glyph alone; a ligature only where it has a single component. Out-of-range offsets end a branch.
+class LayoutCoverage {
+public:
+    LayoutCoverage(const QByteArray& table, bool positioning, std::vector<bool>& marked)
+        : m_data(reinterpret_cast<const std::uint8_t*>(table.constData())), m_size(std::size_t(table.size())),
+          m_positioning(positioning), m_marked(marked)
+    {
+    }
+
+    void read()
+    {
+        const std::size_t features = u16(6), lookups = u16(8);
+        if (!features || !lookups)
+            return;
+        std::vector<bool> used(u16(lookups), false);
+        for (std::size_t f = 0, count = u16(features); f < count; ++f) {
+            const std::size_t record = features + 2 + f * 6;
+            if (!appliedByDefault(tag(record)))
+                continue;
+            const std::size_t feature = offset(features, u16(record + 4));
+            if (!feature)
+                continue;
+            for (std::size_t i = 0, n = u16(feature + 2); i < n; ++i) {
+                const std::size_t index = u16(feature + 4 + i * 2);
+                if (index < used.size())
+                    used[index] = true;
+            }
+        }
+        for (std::size_t l = 0; l < used.size(); ++l) {
+            if (!used[l])
+                continue;
+            const std::size_t lookup = offset(lookups, u16(lookups + 2 + l * 2));
+            if (!lookup)
+                continue;
+            const int type = int(u16(lookup));
+            for (std::size_t t = 0, n = u16(lookup + 4); t < n; ++t)
+                subtable(type, offset(lookup, u16(lookup + 6 + t * 2)));
+        }
+    }
+
+private:
+    static bool appliedByDefault(std::uint32_t tag)
+    {
+        static constexpr const char* kDefault[] = {"abvm", "blwm", "ccmp", "locl", "mark", "mkmk", "rlig", "calt",
+                                                   "clig", "curs", "dist", "kern", "liga", "rclt", "rvrn", "ltra",
+                                                   "ltrm"};
+        for (const char* name : kDefault) {
+            if (tag == FT_MAKE_TAG(name[0], name[1], name[2], name[3]))
+                return true;
+        }
+        return false;
+    }
+
+    void subtable(int type, std::size_t at)
+    {
+        if (at == 0)
+            return;
+        const int extension = m_positioning ? 9 : 7;
+        if (type == extension) {
+            const std::size_t target = u32(at + 4);
+            subtable(int(u16(at + 2)), target ? offset(at, target) : 0);
+            return;
+        }
+        const std::size_t format = u16(at);
+        const int context = m_positioning ? 7 : 5, chained = m_positioning ? 8 : 6;
+        if (type == context && format == 3) {
+            if (u16(at + 2) > 0)
+                cover(offset(at, u16(at + 6)));
+        } else if (type == chained && format == 3) {
+            const std::size_t backtrack = u16(at + 2);
+            const std::size_t input = at + 4 + backtrack * 2;
+            if (u16(input) > 0)
+                cover(offset(at, u16(input + 2)));
+        } else if (type == context || type == chained || (!m_positioning && type <= 3) || (!m_positioning && type == 8) ||
+                   (m_positioning && type == 1)) {
+            cover(offset(at, u16(at + 2)));
+        } else if (!m_positioning && type == 4) {
+            singleComponentLigatures(at);
+        }
+        // Pair, cursive and mark positioning need a second glyph.
+    }
+
+    // A ligature of one component replaces its glyph alone.
+    void singleComponentLigatures(std::size_t at)
+    {
+        const std::vector<std::uint16_t> glyphs = coverage(offset(at, u16(at + 2)));
+        for (std::size_t set = 0, sets = u16(at + 4); set < sets && set < glyphs.size(); ++set) {
+            const std::size_t ligatures = offset(at, u16(at + 6 + set * 2));
+            for (std::size_t i = 0, n = u16(ligatures); ligatures && i < n; ++i) {
+                const std::size_t ligature = offset(ligatures, u16(ligatures + 2 + i * 2));
+                if (ligature && u16(ligature + 2) == 1)
+                    mark(glyphs[set]);
+            }
+        }
+    }
+
+    void cover(std::size_t at)
+    {
+        for (const std::uint16_t glyph : coverage(at))
+            mark(glyph);
+    }
+
+    // The glyphs of a coverage table in the order of their coverage indexes.
+    std::vector<std::uint16_t> coverage(std::size_t at) const
+    {
+        std::vector<std::uint16_t> glyphs;
+        if (at == 0)
+            return glyphs;
+        const std::size_t format = u16(at), count = u16(at + 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (format == 1 && at + 6 + i * 2 <= m_size) {
+                glyphs.push_back(std::uint16_t(u16(at + 4 + i * 2)));
+            } else if (format == 2 && at + 10 + i * 6 <= m_size) {
+                const std::size_t range = at + 4 + i * 6;
+                for (std::size_t g = u16(range), last = u16(range + 2); g <= last; ++g)
+                    glyphs.push_back(std::uint16_t(g));
+            }
+        }
+        return glyphs;
+    }
+
+    void mark(std::uint16_t glyph)
+    {
+        if (glyph < m_marked.size())
+            m_marked[glyph] = true;
+    }
+
+    // Where an offset from base leads; 0 (read as nothing) when it leads out of the table.
+    std::size_t offset(std::size_t base, std::size_t by) const
+    {
+        return base != 0 && by != 0 && base + by < m_size ? base + by : 0;
+    }
+    std::size_t u16(std::size_t at) const
+    {
+        return at != 0 && at + 2 <= m_size ? std::size_t(m_data[at]) << 8 | m_data[at + 1] : 0;
+    }
+    std::size_t u32(std::size_t at) const { return at != 0 && at + 4 <= m_size ? u16(at) << 16 | u16(at + 2) : 0; }
+    std::uint32_t tag(std::size_t at) const { return std::uint32_t(u32(at)); }
+
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    bool m_positioning;
+    std::vector<bool>& m_marked;
+};
+
+// The glyphs the GDEF table classes as marks, whose advance the shaper takes away.
+void markGlyphs(const QByteArray& table, std::vector<bool>& marked)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(table.constData());
+    const std::size_t size = std::size_t(table.size());
+    const auto u16 = [&](std::size_t at) { return at + 2 <= size ? std::size_t(data[at]) << 8 | data[at + 1] : 0; };
+    const auto mark = [&](std::size_t glyph) {
+        if (glyph < marked.size())
+            marked[glyph] = true;
+    };
+    const std::size_t classes = u16(4);
+    if (classes == 0 || classes >= size)
+        return;
+    const std::size_t format = u16(classes);
+    if (format == 1) {
+        const std::size_t first = u16(classes + 2);
+        for (std::size_t i = 0, n = u16(classes + 4); i < n && classes + 8 + i * 2 <= size; ++i) {
+            if (u16(classes + 6 + i * 2) == 3)
+                mark(first + i);
+        }
+    } else if (format == 2) {
+        for (std::size_t i = 0, n = u16(classes + 2); i < n && classes + 10 + i * 6 <= size; ++i) {
+            const std::size_t range = classes + 4 + i * 6;
+            if (u16(range + 4) == 3) {
+                for (std::size_t g = u16(range), last = u16(range + 2); g <= last; ++g)
+                    mark(g);
+            }
+        }
+    }
+}
+
+// The glyphs of a face that the text shaper may change or move when one stands alone.
+std::vector<bool> shapedAlone(FT_Face face)
+{
+    std::vector<bool> marked(std::size_t(std::max<FT_Long>(face->num_glyphs, 0)), false);
+    markGlyphs(tableOf(face, TTAG_GDEF), marked);
+    const QByteArray substitution = tableOf(face, TTAG_GSUB);
+    LayoutCoverage(substitution, false, marked).read();
+    const QByteArray positioning = tableOf(face, TTAG_GPOS);
+    LayoutCoverage(positioning, true, marked).read();
+    return marked;
+}
+
+} // namespace
+
+FreeTypeFace::~FreeTypeFace()
+{
+    if (m_face)
+        FT_Done_Face(faceOf(m_face));
+    if (m_library)
+        FT_Done_FreeType(static_cast<FT_Library>(m_library));
+}
+
+std::shared_ptr<FreeTypeFace> FreeTypeFace::find(const QString& family, const QByteArray& head, int pixelSize)
+{
+    if (head.isEmpty() || pixelSize <= 0)
+        return nullptr;
+    // Looked for once per font and size in the process, found or not.
+    static std::mutex lock;
+    static QHash<QPair<QByteArray, int>, std::shared_ptr<FreeTypeFace>> faces;
+    const std::lock_guard<std::mutex> held(lock);
+    const QPair<QByteArray, int> key(head, pixelSize);
+    if (const auto known = faces.constFind(key); known != faces.constEnd())
+        return *known;
+    return *faces.insert(key, open(family, head, pixelSize));
+}
+
+std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QByteArray& head, int pixelSize)
+{
+    std::shared_ptr<FreeTypeFace> found(new FreeTypeFace);
+    FT_Library library = newLibrary();
+    if (!library)
+        return nullptr;
+    found->m_library = library;
+    for (const auto& [file, index] : filesOfFamily(family)) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, file.constData(), index, &face) != 0)
+            continue;
+        // A face with bitmaps of its own may draw them in place of its outlines: left to the toolkit.
+        if (FT_IS_SCALABLE(face) && !FT_HAS_FIXED_SIZES(face) && headOf(face) == head &&
+            FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
+            FT_Set_Char_Size(face, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0) == 0) {
+            found->m_face = face;
+            found->m_shaped = shapedAlone(face);
+            found->m_file = file;
+            found->m_index = index;
+            found->m_pixelSize = pixelSize;
+            found->m_loadFlags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_TARGET_MONO;
+            if (autohinted(file, index))
+                found->m_loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+            return found;
+        }
+        FT_Done_Face(face);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Whether the font file holds one face whose character map has every character of text but its
+// line breaks, so that drawing text in it never needs another font.
+bool fontFileHasEvery(const QString& path, const QString& text)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    bool hasEvery = false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, QFile::encodeName(path).constData(), 0, &face) == 0) {
+        hasEvery = face->num_faces == 1 && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+        for (const char32_t c : text.toUcs4()) {
+            if (!hasEvery)
+                break;
+            hasEvery = c == U'\n' || c == U'\r' || FT_Get_Char_Index(face, FT_ULong(c)) != 0;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return hasEvery;
+}
+
+namespace {
+
+// The glyph of c from the face's character map, loaded with the flags and rasterised to one-bit
+// pixels; none when the map has none, the shaper may change or move it (shaped), or FreeType
+// cannot load or render it.
+std::optional<MonoGlyph> rasteriseGlyph(FT_Face face, char32_t c, std::int32_t loadFlags, const std::vector<bool>& shaped)
+{
+    const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
+    if (index == 0 || (index < shaped.size() && shaped[index]) || FT_Load_Glyph(face, index, FT_Int32(loadFlags)) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return std::nullopt;
+    FT_GlyphSlot slot = face->glyph;
+    MonoGlyph g;
+    g.advance = int((slot->metrics.horiAdvance + 32) >> 6);
+    // Rendered in the bitmap's own box, as the toolkit renders it: a box of the outline's own
+    // rounding would keep or lose a pixel at the edges otherwise.
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        return std::nullopt;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = int(bitmap.width);
+    g.rows = int(bitmap.rows);
+    g.pitch = (g.width + 7) / 8;
+    g.bits.resize(std::size_t(g.pitch) * std::size_t(g.rows));
+    for (int y = 0; y < g.rows; ++y)
+        std::memcpy(g.bits.data() + std::size_t(y) * std::size_t(g.pitch), bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch,
+                    std::size_t(g.pitch));
+    return g;
+}
+
+// Below this many glyphs a thread of its own, with a face read afresh, costs more than it saves.
+constexpr std::size_t kGlyphsPerThread = 128;
+constexpr unsigned kMaxThreads = 4;
+
+} // namespace
+
+} // namespace
+
+bool configureForFontFileAlone(const QString& path, const QString& text)
+{
+    if (!fontFileHasEvery(path, text))
+        return false;
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return false;
+    if (!FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    FcConfigDestroy(config); // the current configuration holds its own reference
+    return true;
+}
+
+const MonoGlyph* FreeTypeFace::glyph(char32_t c)
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    auto known = m_glyphs.find(c);
+    if (known == m_glyphs.end())
+        known = m_glyphs.emplace(c, rasteriseGlyph(faceOf(m_face), c, m_loadFlags, m_shaped)).first;
+    return known->second ? &*known->second : nullptr;
+}
+
+void FreeTypeFace::rasterise(std::span<const char32_t> characters)
+{
+    std::vector<char32_t> wanted;
+    {
+        const std::lock_guard<std::mutex> held(m_lock);
+        for (const char32_t c : characters) {
+            if (!m_glyphs.contains(c))
+                wanted.push_back(c);
+        }
+    }
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({wanted.size() / kGlyphsPerThread, hardware, kMaxThreads});
+    if (threads < 2)
+        return; // drawn one by one as they come
+    std::vector<std::vector<std::pair<char32_t, std::optional<MonoGlyph>>>> made(threads);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            FT_Library library = newLibrary();
+            if (!library)
+                return;
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, m_file.constData(), m_index, &face) == 0 &&
+                FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
+                FT_Set_Char_Size(face, FT_F26Dot6(m_pixelSize) * 64, FT_F26Dot6(m_pixelSize) * 64, 0, 0) == 0) {
+                for (std::size_t i = t; i < wanted.size(); i += threads)
+                    made[t].emplace_back(wanted[i], rasteriseGlyph(face, wanted[i], m_loadFlags, m_shaped));
+            }
+            if (face)
+                FT_Done_Face(face);
+            FT_Done_FreeType(library);
+        });
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    const std::lock_guard<std::mutex> held(m_lock);
+    for (auto& glyphs : made) {
+        for (auto& [c, glyph] : glyphs)
+            m_glyphs.try_emplace(c, std::move(glyph));
+    }
+}
+
+} // namespace platform
