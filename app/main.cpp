@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #include "editor/U_Main.h"
 #include "platform/CommandLine.h"
 #include "platform/WindowPlatform.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Reading and writing alphabet files of growing text size, up to nearly the 16 MiB a file may have.
 
 #include "conversion/WidthOverrides.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert run as a process, wall time from start to exit, each repetition one process, so
 // the medians are medians of whole runs: the answers that need no font (--help, --version, a usage
 // error, --palette-to-tpl), one glyph from a font file, and 256 and 1540 glyphs at 13 pt, 4 bpp,

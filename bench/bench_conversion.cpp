@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The cost of a conversion pass per glyph, of its parts at a large size, and of clearing the tile
 // area.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The memory a conversion takes at its worst: the largest glyph a font can make, one far wider and
 // taller than the tile area holds, at 255 points and 1 bpp, where the area's tiles are smallest and
 // the surface may grow the most. Reports the process's peak resident size (getrusage's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The colour search the tile encoder runs for every inked pixel: a 256-colour palette at 4 bits
 // per pixel, entries already read once.
 

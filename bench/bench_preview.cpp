@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Inside the window: one preview redraw as typing in the memo causes it (32 lines of 40
 // characters, shadow and grid on), and "Convert" of 1540 glyphs, printable ASCII or all different,
 // with its event dispatch before every character.

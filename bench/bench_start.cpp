@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Start-up to a painted window, as whole processes under the offscreen platform, with a few hundred
 // font families installed: the editor against a bare Qt window that lists the same families. The
 // families are bitmap font files made here and shown to both programs through a font configuration

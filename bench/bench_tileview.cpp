@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The cost of the tile view after a pass over 1540 glyphs: a redraw of the whole view at 3x (the
 // sheet decoded from the store, then zoomed and marked), the part a window shows, and the sample
 // line made again for a key press (64 characters, at 1x and at the zoom, as pixmaps).

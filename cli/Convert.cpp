@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert's conversion: the glyphs converted from the command line, with fixed settings,
 // for build pipelines. It runs the same job rules, pass, palette, preview and file code as the
 // window. It is a module of its own, loaded by the program (main.cpp) only for a run that needs it,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert: converts characters drawn with a font into SNES tile data from the command
 // line. This program links Qt Core alone: it answers --help, --version, --palette-to-tpl and the
 // usage errors of the command line itself, and loads the conversion module (Convert.cpp, which

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The character table ("*.tbl") translation tools map text to glyph numbers with: one line

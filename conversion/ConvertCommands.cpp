@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window's "Convert" command, and the note that its result is stale.
 
 #include "conversion/ConversionPass.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window's exports of the last pass for a game's build: "Export Widths…" and "Export Character
 // Table…", and the rule every export of the last pass keeps.
 

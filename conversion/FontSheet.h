@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A font sheet: a picture cut into a grid of cells, each cell the glyph of one character, drawn in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The tiles a variable-width routine draws for each glyph, where the tile sheet put them: the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #include "conversion/GlyphTrim.h"
 
 #include "conversion/SurfacePixels.h"

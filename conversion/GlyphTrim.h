@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Measuring a drawn glyph: the empty-column and empty-row scans, the trim limits and width byte

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Some of a job's settings: what an alphabet file or the converter's options say about a job, each

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the glyph conversion pass reads from the program that drives it, and how it reaches that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The planar tile encoder: 8x8 tiles at 1, 2 or 4 bits per pixel read from a drawing surface, each

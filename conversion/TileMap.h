@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What one conversion pass left on the tile sheet: which glyph wrote each tile of the saved tile

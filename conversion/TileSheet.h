@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The tile sheet one pass fills: tiles placed sixteen to a sheet row in bands of two rows in the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Width bytes set by hand: one per character, standing in for the width byte the trim gives every

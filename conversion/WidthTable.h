@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The width table as source text for a game's build: an assembler table (ca65, asar or WLA-DX) or

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # `cpack -G DEB` in the build folder makes vellomar_<version>_<arch>.deb of everything installed.
 # scripts/package.sh builds it from a release build into build-package/package/.
 set(VELLOMAR_PACKAGE_MAINTAINER "Vellomar developers <vellomar@users.noreply.github.com>"

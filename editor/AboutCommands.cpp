@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The Help menu: "About Vellomar" and "About Qt".
 
 #include "editor/U_Main.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // "Load Data from BMP file" and the pictures it opens. "Save Preview To Bitmap" is made from the
 // list of exports (conversion/ExportFormats.h).
 

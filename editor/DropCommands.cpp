@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Files dropped on the window: each opens as the open command of its kind opens the file chosen
 // in its dialog.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // "Open Font File": a font file's families for this run, in their sorted places in the font list.
 
 #include "editor/U_Main.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // "Open Font Sheet…": a picture cut into cells drawn with in place of a font, as the font list's
 // entry of the sheet.
 

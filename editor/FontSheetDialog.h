@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The dialog "Open Font Sheet…" shows once a picture is chosen: the cell size, margin and spacing,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window's controls and menus, with their start values.
 
 #include "editor/U_Main.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The one save path of the window: the dialog, the check against the files in use, the file
 // transaction and the report of a file that cannot be written. Every save command goes through
 // it; so is the one handler of the items made from the list of exports ("Save Conversion", "Save

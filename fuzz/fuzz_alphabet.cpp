@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The alphabet file reader with a save-and-reread round trip: whatever it accepts, it writes a
 // file that reads back to the very same settings.
 

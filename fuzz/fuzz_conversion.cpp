@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The conversion pass with fuzzed settings: every character drawn, measured, trimmed and encoded
 // without a fault, and a second pass over the same input, on the same pass object after all the
 // history of the run, gives the very same bytes (or stops with the very same error).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Font files: an input either is refused with the program's error or registers families that draw a
 // few characters without fault.
 

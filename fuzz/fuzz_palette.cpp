@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The JASC-PAL palette reader with its lookups: whatever a file holds, loading either fails with
 // the program's error or gives entries whose colours and colour searches keep their promises.
 

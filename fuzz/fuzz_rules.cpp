@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The integer and line rules: the string-to-integer conversion against a plain model of it, line
 // splitting of bytes and of text, the control-character rule, a palette line's fixed columns and
 // the glyph count.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The TPL conversion: the palette's lines become "TPL", a zero byte and three bytes per entry, or
 // the error of the first entry that does not convert, or nothing without the signature.
 

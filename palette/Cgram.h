@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A palette as the console's colour memory (CGRAM) holds it: 15-bit colours, two bytes each.

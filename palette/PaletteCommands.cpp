@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window's palette commands: "Open Palette File", the depth list, the TPL conversion and what
 // the CGRAM's export needs (its item is made from the list of exports).
 

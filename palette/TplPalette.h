@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The TPL palette file: "T", "P", "L", a zero byte, then red, green and blue bytes of each colour,

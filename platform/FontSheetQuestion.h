@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The question "Open Font Sheet…" asks once a picture is chosen: where its glyphs lie (cell size,

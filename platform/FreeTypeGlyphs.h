@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A font's own glyphs rasterised by FreeType itself, the font engine the toolkit draws with, with

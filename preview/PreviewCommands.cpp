@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The preview, its grid, the palette swatches and the mouse on both.
 
 #include "editor/U_Main.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The tile area as a picture: tiles decoded back into colour indexes and drawn sixteen to a row,

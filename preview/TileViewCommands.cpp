@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window's half of the tile view: opening and closing the dock, its commands, the character
 // of the selected glyph marked in the memo, the widths set by hand and the tile under the pointer
 // in the status bar.

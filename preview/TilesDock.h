@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The "Tiles" dock: the tile area as the last pass left it, the glyph selected in it with its

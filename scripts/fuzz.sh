@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets of fuzz/ with clang in their own build folder and runs each of them,
 # in parallel, through CTest's "fuzz" label.
 #   scripts/fuzz.sh            each target for 30 seconds

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Builds the Debian package: installs what is missing, makes a release build in build-package/
 # of what the package holds, with Debian's flags alone, and runs cpack, which finds the
 # dependencies with dpkg-shlibdeps. Two runs on the same commit give the same bytes: the files'

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Photographs the scenes a screenshot program sets up, in the X server the caller runs it in
 # (scripts/tile-screenshots.sh, scripts/sheet-screenshots.sh): for each scene the program is started
 # with the scene and a ready file, which it writes with its window's id once the scene shows; the

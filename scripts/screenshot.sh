@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Takes the screenshot of docs/screenshot.png, which the AppStream metadata shows: the editor under
 # Xvfb started with an alphabet file of a few characters, a palette opened through the File menu,
 # the text colour and the shadow colour picked from its swatches.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Shared by ./run and ./test: install the Debian packages the build needs (only those missing),
 # then configure (once) and build the tree in build/.
 #   scripts/setup.sh                               what the tests need too, and builds everything

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Screenshots of the font sheet under Xvfb: the sheet dialog with its grid over the example sheet,
 # the window's preview in the sheet's glyphs, and the tile view of its three colours. Each scene is
 # set up by the build's sheet_shots and photographed with import; the pictures go to OUT_DIR

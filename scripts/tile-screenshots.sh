@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Screenshots of the tile view after converting, under Xvfb: 2 bpp with a shadow, 4 bpp with a real
 # palette, glyphs too tall for their band (incomplete ones outlined in red), and a glyph whose tile a
 # later one wrote over with the same bytes (outlined too). Each scene is the

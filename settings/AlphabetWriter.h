@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writing an alphabet file (AlphabetFormat.h) byte for byte, and what it refuses to write.

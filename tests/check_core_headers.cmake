@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Fails when a source or header of the core library includes a Qt Widgets header.
 set(widget_pattern "#[ \t]*include[ \t]*[<\"](QtWidgets/|QApplication|QWidget|QMainWindow|QDialog|QFileDialog|QMessageBox|QLabel|QPushButton|QComboBox|QListWidget|QPlainTextEdit|QTextEdit|QMenu|QMenuBar|QSpinBox|QAbstractSpinBox|QCheckBox|QGroupBox|QSplitter|QStatusBar|QFrame|QLineEdit|QStyle[>\"])")
 set(offenders "")

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // A bare Qt window with the font database's family list, to the first painted window, then the
 // process ends: what any window that lists the installed fonts costs. Given a width and a height,
 // the window takes that size (the editor's, so that as many rows of the list are painted).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // A program that links Qt Core (and, built with FLOOR_LINKS_GUI, Qt Gui) and only prints a line:
 // what loading those libraries costs a process before its main() runs. bench_cli runs both as the
 // floors of the converter's answers (Qt Core alone) and of its conversions (Qt Gui too).

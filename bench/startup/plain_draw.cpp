@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The plain way to draw a text's glyphs with Qt, the yardstick of a conversion's drawing: a
 // program that registers a font file, takes the font at a size as the converter does (aliased,
 // fully hinted) and draws each character of a text file one by one with QPainter::drawText into a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The editor's start as its main() makes it, to the first painted window, then the process ends.
 // bench_start runs it as a whole process.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # find_package(Vellomar) for a game's build: the imported program Vellomar::convert and the
 # function vellomar_add_font, which makes a font's files with vellomar-convert as a custom command.
 # The command reads its dependency file (--depfile), so the build runs it again when the alphabet

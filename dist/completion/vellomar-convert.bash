@@ -1,4 +1,6 @@
 # bash completion for vellomar-convert(1)                    -*- shell-script -*-
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Options, the values of --depth, --align, --order and --asm-syntax, and for each file option the
 # file names of its kind.
 

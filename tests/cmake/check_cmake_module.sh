@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The CMake package a game's build finds: the build tree installed into a scratch prefix, then
 # the small project in tests/cmake/game built with Ninja and with Makefiles. vellomar_add_font
 # makes the font's files, the width file under the name the converter gives it; the build does

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Sources the bash completion of vellomar-convert after bash-completion, as an interactive shell
 # loads it, checks that it is registered (complete -p) and what it offers: every option of the
 # built program's --help, the values of --depth, --align, --order and --asm-syntax, and for each

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // A font sheet in the alphabet file: the "sheet" element written only for a sheet, with only the
 // values given, read back to the same values; its file by the palette's path rule; its wrong values
 // refused with their texts; and a file with a sheet converts as the converter's options do.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Lines on a drawing surface: the end point is excluded, in every direction, clipped to the surface.
 
 #include "platform/Canvas.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert run as a program: its options, its errors and exit codes, its summary, the
 // SNES plane order, the tile sheet and the alphabet file.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert in a game's build: the tile file cut to the tiles used, "-" for standard input
 // and output, the dependency file, what -v tells.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert with an alphabet file that holds the whole job, and the tables it writes for a
 // game's build: the width table for ca65 (assembled by ca65), asar, WLA-DX and C (compiled and read
 // back), the character table and the CGRAM palette, all in the run's one set of files.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // vellomar-convert with a font sheet: its options give the bytes the core's pass gives for the same
 // job, a glyph sheet it writes converts back alone, and every bad sheet or option is refused with
 // its message before anything is written.

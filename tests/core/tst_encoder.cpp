@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The tile encoder, the trim search and the tile sheet on surfaces built pixel by pixel.
 
 #include "conversion/TileSheet.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The pass over fixed settings on several threads (ConvertFixed, as vellomar-convert runs it)
 // against the pass that reads its inputs character by character (Convert, as the window runs it):
 // the same tile area, width table (widths set by hand included), largest height, result, error and

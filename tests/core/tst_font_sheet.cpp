@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // A font sheet is a glyph source like a font: the fixture tests/data/sheet/abc.png holds three 8x12
 // glyphs (A, B, C) whose every pixel is the art below, abc-rgb.png the same glyphs in RGB on a dark
 // green background with a margin of 2 and a spacing of 1. The tiles and widths expected are worked

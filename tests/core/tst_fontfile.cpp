@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The font list: one entry per family, the family a name stands for and the face it draws; font
 // files registered for a run, and the sorted places of their families in the list.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // One character drawn as the conversion draws it (platform::FontGlyphs::draw: rasterised by
 // FreeType where the character stands alone, else from the glyphs of its one layout) against the
 // same character drawn as text (Canvas::textOut, as the preview draws, through the toolkit's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The pass and the preview draw through the glyph source they are given, and through nothing else:
 // with a source that is no font (each character a solid box) the pass measures, trims and encodes
 // the boxes, and the preview lays its lines out by the boxes' advances. A kind of source added to

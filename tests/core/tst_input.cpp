@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Bounded input: the 16 MiB limit on files read, control characters refused in text files, and the
 // most characters one conversion takes, in the core and as vellomar-convert reports them.
 

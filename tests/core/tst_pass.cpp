@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The conversion pass with a real font (DejaVu Sans) and fixed settings.
 
 #include "conversion/ConversionPass.h"

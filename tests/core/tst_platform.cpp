@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #include "platform/AtomicFile.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The preview picture and the palette swatches, checked pixel by pixel with DejaVu Sans.
 
 #include "SNESImage/SNESImage.h"

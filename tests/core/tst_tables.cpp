@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The tables for a game's build: the width table as assembler and C source, checked by their real
 // consumers (ca65 with ld65, the C compiler) and against hand-written files; the character table;
 // the palette as CGRAM.

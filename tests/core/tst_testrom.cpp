@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The test ROM: its header as emulators check it, the conversion's data in the places the ROM's
 // code reads, the lines it breaks a text into, and what it refuses before anything is written.
 

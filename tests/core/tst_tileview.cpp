@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The pictures of the tile view, pixel by pixel: the tile area decoded (the same picture as
 // vellomar-convert --sheet), the view's zoom, dimming, grid, outlines and marks, the text for the
 // tile under the pointer, the sample line laid out from the tiles, and widths set by hand.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The manual pages and the bash completion name the values the programs take: each place that
 // lists or states them is read here and compared with the table the programs read, so a value
 // added to or taken from a table fails here until the texts say so too.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The XML rules of the alphabet file: which documents the reader takes and how it reads their text
 // and attributes, and what the writer puts in its bytes.
 

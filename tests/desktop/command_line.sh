@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The editor's command line as a launcher or a terminal uses it: --help and --version answer
 # without a display; two files or an unknown option are bad usage (exit code 2, the message and
 # the usage line on stderr) and show no window.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # "vellomar FILE.xfc" as a file manager starts it, in a real X server: the file named on the
 # command line reaches the alphabet file's loader once the window is up. A file that is not XML,
 # named relative to the folder the program starts in, shows its error in a message box over the

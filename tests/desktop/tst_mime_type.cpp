@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The alphabet file's MIME type, compiled by update-mime-database into a scratch data folder, as
 // the desktop (and Qt's own file dialogs) see it: by its name, and by its content as the program
 // writes it.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Validates the desktop files: the launcher entry with desktop-file-validate, the MIME type with
 # xmllint (against the shared-mime-info schema where one is installed), the AppStream metadata with
 # appstreamcli, and that the three name the same type and the screenshot kept in docs/.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The code map in docs/ARCHITECTURE.md names every source file of the programs under the target
 # that builds it, and every file it names is there.
 set -uo pipefail

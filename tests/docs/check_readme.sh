@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Runs the README's examples as printed, in a scratch folder that holds the files of examples/:
 # every command of each `sh` block, in order, with its exit code checked (0 unless its comment
 # says "exits N"); every whole alphabet file of an `xml` block, converted with -a (exit 0); the

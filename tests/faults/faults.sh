@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The batch converter under the faults of an unlucky machine and of careless command lines:
 #   - 100 kills at random moments around its writes: every file is whole afterwards, the set of
 #     files is the old one or the new one, never a mix, and no temporary file is left;

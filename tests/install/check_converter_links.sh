@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # vellomar-convert links Qt Core and the C and C++ runtimes only; the conversion module it loads
 # links the GUI library and fontconfig. Arguments: the program, the module.
 set -uo pipefail

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a fresh prefix and checks that the programs, the launcher entry, the
 # icon, the AppStream metadata, the MIME type, the manual pages, the shell completion and the
 # package's documents land in their GNUInstallDirs places, and that the installed converter finds

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The dependency file of vellomar-convert --depfile as make and ninja read it: a build whose rule
 # names only the alphabet file runs again when the palette that file names, the text file or the
 # font file changes, and not while nothing changed. The tree's names hold a blank, which the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Runs the Makefile rule of the README's "Batch conversion" section with make, as a project would
 # use it, in a fresh tree without a build folder: it makes the tile file, the width file and the
 # ca65 width table (which ca65 assembles), does nothing while the inputs are unchanged, makes a

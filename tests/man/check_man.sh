@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Checks a manual page: it renders with neither man's nor groff's warnings, it has the sections a
 # user looks for, and its OPTIONS section names every option that the built program's --help
 # lists (read from the program, so an option added later must be documented too).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of the build folder with cpack into a scratch folder and checks it:
 # its name and fields, its dependencies found by dpkg-shlibdeps, the files it holds, lintian (no
 # errors and no warnings), and the programs extracted from it running against the system's Qt.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The test ROM in an emulator: for each case vellomar-convert writes a ROM (--rom) and the sample
 # line of each of its lines (--sample-png); mednafen runs the ROM under Xvfb with its software frame
 # buffer, its screenshot command saves the frame, and the frame must equal, pixel by pixel, the

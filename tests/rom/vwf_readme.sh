@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # The commands of examples/vwf/README.md as a user runs them: its sh block in a copy of the folder
 # assembles the test ROM to the image the program keeps, and its make rule makes the demo from a
 # font job. Arguments: the folder, the assembled image of the build, the folder holding

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Sets a scene of the font sheet up for a screenshot, as a user would (the file dialogs and the
 // sheet's grid answered from a script), then waits to be photographed.
 //

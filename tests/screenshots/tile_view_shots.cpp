@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Sets the real main window up for a screenshot of the tile view, as a user would through its
 // menus and controls (the file dialogs answered from a script), then waits to be photographed.
 //

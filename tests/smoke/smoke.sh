@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Starts the real program under Xvfb with the xcb platform, waits for its window, takes a
 # screenshot into the build folder and closes the window with the File menu's "Exit"; the program
 # must end with exit code 0. Every step waits for what it needs (no fixed pauses), within generous

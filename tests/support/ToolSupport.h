@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs the real consumers of the generated tables in tests: ca65 and ld65 for the assembler table,

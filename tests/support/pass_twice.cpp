@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Runs one job twice in a fresh process, each time on a new pass, and prints the width and tile
 // bytes of each run on a line of its own, in hexadecimal. Arguments: a font file, a size in points,
 // a depth code, and the characters as hexadecimal code points, separated by commas.

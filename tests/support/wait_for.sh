@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that start the real window in Xvfb, with the program's process id in $pid
 # and the script's name for its messages in $check.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 The Vellomar developers
+# SPDX-License-Identifier: MIT
 # Memcheck on one small conversion through the whole write path: the pass, the file transaction
 # and its rename helper (a fork, which valgrind follows). Any error memcheck finds fails it.
 # Arguments: vellomar-convert, a TrueType font file, a JASC-PAL palette.

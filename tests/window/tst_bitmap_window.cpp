@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // "Save Preview To Bitmap" and "Load Data from BMP file" on the real window.
 
 #include "support/WindowSupport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window and vellomar-convert side by side: the same settings give the same tile, width,
 // preview and TPL files; and the window's "Open Font File" and "SNES 4Bpp Plane Order" items.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // "Convert" in the real window: the pass answered from the live controls.
 
 #include "conversion/ConversionPass.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Files dropped on the window: each opens as the open command of its kind opens it, wherever it is
 // dropped; an address is never typed into the memo, while dropped text still is.
 

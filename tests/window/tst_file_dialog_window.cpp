@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // Every file dialog of the window, shown for real on folders whose entries block a reader: named
 // pipes nobody writes to, and /proc. Each dialog must list them by name, stay responsive and close.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The golden conversion: a bitmap font, a palette and an alphabet file in tests/data/golden, with the
 // tile and width files their conversion must give, worked out from the rules by make_golden.py in
 // that folder (not taken from the program). vellomar-convert and the window must write exactly

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window's side of bounded input and plain messages: a palette larger than 16 MiB is refused
 // by both palette commands, a FIFO or a device chosen in an open dialog is refused before any
 // command opens it, and texts quoted from files show as they stand, never as markup.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The whole job in the alphabet file, between the window and vellomar-convert both ways; the
 // window's "Other Size…", its table exports and its CGRAM command.
 

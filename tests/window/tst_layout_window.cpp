@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The main window's layout, menus and dialogs, walked through the real widget tree.
 
 #include "support/WindowSupport.h"

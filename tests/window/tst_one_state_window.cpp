@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The window and its alphabet file describe one job. After any sequence of the user's actions,
 // "Save Alphabeth" followed by `vellomar-convert -a` gives exactly the bytes of the window's own
 // "Convert" and "Save Conversion": sequences drawn at random from the user's actions, and the

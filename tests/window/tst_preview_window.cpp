@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The preview in the window: redraws from the live controls, the swatches and the mouse on both.
 
 #include "preview/PreviewRenderer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // "Open Font Sheet…" in the window: the picture chosen, its grid asked, the sheet drawn with as the
 // font list's selected entry, its bytes those of vellomar-convert for the same job and for the
 // alphabet file the window saves; a bad grid or a cancel changes nothing. The dialog shows the grid

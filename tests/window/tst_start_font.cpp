@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The font the window starts in, on a machine whose font list sorts a dingbat font second: the
 // URW fonts' D050000L after C059. The test runs under a font configuration of its own, made
 // before the application starts, that holds C059, D050000L and Nimbus Sans (DejaVu Sans is

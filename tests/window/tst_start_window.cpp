@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // An alphabet file named on the command line ("vellomar FILE.xfc") is opened once the event loop
 // runs, exactly as "Open Alphabeth File" opens the file chosen in its dialog.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
 // The "Tiles" view in the real window: opening and closing it, the sheet it shows after each pass,
 // the tile under the pointer, the glyph clicked with its character in the memo, widths set by hand
 // through the width table, the width file, the sample line and the alphabet file, and "Save Tiles
