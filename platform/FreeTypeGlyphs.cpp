@@ -408,9 +408,71 @@ constexpr unsigned kMaxThreads = 4;
 
 } // namespace
 
+namespace {
+
+// The properties of a face's rendering that change the pixels of its one-bit glyphs as the toolkit
+// draws them (FreeType's own hinter forced, synthetic bold, a transform, the face's own bitmaps), as
+// a configuration's rules give them for the font file's faces: its rules are read, its font list is
+// not made. The hinting style is not among them: the toolkit draws one-bit glyphs hinted in full
+// whatever the style (a configuration that turns hinting off draws the same pixels).
+QByteArray renderingRules(FcConfig* config, const QByteArray& file)
+{
+    static const char* const kRendering[] = {FC_AUTOHINT, FC_EMBOLDEN, FC_MATRIX, FC_EMBEDDED_BITMAP};
+    QByteArray rules;
+    int faces = 1;
+    for (int index = 0; index < faces; ++index) {
+        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), index, nullptr, &faces);
+        if (!face)
+            return QByteArrayLiteral("unread");
+        FcPattern* pattern = FcPatternDuplicate(face);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcPattern* rendered = FcFontRenderPrepare(config, pattern, face);
+        for (const char* property : kRendering) {
+            FcValue value;
+            for (int n = 0; rendered && FcPatternGet(rendered, property, n, &value) == FcResultMatch; ++n) {
+                FcPattern* one = FcPatternCreate();
+                FcPatternAdd(one, property, value, FcTrue);
+                if (FcChar8* named = FcNameUnparse(one)) {
+                    rules += reinterpret_cast<const char*>(named);
+                    FcStrFree(named);
+                }
+                FcPatternDestroy(one);
+                rules += ';';
+            }
+        }
+        rules += '|';
+        if (rendered)
+            FcPatternDestroy(rendered);
+        FcPatternDestroy(pattern);
+        FcPatternDestroy(face);
+    }
+    return rules;
+}
+
+// Whether the configuration the toolkit would read renders the font file as a configuration
+// without rules does: a rule of the system's or the user's (FreeType's own hinter forced, say)
+// changes the glyphs, and then that configuration must stay.
+bool renderedWithoutRules(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    FcConfig* system = FcConfigCreate();
+    FcConfig* bare = FcConfigCreate();
+    bool same = false;
+    if (system && bare && FcConfigParseAndLoad(system, nullptr, FcFalse))
+        same = renderingRules(system, file) == renderingRules(bare, file);
+    if (system)
+        FcConfigDestroy(system);
+    if (bare)
+        FcConfigDestroy(bare);
+    return same;
+}
+
+} // namespace
+
 bool configureForFontFileAlone(const QString& path, const QString& text)
 {
-    if (!fontFileHasEvery(path, text))
+    if (!fontFileHasEvery(path, text) || !renderedWithoutRules(path))
         return false;
     FcConfig* config = FcConfigCreate();
     if (!config)

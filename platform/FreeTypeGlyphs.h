@@ -74,7 +74,9 @@ private:
 // For a run that draws with one font file alone, which has every character of text, and draws no
 // picture: the font configuration the toolkit reads becomes one that holds nothing but the fonts
 // registered for the run, made in memory, so that the system's configuration files and its font
-// list (several milliseconds) are never read. It must come before the toolkit's first font lookup.
+// list (several milliseconds) are never read; only where the configuration's rules (read, without
+// its font list) render the file's faces as a configuration without rules does. It must come before
+// the toolkit's first font lookup.
 // Returns whether it did; where the file lacks a character, the system's configuration stays, for
 // the toolkit to find that character in another font.
 bool configureForFontFileAlone(const QString& path, const QString& text);
