@@ -21,7 +21,7 @@ command -v make >/dev/null || { echo "readme: make is not installed" >&2; exit 1
 export PATH="$bindir:$PATH" QT_QPA_PLATFORM=offscreen
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp "$examples"/* "$work/"
+cp -r "$examples"/. "$work/"
 
 # block KIND: the lines of each block of that kind, blocks separated by a line "@@END@@".
 block() { awk -v kind="$1" '$0 == "```" kind { inside = 1; next } /^```/ && inside { inside = 0; print "@@END@@"; next } inside' "$readme"; }
