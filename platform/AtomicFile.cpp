@@ -426,8 +426,10 @@ void dropJournals(const HelperWork& w)
     for (int i = 0; i < w.folderCount; ++i) {
         if (w.syncFolders[i] >= 0)
             ::fsync(w.syncFolders[i]);
-        ::unlinkat(w.journalDirs[i], kJournalName, 0);
-        ::close(w.journals[i]);
+        if (w.journals[i] >= 0) {
+            ::unlinkat(w.journalDirs[i], kJournalName, 0);
+            ::close(w.journals[i]);
+        }
         if (w.lockDirs[i] >= 0)
             ::unlinkat(w.lockDirs[i], kLockName, 0); // still held by this commit until it ends
     }
@@ -438,15 +440,22 @@ void dropJournals(const HelperWork& w)
 int writeJournals(HelperWork& w)
 {
     for (int i = 0; i < w.folderCount; ++i) {
+        w.journals[i] = -1;
+        // Another user's file under the journal's name (planted in a folder shared by all) is
+        // neither written into nor waited for: that folder's files go in place without a journal.
+        struct stat held {};
+        if (::fstatat(w.journalDirs[i], kJournalName, &held, AT_SYMLINK_NOFOLLOW) == 0 && held.st_uid != ::geteuid())
+            continue;
         const int fd = ::openat(w.journalDirs[i], kJournalName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         w.journals[i] = fd;
         if (fd < 0 || ::write(fd, w.journalTexts[i], size_t(w.journalSizes[i])) != w.journalSizes[i] ||
             ::fdatasync(fd) != 0) {
             const int e = fd < 0 || errno ? errno : EIO;
             for (int j = 0; j <= i; ++j) {
-                ::unlinkat(w.journalDirs[j], kJournalName, 0);
-                if (w.journals[j] >= 0)
+                if (w.journals[j] >= 0) {
+                    ::unlinkat(w.journalDirs[j], kJournalName, 0);
                     ::close(w.journals[j]);
+                }
             }
             errno = e;
             return i;
@@ -498,7 +507,8 @@ Outcome runSteps(HelperWork& w)
     }
     // Every new file is in place: the mark says so before anything kept is removed.
     for (int i = 0; i < w.folderCount; ++i) {
-        if (::write(w.journals[i], kJournalDone, sizeof kJournalDone - 1) == sizeof kJournalDone - 1)
+        if (w.journals[i] >= 0 &&
+            ::write(w.journals[i], kJournalDone, sizeof kJournalDone - 1) == sizeof kJournalDone - 1)
             ::fdatasync(w.journals[i]);
     }
     finish(steps, w.count);
@@ -646,6 +656,14 @@ Journal readJournal(int fd)
     return j;
 }
 
+// Whether the journal open at fd is one this user's commit wrote: a file of the user's, of one name.
+// Another user's (planted in a folder shared by all) is never acted on.
+bool ownJournal(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
 // The journals of the same set in its other folders, each opened with flags.
 std::vector<int> otherJournals(const Journal& j, int dir, int flags)
 {
@@ -659,7 +677,7 @@ std::vector<int> otherJournals(const Journal& j, int dir, int flags)
             continue;
         const int reading = flags == O_RDONLY ? fd : ::open((folder + '/' + kJournalName).constData(),
                                                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        const bool same = reading >= 0 && readJournal(reading).set == j.set;
+        const bool same = reading >= 0 && ownJournal(reading) && readJournal(reading).set == j.set;
         if (reading >= 0 && reading != fd)
             ::close(reading);
         else if (reading == fd)
@@ -680,6 +698,10 @@ std::optional<bool> mendFolder(int dir, int syncFolder)
     const int fd = ::openat(dir, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    if (!ownJournal(fd)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     const Journal journal = readJournal(fd);
     ::close(fd);
     // The set is done when the journal of any of its folders says so (the marks are written one

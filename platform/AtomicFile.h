@@ -60,7 +60,9 @@ struct FileIdentity {
 // contents go through, and a mark once every rename is done. When the helper itself dies (a kill
 // of everything the program started, the OOM killer) the program puts the set back from the
 // journal, or finishes it when the mark is there; a journal that a run killed together with its
-// helper left is mended the same way by the next commit into that folder.
+// helper left is mended the same way by the next commit into that folder. Only the user's own
+// journal is read or written: another user's file of that name (in a folder shared by all) is left
+// alone, and that folder's files go in place without a journal.
 // Two commits into the same folder, by this program or another run of it, take turns: each holds
 // an exclusive lock on a lock file, ".vellomar-lock", in each folder it writes in (and on the folder
 // itself where it can be read), which the system releases however the process ends.

@@ -405,6 +405,24 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null &&
         "${as_nobody[@]}" "$convert" "${common[@]}" "${job_b[@]}" -o sticky/font.bin --sheet sticky/sheet.png
     only_these sticky font.bin fontw.bin sheet.png
 
+    # A journal another user planted in a sticky folder shared by all, naming the user's own file
+    # as one a killed commit made: the run neither acts on it nor fails for it.
+    mkdir -p planted-journal
+    chmod 1777 planted-journal
+    echo "mine" > planted-journal/keep.txt
+    chown nobody:nogroup planted-journal/keep.txt
+    folder_hex="$(perl -e 'print unpack("H*", $ARGV[0])' "$(cd planted-journal && pwd -P)")"
+    hex() { perl -e 'print unpack("H*", $ARGV[0])' "$1"; }
+    printf 'vellomar-journal 1\nset 1\nfolder %s\nstep 0 %s %s %s\n' "$folder_hex" "$(hex keep.txt)" \
+        "$(hex .vellomar-t)" "$(hex .vellomar-b)" > planted-journal/.vellomar-journal
+    chmod 0644 planted-journal/.vellomar-journal
+    "${as_nobody[@]}" "$convert" "${common[@]}" "${job_b[@]}" -o planted-journal/font.bin \
+        --sheet planted-journal/sheet.png || fail "another user's journal in a sticky folder stopped the run"
+    [[ "$(cat planted-journal/keep.txt 2>/dev/null)" == mine ]] ||
+        fail "another user's journal in a sticky folder had the run remove the user's own file"
+    [[ "$(set_in planted-journal)" == b ]] || fail "the run beside another user's journal: $(set_in planted-journal)"
+    only_these planted-journal .vellomar-journal keep.txt font.bin fontw.bin sheet.png
+
     mkdir others
     put_a others
     chmod 0666 others/*
