@@ -15,8 +15,8 @@
 #     folder that can be written but not read (by its owner alone, or by its owner and root):
 #     neither mixes or replaces what it must not;
 #   - a link of another user's on the way to an output, a FIFO as the journal or the lock file, a
-#     lock held for ever, a helper killed where no journal could be written: refused, or put
-#     back, with a message that says so; no run hangs.
+#     lock held for ever, a font named by family as the sheet, a helper killed where no journal
+#     could be written: refused, or put back, with a message that says so; no run hangs.
 # Cases that need root (mounts, device nodes, immutable files) say SKIP where they cannot run.
 # Arguments: vellomar-convert, a TrueType font file, a JASC-PAL palette.
 set -euo pipefail
@@ -418,6 +418,28 @@ exec {held_fd}<&-
     fail "a lock held for ever: \"$err\""
 [[ "$(set_in held)" == a ]] || fail "a lock held for ever: the old files changed: $(set_in held)"
 only_these held font.bin fontw.bin sheet.png
+
+# A font named by family is an input as a font file given by name is: its file, which the font
+# configuration names (a scratch one here, over a copy), is not written over.
+mkdir -p family/fonts
+cp bin/font.ttf family/fonts/font.ttf
+printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    "$work/family/fonts" "$work/family/cache" > family/fonts.conf
+family="$(FONTCONFIG_FILE="$work/family/fonts.conf" fc-list --format '%{family[0]}\n' 2>/dev/null | head -n 1 || true)"
+if [[ -n "$family" ]]; then
+    set +e
+    err="$(FONTCONFIG_FILE="$work/family/fonts.conf" "$convert" -q -f "$family" -t ABC -o family/x.bin \
+        --sheet family/fonts/font.ttf 2>&1)"
+    code=$?
+    set -e
+    ((code == 2)) || fail "a sheet over the family's font file: exit $code, not 2: $err"
+    [[ "$err" == *"The tile sheet would be written over the font file \"$work/family/fonts/font.ttf\""* ]] ||
+        fail "a sheet over the family's font file: \"$err\""
+    cmp -s bin/font.ttf family/fonts/font.ttf || fail "the family's font file was written over"
+    [[ ! -e family/x.bin ]] || fail "a tile file was written beside the refused sheet"
+else
+    skip "a font named by family: fc-list cannot list the scratch font configuration"
+fi
 
 # The tile file is a link to a new file when the outputs are checked; it is re-pointed at the
 # palette while the converter draws (stopped for the moment, once it has spent 50 ms of CPU time:
