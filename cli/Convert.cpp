@@ -290,9 +290,11 @@ void tell(const Options& o, const QString& text)
         printErr(text);
 }
 
-// The font file the job's toolkit font draws from, noted as a file read; told with -v, as a font
-// sheet is.
-void noteFontFile(const Options& o, const conversion::ConversionJob& job)
+// The font file the job's toolkit font draws from, noted as a file read and, as every input is,
+// one no output may take the place of (a family named by -f stands for a file of the system's);
+// told with -v, as a font sheet is.
+void noteFontFile(const Options& o, const Outputs& out, const conversion::ConversionJob& job,
+                  platform::FileTransaction& files)
 {
     if (job.glyphs.kind == conversion::kFontSheet) {
         tell(o, QStringLiteral("glyphs from the font sheet \"%1\"")
@@ -304,6 +306,9 @@ void noteFontFile(const Options& o, const conversion::ConversionJob& job)
     const QString file = job.glyphs.fontFile.isEmpty() ? platform::fontFileOf(job.glyphs.fontName, job.glyphs.fontSize)
                                                        : job.glyphs.fontFile;
     platform::noteFileRead(file);
+    if (!file.isEmpty())
+        platform::reportingCannotCreate(
+            [&] { platform::checkOutputs(out.all, {{QStringLiteral("font file"), file}}, files); });
     tell(o, QStringLiteral("font \"%1\" at %2 pt, from %3")
                 .arg(job.glyphs.fontName, QString::number(job.glyphs.fontSize),
                      file.isEmpty() ? QStringLiteral("no file the font configuration names") : QStringLiteral("\"%1\"").arg(file)));
@@ -325,7 +330,7 @@ int convert(const Options& o)
                                out.asks(conversion::ExportKind::Sample);
     const conversion::ConversionJob job = readJob(o, overrides, palette, drawsPictures);
     checkAlphabetPalette(o, out, job, transaction);
-    noteFontFile(o, job);
+    noteFontFile(o, out, job, transaction);
     tell(o, job.paletteFile.isEmpty()
                 ? QStringLiteral("no palette: black text, a grey shadow, colour index 1")
                 : QStringLiteral("palette \"%1\", %2 entries, sub-palette %3")

@@ -19,6 +19,9 @@
 #include <ctime>
 #include <new>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -64,16 +67,6 @@ FileWriteError failure(const QString& path, int e)
 FileWriteError refusal(const QString& path, int e, const QString& reason)
 {
     return FileWriteError(cannotCreateFileText(path, reason), path, e, reason);
-}
-
-// The folder part of p and its last name: "a/b" gives "a" and "b", "b" gives "." and "b", "/b"
-// gives "/" and "b".
-std::pair<QByteArray, QByteArray> splitPath(const QByteArray& p)
-{
-    const qsizetype slash = p.lastIndexOf('/');
-    if (slash < 0)
-        return {QByteArrayLiteral("."), p};
-    return {slash == 0 ? QByteArrayLiteral("/") : p.left(slash), p.mid(slash + 1)};
 }
 
 QByteArray procPath(int fd)
@@ -128,8 +121,40 @@ namespace {
 
 using Resolved = FileTransaction::Resolved;
 
-// Follows the links at the end of path (where the system would) and opens the folder that holds
-// the file they lead to. Only the first problem found is kept.
+// A descriptor closed when it goes out of scope.
+struct OwnedFd {
+    int fd = -1;
+    OwnedFd() = default;
+    explicit OwnedFd(int f) : fd(f) {}
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() { reset(); }
+    void reset(int f = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = f;
+    }
+};
+
+// The names of p one by one, the last kept even when empty ("a/" gives "a" and ""): the name of
+// the file, where a path that ends in a slash names none.
+std::vector<QByteArray> namesOf(const QByteArray& p)
+{
+    std::vector<QByteArray> names;
+    const QList<QByteArray> parts = p.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i + 1 == parts.size() || (!parts[i].isEmpty() && parts[i] != "."))
+            names.push_back(parts[i]);
+    }
+    return names;
+}
+
+// Follows the links of path (where the system would), each name on the way one at a time, and
+// opens the folder that holds the file they lead to. The system's rule for links in shared
+// folders (fs.protected_symlinks) holds for every link on the way, kept also where the system is
+// told not to: a link planted in a sticky folder writable by all by another user than the folder's
+// owner is not followed. Only the first problem found is kept.
 void resolveInto(Resolved& r, const QString& path)
 {
     r.path = path;
@@ -138,36 +163,89 @@ void resolveInto(Resolved& r, const QString& path)
         if (!r.problem)
             r.problem = std::move(e);
     };
-    QByteArray p = QFile::encodeName(path);
+    const QByteArray p = QFile::encodeName(path);
     if (p.isEmpty()) {
         problem(failure(path, ENOENT));
         return;
     }
-    int base = AT_FDCWD;
-    for (int hops = 0;; ++hops) {
-        if (hops == 40) {
+    const auto openRoot = [](bool absolute) {
+        return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    };
+    OwnedFd dir(openRoot(p.startsWith('/')));
+    if (dir.fd < 0) {
+        problem(failure(path, errno));
+        return;
+    }
+    std::vector<QByteArray> left = namesOf(p);
+    std::reverse(left.begin(), left.end()); // the next name last
+    // A link met on the way: its target's names take its place. Returns false where it may not
+    // be followed or cannot be read.
+    int hops = 0;
+    const auto follow = [&](const QByteArray& name, const struct stat& link, const struct stat& folder) {
+        if (++hops > 40) {
             problem(failure(path, ELOOP));
-            return;
+            return false;
         }
-        auto [folder, name] = splitPath(p);
-        const int dir = ::openat(base, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        const int e = errno;
-        if (base != AT_FDCWD)
-            ::close(base);
-        if (dir < 0) {
-            problem(failure(path, e));
-            return;
+        if (sharedFolder(folder) && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+            problem(refusal(path, EACCES, kForeignLinkText));
+            return false;
         }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlinkat(dir.fd, name.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size()) {
+            problem(failure(path, n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG));
+            return false;
+        }
+        target.truncate(n);
+        if (target.startsWith('/')) {
+            dir.reset(openRoot(true));
+            if (dir.fd < 0) {
+                problem(failure(path, errno));
+                return false;
+            }
+        }
+        std::vector<QByteArray> names = namesOf(target);
+        left.insert(left.end(), names.rbegin(), names.rend());
+        return true;
+    };
+    // The names before the last: folders, or links to follow.
+    const auto walkFolders = [&] {
+        while (left.size() > 1) {
+            const QByteArray name = left.back();
+            left.pop_back();
+            struct stat folder {}, st {};
+            if (::fstat(dir.fd, &folder) != 0 || ::fstatat(dir.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                problem(failure(path, errno));
+                return false;
+            }
+            if (S_ISLNK(st.st_mode)) {
+                if (!follow(name, st, folder))
+                    return false;
+                continue;
+            }
+            const int next = ::openat(dir.fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) {
+                problem(failure(path, errno));
+                return false;
+            }
+            dir.reset(next);
+        }
+        return true;
+    };
+    if (!walkFolders())
+        return;
+    for (;;) {
+        const QByteArray name = left.back();
+        r.name = name;
+        ::fstat(dir.fd, &r.folder);
         if (r.dir >= 0)
             ::close(r.dir);
-        r.dir = dir;
-        r.name = name;
-        ::fstat(dir, &r.folder);
+        r.dir = ::fcntl(dir.fd, F_DUPFD_CLOEXEC, 0);
         if (name.isEmpty() || name == "." || name == "..") {
             problem(failure(path, EISDIR));
             return;
         }
-        if (::fstatat(dir, name.constData(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(dir.fd, name.constData(), &r.st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 problem(failure(path, errno));
             break; // a new file
@@ -176,21 +254,9 @@ void resolveInto(Resolved& r, const QString& path)
             r.exists = true;
             break;
         }
-        // The system's rule for links in shared folders (fs.protected_symlinks), kept also where
-        // the system is told not to: a link planted there by another user is not followed.
-        if (sharedFolder(r.folder) && r.st.st_uid != ::geteuid() && r.st.st_uid != r.folder.st_uid) {
-            problem(refusal(path, EACCES, kForeignLinkText));
+        left.pop_back();
+        if (!follow(name, r.st, r.folder) || !walkFolders())
             return;
-        }
-        QByteArray link(PATH_MAX, '\0');
-        const ssize_t n = ::readlinkat(dir, name.constData(), link.data(), size_t(link.size()));
-        if (n < 0 || n >= link.size()) {
-            problem(failure(path, n < 0 ? errno : ENAMETOOLONG));
-            return;
-        }
-        link.truncate(n);
-        p = link;
-        base = link.startsWith('/') ? AT_FDCWD : ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
     }
 
     FileIdentity& id = r.identity;
@@ -354,6 +420,7 @@ struct Step {
 struct Outcome {
     int failed = -1; // the step that failed
     int error = 0;
+    unsigned mode = 0; // the type of what was found at its name when that was not a regular file
 };
 
 bool present(int dir, const char* name, struct stat* st)
@@ -409,6 +476,7 @@ struct HelperWork {
     // How far the helper came: 0 before its journals are written (no file changed), 1 while they
     // are there, 2 once its outcome is final (the set in place or put back, the journals gone).
     int phase;
+    bool renamed; // every rename done and marked in the journals: the set is to be finished
     bool done;
 };
 
@@ -441,12 +509,15 @@ int writeJournals(HelperWork& w)
 {
     for (int i = 0; i < w.folderCount; ++i) {
         w.journals[i] = -1;
-        // Another user's file under the journal's name (planted in a folder shared by all) is
-        // neither written into nor waited for: that folder's files go in place without a journal.
+        // Another user's file under the journal's name (planted in a folder shared by all), or
+        // anything but a regular file, is neither written into nor waited for: that folder's
+        // files go in place without a journal (and are put back from the steps if the helper dies).
         struct stat held {};
-        if (::fstatat(w.journalDirs[i], kJournalName, &held, AT_SYMLINK_NOFOLLOW) == 0 && held.st_uid != ::geteuid())
+        if (::fstatat(w.journalDirs[i], kJournalName, &held, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (held.st_uid != ::geteuid() || !S_ISREG(held.st_mode)))
             continue;
-        const int fd = ::openat(w.journalDirs[i], kJournalName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(w.journalDirs[i], kJournalName,
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         w.journals[i] = fd;
         if (fd < 0 || ::write(fd, w.journalTexts[i], size_t(w.journalSizes[i])) != w.journalSizes[i] ||
             ::fdatasync(fd) != 0) {
@@ -474,8 +545,8 @@ Outcome runSteps(HelperWork& w)
         return w.outcome;
     }
     w.phase = 1;
-    const auto failAt = [&](int i) {
-        w.outcome = Outcome{i, errno};
+    const auto failAt = [&](int i, unsigned mode = 0) {
+        w.outcome = Outcome{i, errno, mode};
         putBack(steps, i + 1);
         dropJournals(w);
         w.phase = 2;
@@ -487,6 +558,12 @@ Outcome runSteps(HelperWork& w)
         Step& s = steps[i];
         struct stat st {};
         if (present(s.dir, s.target, &st)) {
+            // What came at the name since the check (a folder made there) is refused as the check
+            // would have refused it, not moved aside.
+            if (!S_ISREG(st.st_mode)) {
+                errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+                return failAt(i, st.st_mode);
+            }
             // The old file keeps a second name until every new file is in place.
             if (::linkat(s.dir, s.target, s.dir, s.backup, 0) != 0) {
                 if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != EXDEV)
@@ -511,6 +588,7 @@ Outcome runSteps(HelperWork& w)
             ::write(w.journals[i], kJournalDone, sizeof kJournalDone - 1) == sizeof kJournalDone - 1)
             ::fdatasync(w.journals[i]);
     }
+    w.renamed = true;
     finish(steps, w.count);
     dropJournals(w);
     w.outcome = Outcome{};
@@ -565,6 +643,7 @@ struct HelperEnd {
     bool finished = true;
     int signal = 0;
     int phase = 2; // HelperWork::phase when it ended
+    bool renamed = false; // HelperWork::renamed when it ended
 };
 
 // Runs the steps in the helper, or in this process when no helper can be made. A kill of this
@@ -595,7 +674,7 @@ std::pair<Outcome, HelperEnd> runStepsDetached(HelperWork& input)
     }
     std::pair<Outcome, HelperEnd> result{work->outcome, {}};
     if (!work->done && work->phase != 2)
-        result.second = HelperEnd{false, WIFSIGNALED(status) ? WTERMSIG(status) : 0, work->phase};
+        result.second = HelperEnd{false, WIFSIGNALED(status) ? WTERMSIG(status) : 0, work->phase, work->renamed};
     ::munmap(shared, sizeof(HelperWork));
     return result;
 }
@@ -672,11 +751,12 @@ std::vector<int> otherJournals(const Journal& j, int dir, int flags)
     for (const QByteArray& folder : j.folders) {
         if (folder == here || j.set.isEmpty())
             continue;
-        const int fd = ::open((folder + '/' + kJournalName).constData(), flags | O_NOFOLLOW | O_CLOEXEC);
+        // O_NONBLOCK: neither a FIFO of that name nor a lock on it is waited for.
+        const int fd = ::open((folder + '/' + kJournalName).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         const int reading = flags == O_RDONLY ? fd : ::open((folder + '/' + kJournalName).constData(),
-                                                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         const bool same = reading >= 0 && ownJournal(reading) && readJournal(reading).set == j.set;
         if (reading >= 0 && reading != fd)
             ::close(reading);
@@ -695,7 +775,8 @@ std::vector<int> otherJournals(const Journal& j, int dir, int flags)
 // set was finished (true) or put back (false).
 std::optional<bool> mendFolder(int dir, int syncFolder)
 {
-    const int fd = ::openat(dir, kJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO of that name is opened without waiting for a writer, and then left alone.
+    const int fd = ::openat(dir, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     if (!ownJournal(fd)) {
@@ -744,43 +825,105 @@ std::optional<bool> mendFolder(int dir, int syncFolder)
     return done;
 }
 
-// The lock of one folder: its lock file (made where missing, removed at the end) and the folder
-// itself where it can be opened for reading. Folders are locked in the order of their device and
-// inode so that two commits never wait for each other in a circle.
+long lockWaitMilliseconds()
+{
+#ifdef VELLOMAR_TEST_HOOKS
+    if (const int ms = qEnvironmentVariableIntValue("VELLOMAR_TEST_LOCK_WAIT_MS"); ms > 0)
+        return ms;
+#endif
+    return 10000;
+}
+
+// Locks fd, waiting for another holder until deadline (a CLOCK_MONOTONIC time in milliseconds).
+// Returns false when the lock is still held then.
+bool lockBy(int fd, long long deadline)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true; // a file system without locks: the commit goes on as it can
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= deadline)
+            return false;
+        pause(10000);
+    }
+}
+
+// Whether some who may write in a folder of mode st may not read it (mode 0300: its owner, while
+// root reads every folder).
+bool writableUnread(const struct stat& st)
+{
+    const mode_t m = st.st_mode;
+    return ((m & S_IWUSR) && !(m & S_IRUSR)) || ((m & S_IWGRP) && !(m & S_IRGRP)) ||
+           ((m & S_IWOTH) && !(m & S_IROTH));
+}
+
+// The lock of one folder: the folder itself where it can be opened for reading, and its lock file
+// (made where missing, removed at the end) where it cannot or where some who may write in it may
+// not read it, so that two users of whom one can read the folder and the other cannot (mode 0300,
+// its owner and root) still meet at the lock file.
+// Folders are locked in the order of their device and inode, and in each the lock file first, so
+// that two commits never wait for each other in a circle.
 struct FolderLock {
     int dir = -1;      // the folder (O_PATH), owned by the transaction's resolved path
     int lockFile = -1; // the lock file, locked
     int reading = -1;  // the folder open for reading, locked, or -1
 
-    void take()
+    // Returns why the folder cannot be locked, or nothing once it is.
+    std::optional<QString> take(long long deadline)
     {
+        const QString folder = QFile::decodeName(folderPathOf(dir));
+        const QString held = QStringLiteral("Another program holds the lock of the folder \"%1\"").arg(folder);
         reading = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (reading >= 0) {
-            while (::flock(reading, LOCK_EX) != 0 && errno == EINTR) {
+        struct stat mode {};
+        const bool lockFileToo = reading < 0 || (::fstat(dir, &mode) == 0 && writableUnread(mode));
+        for (int tries = 0; lockFileToo; ++tries) {
+            if (tries == 100)
+                return QStringLiteral("The lock file \"%1\" of the folder \"%2\" was removed each time before it "
+                                      "could be locked")
+                    .arg(QString::fromLatin1(kLockName), folder);
+            // O_NONBLOCK: a FIFO of that name is opened without waiting, and refused.
+            int fd = ::openat(dir, kLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                fd = ::openat(dir, kLockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+                if (fd < 0 && errno == ENOENT)
+                    break; // the folder is gone: its rename fails and is reported
             }
-            return;
-        }
-        // A folder that can be written but not read (mode 0300) cannot be opened to lock it: a lock
-        // file in it can.
-        for (int tries = 0; tries < 100; ++tries) {
-            int fd = ::openat(dir, kLockName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0 && errno == ENOENT)
-                fd = ::openat(dir, kLockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0) {
                 if (errno == EEXIST || errno == ENOENT)
                     continue;
-                return; // a folder gone, or one that takes no new file: its rename fails and is reported
+                if (errno == ELOOP)
+                    return QStringLiteral("The lock file \"%1\" of the folder \"%2\" is a symbolic link, not a "
+                                          "regular file")
+                        .arg(QString::fromLatin1(kLockName), folder);
+                break; // a folder that takes no new file, or another user's lock file it cannot read
             }
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return QStringLiteral("The lock file \"%1\" of the folder \"%2\" is not a regular file")
+                    .arg(QString::fromLatin1(kLockName), folder);
             }
-            struct stat held {}, named {};
-            if (::fstat(fd, &held) == 0 && present(dir, kLockName, &named) && held.st_ino == named.st_ino &&
-                held.st_dev == named.st_dev) {
+            if (!lockBy(fd, deadline)) {
+                ::close(fd);
+                return held;
+            }
+            struct stat named {};
+            if (present(dir, kLockName, &named) && st.st_ino == named.st_ino && st.st_dev == named.st_dev) {
                 lockFile = fd;
-                return;
+                break;
             }
             ::close(fd); // the lock file was removed by the commit that held it: take the new one
         }
+        if (reading >= 0 && !lockBy(reading, deadline)) {
+            release();
+            return held;
+        }
+        return std::nullopt;
     }
     void release()
     {
@@ -800,17 +943,26 @@ struct FolderLock {
 
 class FolderLocks {
 public:
-    explicit FolderLocks(std::vector<std::pair<const struct stat*, int>> folders)
+    // folders: each folder's stat, its descriptor and the path of a file in it (named in an error).
+    explicit FolderLocks(std::vector<std::tuple<const struct stat*, int, QString>> folders)
     {
-        std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
-            return std::pair(a.first->st_dev, a.first->st_ino) < std::pair(b.first->st_dev, b.first->st_ino);
+        std::stable_sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
+            return std::pair(std::get<0>(a)->st_dev, std::get<0>(a)->st_ino) <
+                   std::pair(std::get<0>(b)->st_dev, std::get<0>(b)->st_ino);
         });
-        for (const auto& [st, dir] : folders) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + lockWaitMilliseconds();
+        for (const auto& [st, dir, path] : folders) {
             if (!m_locks.empty() && m_keys.back() == std::pair(st->st_dev, st->st_ino))
                 continue;
             m_keys.emplace_back(st->st_dev, st->st_ino);
             m_locks.push_back(FolderLock{dir});
-            m_locks.back().take();
+            if (const std::optional<QString> reason = m_locks.back().take(deadline)) {
+                for (FolderLock& lock : m_locks)
+                    lock.release();
+                refuse(path, EWOULDBLOCK, *reason);
+            }
         }
     }
     ~FolderLocks()
@@ -832,6 +984,15 @@ private:
     std::vector<std::pair<dev_t, ino_t>> m_keys;
     std::vector<FolderLock> m_locks;
 };
+
+// The error of a step that failed: for what was found at its name instead of a regular file, the
+// refusal the check gives.
+FileWriteError stepFailure(const QString& path, const Outcome& outcome)
+{
+    if (outcome.mode != 0 && !S_ISDIR(outcome.mode))
+        return refusal(path, outcome.error, notRegularFileText(outcome.mode));
+    return failure(path, outcome.error);
+}
 
 long testPauseMicroseconds()
 {
@@ -964,9 +1125,9 @@ void FileTransaction::commit()
 {
     if (m_files.empty())
         return;
-    std::vector<std::pair<const struct stat*, int>> folders;
+    std::vector<std::tuple<const struct stat*, int, QString>> folders;
     for (const auto& p : m_files)
-        folders.emplace_back(&p->where->folder, p->where->dir);
+        folders.emplace_back(&p->where->folder, p->where->dir, p->where->path);
     FolderLocks locks(folders);
     // What a commit killed with its helper left in these folders is mended first.
     for (FolderLock& lock : locks.locks())
@@ -1030,29 +1191,34 @@ void FileTransaction::commit()
 
     HelperWork work{steps.data(), count, dirs.data(), textData.data(), textSizes.data(), folderSteps.data(),
                     journalFds.data(), syncFolders.data(), lockDirs.data(), int(dirs.size()), testPauseMicroseconds(),
-                    {}, 0, false};
+                    {}, 0, false, false};
     const auto [outcome, end] = runStepsDetached(work);
     if (!end.finished) {
-        // The helper died: its journals say how far it came. None written: it changed no file;
-        // none left: it got past its last step, and its outcome is final.
-        bool journals = false, putBackHere = false;
+        // The helper died. The set is finished when it had done every rename (it says so in the
+        // memory it shares with this process, and in a journal's mark); otherwise every file is
+        // put back, from the steps it was given, in the folders without a journal as in those
+        // with one, whose journals are mended first.
+        bool done = end.renamed;
         for (FolderLock& lock : locks.locks()) {
-            if (const std::optional<bool> done = mendFolder(lock.dir, lock.reading)) {
-                journals = true;
-                putBackHere = putBackHere || !*done;
-            }
+            if (const std::optional<bool> mended = mendFolder(lock.dir, lock.reading))
+                done = done || *mended;
         }
-        const bool finished = end.phase > 0 && (journals ? !putBackHere : outcome.failed < 0);
-        if (end.phase > 0 && !journals && outcome.failed >= 0) {
-            const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->where->path;
-            m_files.clear();
-            fail(path, outcome.error);
+        if (end.phase > 0) {
+            if (done)
+                finish(steps.data(), count);
+            else
+                putBack(steps.data(), count);
         }
-        if (finished) {
+        if (done) {
             for (const auto& p : m_files)
                 p->placed = true;
             m_files.clear();
             return;
+        }
+        if (end.phase > 0 && outcome.failed >= 0) {
+            const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->where->path;
+            m_files.clear();
+            throw stepFailure(path, outcome);
         }
         const QString path = m_files.front()->where->path;
         m_files.clear();
@@ -1070,7 +1236,7 @@ void FileTransaction::commit()
     }
     const QString path = m_files[std::size_t(count - 1 - outcome.failed)]->where->path;
     m_files.clear();
-    fail(path, outcome.error);
+    throw stepFailure(path, outcome);
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)

@@ -48,9 +48,11 @@ struct FileIdentity {
 // as it was.
 //
 // Each path is resolved once, by prepare() or by add(): its links followed where the system would
-// follow them (not a link another user made in a sticky folder writable by all), its folder opened
+// follow them (not a link another user made in a sticky folder writable by all, whether it is the
+// last name of the path or a folder on the way), its folder opened
 // and kept with the final name; every later step writes through that folder, so a link changed
-// during the run changes nothing. A replaced file keeps its owner, mode and extended attributes
+// during the run changes nothing; what is found at a name by the commit that is not a regular
+// file (a folder made there since) fails it as the check would have. A replaced file keeps its owner, mode and extended attributes
 // (its ACL too); one whose owner or attributes cannot be kept is refused before anything is written.
 //
 // The renames run in a short-lived helper process ("vellomar-rename", forked) that ignores the
@@ -58,14 +60,22 @@ struct FileIdentity {
 // neither splits the set nor leaves a temporary file. Before the first rename every folder of the
 // set gets a journal, ".vellomar-journal", naming the files and the names their old and new
 // contents go through, and a mark once every rename is done. When the helper itself dies (a kill
-// of everything the program started, the OOM killer) the program puts the set back from the
-// journal, or finishes it when the mark is there; a journal that a run killed together with its
+// of everything the program started, the OOM killer) the program puts every file of the set back
+// from the steps it gave the helper, also in a folder without a journal, and raises
+// FileWriteError, or finishes the set when the helper had done every rename (it says so in the
+// memory it shares with the program, and by the mark); a journal that a run killed together with its
 // helper left is mended the same way by the next commit into that folder. Only the user's own
-// journal is read or written: another user's file of that name (in a folder shared by all) is left
-// alone, and that folder's files go in place without a journal.
+// journal is read or written: another user's file of that name (in a folder shared by all), or
+// one that is not a regular file, is left alone and never waited for, and that folder's files go
+// in place without a journal.
 // Two commits into the same folder, by this program or another run of it, take turns: each holds
-// an exclusive lock on a lock file, ".vellomar-lock", in each folder it writes in (and on the folder
-// itself where it can be read), which the system releases however the process ends.
+// an exclusive lock on each folder it writes in where it can read it, and on a lock file,
+// ".vellomar-lock", in it where it cannot or where some who may write there may not read (mode
+// 0300: its owner and root, who reads every folder, then meet at the lock file); the system
+// releases them however the process ends. A commit waits 10 seconds at most for another's lock,
+// then raises FileWriteError naming the folder ("Another program holds the lock of the folder");
+// where the lock file is taken, one that is not a regular file, or one removed each time before
+// it could be locked (100 times), raises one at once.
 class FileTransaction {
 public:
     FileTransaction();

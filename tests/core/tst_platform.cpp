@@ -59,6 +59,9 @@ private slots:
     void atomicWriteRefusesAReadOnlyFile();
     void transactionPutsBackWhatItReplaced();
     void transactionReplacesTheFirstFileLast();
+    void whatCameAtANameSinceTheCheckIsRefused_data();
+    void whatCameAtANameSinceTheCheckIsRefused();
+    void linkLoopsLeaveNoDescriptorOpen();
     void commitsIntoOneFolderTakeTurns();
     void linksAreFollowedWhereTheSystemFollowsThem_data();
     void linksAreFollowedWhereTheSystemFollowsThem();
@@ -522,6 +525,61 @@ void PlatformTest::transactionPutsBackWhatItReplaced()
     }
     QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
     QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("fontw.bin")}));
+}
+
+void PlatformTest::whatCameAtANameSinceTheCheckIsRefused_data()
+{
+    // Between the check and the commit something other than a regular file comes at the name of
+    // the sheet, a new file: the commit fails as the check would have, and puts the tiles back.
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("refusedAsSpecial");
+    QTest::newRow("a folder") << QStringLiteral("folder") << false;
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << true;
+}
+
+void PlatformTest::whatCameAtANameSinceTheCheckIsRefused()
+{
+    QFETCH(QString, made);
+    QFETCH(bool, refusedAsSpecial);
+    QTemporaryDir dir;
+    const QString tiles = dir.filePath(QStringLiteral("font.bin"));
+    const QString sheet = dir.filePath(QStringLiteral("sheet.png"));
+    testsupport::writeAll(tiles, "old tiles");
+    FileTransaction files;
+    files.add(sheet, "new sheet");
+    files.add(tiles, "new tiles"); // replaced first
+    const QByteArray name = QFile::encodeName(sheet);
+    if (made == QStringLiteral("folder"))
+        QVERIFY(::mkdir(name.constData(), 0755) == 0);
+    else
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    const QString error = testsupport::errorOf([&] { files.commit(); });
+    QCOMPARE(error, refusedAsSpecial ? cannotCreateFileText(sheet, QStringLiteral("It is a FIFO, not a regular file"))
+                                     : ioErrorText(EISDIR));
+    QCOMPARE(testsupport::errorOf([&] { checkOutputFile(sheet); }), error);
+    QCOMPARE(testsupport::readAll(tiles), QByteArray("old tiles"));
+    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("font.bin"), QStringLiteral("sheet.png")}));
+    QCOMPARE(QFileInfo(sheet).isDir(), made == QStringLiteral("folder"));
+}
+
+void PlatformTest::linkLoopsLeaveNoDescriptorOpen()
+{
+    // Paths that end in a loop of links, and one that goes through a loop on the way: each is
+    // refused, and no descriptor opened on the way stays open.
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(QStringLiteral("b"), dir.filePath(QStringLiteral("a"))));
+    QVERIFY(QFile::link(QStringLiteral("a"), dir.filePath(QStringLiteral("b"))));
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = openDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        for (const QString& path : {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("a/x.bin"))}) {
+            QCOMPARE(testsupport::errorOf([&] { checkOutputFile(path); }), ioErrorText(ELOOP));
+            fileIdentity(path);
+        }
+    }
+    QCOMPARE(openDescriptors(), before);
 }
 
 void PlatformTest::transactionReplacesTheFirstFileLast()

@@ -12,7 +12,11 @@
 #     an input or another output, a link another user planted in a sticky folder, another user's
 #     file): the old files are byte-identical afterwards;
 #   - a link re-pointed at the palette between the check and the write, and two runs at once in a
-#     folder that can be written but not read: neither mixes or replaces what it must not.
+#     folder that can be written but not read (by its owner alone, or by its owner and root):
+#     neither mixes or replaces what it must not;
+#   - a link of another user's on the way to an output, a FIFO as the journal or the lock file, a
+#     lock held for ever, a font named by family as the sheet, a helper killed where no journal
+#     could be written: refused, or put back, with a message that says so; no run hangs.
 # Cases that need root (mounts, device nodes, immutable files) say SKIP where they cannot run.
 # Arguments: vellomar-convert, a TrueType font file, a JASC-PAL palette.
 set -euo pipefail
@@ -352,6 +356,91 @@ refused planted 1 "It is a symbolic link of another user in a sticky folder shar
 only_these planted font.bin fontw.bin sheet.png shared
 only_these planted/shared font.bin fontw.bin
 
+# A link to a folder of the user's that another user planted in a sticky folder shared by all,
+# met on the way to the output (not at its end): not followed either.
+mkdir planted-folder planted-folder/victim planted-folder/shared
+chmod 1777 planted-folder/shared
+put_a planted-folder/victim
+ln -s ../victim planted-folder/shared/evil
+chown -h nobody planted-folder/shared/evil
+refused planted-folder/victim 1 "It is a symbolic link of another user in a sticky folder shared by all" \
+    "$convert" "${common[@]}" "${job_b[@]}" -o planted-folder/shared/evil/font.bin \
+    --sheet planted-folder/shared/evil/sheet.png
+refused planted-folder/victim 1 "It is a symbolic link of another user in a sticky folder shared by all" \
+    "$convert" "${common[@]}" "${job_b[@]}" -o planted-folder/shared/evil/../victim/font.bin \
+    --sheet planted-folder/victim/sheet.png
+only_these planted-folder/victim font.bin fontw.bin sheet.png
+
+# A FIFO under the journal's or the lock file's name (the user's own, or another user's) in a
+# sticky folder others may write in but not read, where the lock file is taken too: neither hangs
+# a run nor is written into. One as the journal is left alone; one as the lock file is refused,
+# naming the folder. (timeout only ends a run that hangs.)
+for owner in root nobody; do
+    for name in .vellomar-journal .vellomar-lock; do
+        d="fifo-$owner$name"
+        mkdir "$d"
+        put_a "$d"
+        chmod 1733 "$d"
+        mkfifo "$d/$name"
+        chown -h "$owner" "$d/$name"
+        set +e
+        err="$(timeout 60 "$convert" "${common[@]}" "${job_b[@]}" -o "$d/font.bin" --sheet "$d/sheet.png" 2>&1)"
+        code=$?
+        set -e
+        if [[ "$name" == .vellomar-journal ]]; then
+            ((code == 0)) || fail "$d: a FIFO as the journal: exit $code: $err"
+            [[ "$(set_in "$d")" == b ]] || fail "$d: beside a FIFO as the journal: $(set_in "$d")"
+        else
+            ((code == 1)) || fail "$d: a FIFO as the lock file: exit $code, not 1: $err"
+            [[ "$err" == *"The lock file \".vellomar-lock\" of the folder \"$work/$d\" is not a regular file"* ]] ||
+                fail "$d: a FIFO as the lock file: \"$err\""
+            [[ "$(set_in "$d")" == a ]] || fail "$d: the old files changed: $(set_in "$d")"
+        fi
+        [[ -p "$d/$name" ]] || fail "$d: the FIFO $name is no longer a FIFO"
+        only_these "$d" font.bin fontw.bin sheet.png "$name"
+    done
+done
+
+# Another program (here this script) holds the folder's lock and keeps it: the run waits a while
+# for it (made short here by a knob of test builds), then gives up naming the folder.
+mkdir held
+put_a held
+exec {held_fd}<held
+flock -x "$held_fd"
+set +e
+err="$(VELLOMAR_TEST_LOCK_WAIT_MS=200 timeout 60 "$convert" "${common[@]}" "${job_b[@]}" -o held/font.bin \
+    --sheet held/sheet.png 2>&1)"
+code=$?
+set -e
+exec {held_fd}<&-
+((code == 1)) || fail "a lock held for ever: exit $code, not 1: $err"
+[[ "$err" == *"Another program holds the lock of the folder \"$work/held\""* ]] ||
+    fail "a lock held for ever: \"$err\""
+[[ "$(set_in held)" == a ]] || fail "a lock held for ever: the old files changed: $(set_in held)"
+only_these held font.bin fontw.bin sheet.png
+
+# A font named by family is an input as a font file given by name is: its file, which the font
+# configuration names (a scratch one here, over a copy), is not written over.
+mkdir -p family/fonts
+cp bin/font.ttf family/fonts/font.ttf
+printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    "$work/family/fonts" "$work/family/cache" > family/fonts.conf
+family="$(FONTCONFIG_FILE="$work/family/fonts.conf" fc-list --format '%{family[0]}\n' 2>/dev/null | head -n 1 || true)"
+if [[ -n "$family" ]]; then
+    set +e
+    err="$(FONTCONFIG_FILE="$work/family/fonts.conf" "$convert" -q -f "$family" -t ABC -o family/x.bin \
+        --sheet family/fonts/font.ttf 2>&1)"
+    code=$?
+    set -e
+    ((code == 2)) || fail "a sheet over the family's font file: exit $code, not 2: $err"
+    [[ "$err" == *"The tile sheet would be written over the font file \"$work/family/fonts/font.ttf\""* ]] ||
+        fail "a sheet over the family's font file: \"$err\""
+    cmp -s bin/font.ttf family/fonts/font.ttf || fail "the family's font file was written over"
+    [[ ! -e family/x.bin ]] || fail "a tile file was written beside the refused sheet"
+else
+    skip "a font named by family: fc-list cannot list the scratch font configuration"
+fi
+
 # The tile file is a link to a new file when the outputs are checked; it is re-pointed at the
 # palette while the converter draws (stopped for the moment, once it has spent 50 ms of CPU time:
 # the check comes within its first few). The tiles go where the check looked.
@@ -396,6 +485,48 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null &&
         pair blind "unreadable folder, pair $i" 20000 1000 "${as_nobody[@]}"
     done
     echo "10 pairs at the same time in a folder of mode 0300: every one left one run's files"
+
+    # The folder's owner and root write into a 0300 folder at once: root can read the folder and
+    # the owner cannot, and both take the lock file, so that the run that comes second waits.
+    mkdir blind-root
+    put_a blind-root
+    chown -R nobody:nogroup blind-root
+    chmod 0300 blind-root
+    "${as_nobody[@]}" env VELLOMAR_TEST_RENAME_PAUSE_US=300000 "$convert" "${common[@]}" "${job_a[@]}" \
+        -o blind-root/font.bin --sheet blind-root/sheet.png &
+    first=$!
+    until [[ -e blind-root/.vellomar-journal ]] || ! kill -0 "$first" 2>/dev/null; do sleep 0.01; done
+    "$convert" "${common[@]}" "${job_b[@]}" -o blind-root/font.bin --sheet blind-root/sheet.png ||
+        fail "root's run into the 0300 folder failed"
+    wait "$first" || fail "the owner's run into the 0300 folder failed"
+    state="$(set_in blind-root)"
+    [[ "$state" == b ]] || fail "the owner's and root's runs into a 0300 folder: $state"
+    only_these blind-root font.bin fontw.bin sheet.png
+
+    # The helper is killed in the middle of its renames into a folder where another user's file
+    # stands under the journal's name, so that no journal says how far it came: the converter
+    # puts the set back from the steps it gave the helper, and says so.
+    mkdir no-journal
+    chmod 1777 no-journal
+    put_a no-journal
+    "${as_nobody[@]}" touch no-journal/.vellomar-journal
+    VELLOMAR_TEST_RENAME_PAUSE_US=1500000 "$convert" "${common[@]}" "${job_b[@]}" -o no-journal/font.bin \
+        --sheet no-journal/sheet.png 2> no-journal-err.txt &
+    pid=$!
+    until [[ "$(set_in no-journal)" != a ]] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+    helpers="$(pgrep -P "$pid" || true)"
+    [[ -n "$helpers" ]] || fail "no helper seen in the middle of the renames into no-journal"
+    kill -KILL $helpers
+    set +e
+    wait "$pid"
+    code=$?
+    set -e
+    ((code == 1)) || fail "the helper killed without a journal: exit $code, not 1: $(cat no-journal-err.txt)"
+    grep -q "was killed (signal 9); every file was put back as it was" no-journal-err.txt ||
+        fail "the helper killed without a journal: \"$(cat no-journal-err.txt)\""
+    [[ "$(set_in no-journal)" == a ]] || fail "the helper killed without a journal: $(set_in no-journal)"
+    only_these no-journal .vellomar-journal font.bin fontw.bin sheet.png
+    rm no-journal-err.txt
 
     mkdir sticky
     put_a sticky
