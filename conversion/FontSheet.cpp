@@ -126,6 +126,7 @@ FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(pat
                                   .arg(m_picture.width())
                                   .arg(m_picture.height()));
     const QList<uint> listed = g.characters.toUcs4();
+    m_listed.assign(listed.cbegin(), listed.cend());
     if (listed.size() > cellCount())
         throw platform::Error(QStringLiteral("The font sheet \"%1\" has %2 cells, fewer than the %3 characters listed")
                                   .arg(path)
@@ -179,10 +180,9 @@ QRect FontSheet::cellRect(int cell) const
 
 std::optional<char32_t> FontSheet::cellCharacter(int cell) const
 {
-    if (!m_geometry.characters.isEmpty()) {
-        const QList<uint> listed = m_geometry.characters.toUcs4();
-        if (cell < listed.size())
-            return char32_t(listed[cell]);
+    if (!m_listed.empty()) {
+        if (cell >= 0 && std::size_t(cell) < m_listed.size())
+            return m_listed[std::size_t(cell)];
         return std::nullopt;
     }
     const std::uint64_t code = std::uint64_t(m_geometry.firstChar) + std::uint64_t(cell);

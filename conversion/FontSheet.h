@@ -88,6 +88,7 @@ private:
     SheetGeometry m_geometry;
     int m_columns = 0;
     int m_rows = 0;
+    std::vector<char32_t> m_listed; // the characters listed, in cell order, converted once
     QHash<char32_t, int> m_cellOf;
     std::vector<std::vector<Ink>> m_inks; // by cell
 };

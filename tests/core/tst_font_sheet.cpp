@@ -125,6 +125,7 @@ private slots:
     void glyphSheetConvertsBackToTheSameBytes_data();
     void glyphSheetConvertsBackToTheSameBytes();
     void glyphSheetCarriesItsGrid();
+    void longCharacterListNamesEveryCell();
     void previewDrawsTheSheetsColours();
 };
 
@@ -409,6 +410,33 @@ void FontSheetTest::glyphSheetCarriesItsGrid()
                             "and high")
                  .arg(8 * conversion::tileCount(big.map.glyphs[0].width))
                  .arg(8 * conversion::tileCount(big.map.glyphs[0].height)));
+}
+
+void FontSheetTest::longCharacterListNamesEveryCell()
+{
+    // 300,000 cells of 1x1, each listed in the characters chunk: every cell has its character,
+    // the last as the first, and the sheet is read in one pass over the list.
+    constexpr int kCells = 300000;
+    QImage picture(600, kCells / 600, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    picture.fill(1);
+    QString characters;
+    for (int i = 0; i < kCells; ++i) {
+        const char32_t c = 0x10000 + char32_t(i);
+        characters += QString::fromUcs4(&c, 1);
+    }
+    picture.setText(QStringLiteral("Vellomar cell size"), QStringLiteral("1x1"));
+    picture.setText(QStringLiteral("Vellomar characters"), characters);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.png"));
+    QVERIFY(picture.save(file));
+    const conversion::FontSheet sheet(file, {});
+    QCOMPARE(sheet.cellCount(), kCells);
+    QCOMPARE(sheet.cellCharacter(0), std::optional<char32_t>(0x10000));
+    QCOMPARE(sheet.cellCharacter(kCells - 1), std::optional<char32_t>(0x10000 + kCells - 1));
+    QCOMPARE(sheet.cellCharacter(kCells), std::nullopt);
+    QVERIFY(sheet.has(0x10000 + kCells - 1));
+    QCOMPARE(sheet.advance(0x10000 + kCells - 1), 1);
 }
 
 void FontSheetTest::previewDrawsTheSheetsColours()
