@@ -90,7 +90,9 @@ QString characterText(char32_t c)
 
 FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(path)
 {
-    // Read as every input is, within its size limit; a file that does not open raises its error.
+    // Read as every input is, within its size limit; a file that does not open raises its error,
+    // and a FIFO, a device or a socket is refused before it is opened, as a named palette is.
+    platform::refuseSpecialFile(path);
     QByteArray bytes = platform::readInputFile(path);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
