@@ -31,15 +31,30 @@ const QString kChunkLineHeight = QStringLiteral("Vellomar line height");
 
 constexpr int kSheetColumns = 16; // cells to a row of a glyph sheet
 
-std::optional<int> chunkInt(const QImage& picture, const QString& key)
+constexpr int kMaxChunkAdvance = 255;    // a width byte
+constexpr int kMaxChunkLineHeight = 255;
+
+// The whole number a text chunk holds, none when the picture has no such chunk; a value that is
+// no number from low to high raises an error naming the chunk, the file and the range.
+std::optional<int> chunkInt(const QString& path, const QString& key, const QString& text, int low, int high,
+                            const QString& what)
 {
+    if (text.isNull())
+        return std::nullopt;
     bool ok = false;
-    const int value = picture.text(key).toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw platform::Error(QStringLiteral("The text chunk \"%1\" of the font sheet \"%2\" holds \"%3\"; %4 is %5 to %6 "
+                                             "pixels")
+                                  .arg(key, path, text, what)
+                                  .arg(low)
+                                  .arg(high));
+    return value;
 }
 
-// The geometry the user gives, over the picture's chunks, over the defaults.
-SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
+// The geometry the user gives, over the picture's chunks, over the defaults. A chunk whose value
+// is taken raises an error when it is no number of its range.
+SheetGeometry geometryOf(const QString& path, const QImage& picture, const QVariantMap& given)
 {
     namespace p = sheetParameter;
     SheetGeometry g;
@@ -47,13 +62,17 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
         g.cellWidth = cell->first;
         g.cellHeight = cell->second;
     }
-    g.margin = chunkInt(picture, kChunkMargin).value_or(0);
-    g.spacing = chunkInt(picture, kChunkSpacing).value_or(0);
-    g.lineHeight = chunkInt(picture, kChunkLineHeight).value_or(0);
+    const auto textOf = [&](const QString& key) {
+        const QStringList keys = picture.textKeys();
+        return keys.contains(key) ? picture.text(key) : QString();
+    };
+    if (!given.contains(p::kMargin))
+        g.margin = chunkInt(path, kChunkMargin, textOf(kChunkMargin), 0, kMaxSheetGap, QStringLiteral("a margin")).value_or(0);
+    if (!given.contains(p::kSpacing))
+        g.spacing =
+            chunkInt(path, kChunkSpacing, textOf(kChunkSpacing), 0, kMaxSheetGap, QStringLiteral("a spacing")).value_or(0);
     if (!given.contains(p::kCharacters) && !given.contains(p::kFirstChar))
         g.characters = picture.text(kChunkCharacters);
-    for (const QString& advance : picture.text(kChunkAdvances).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        g.advances.push_back(advance.toInt());
 
     const auto take = [&](QLatin1String name, int& value) {
         if (given.contains(name))
@@ -65,10 +84,19 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
     take(p::kCellHeight, g.cellHeight);
     take(p::kMargin, g.margin);
     take(p::kSpacing, g.spacing);
-    if (g.cellWidth != writtenWidth || g.cellHeight != writtenHeight) {
-        // Another grid: the chunks' advances and line height were the written one's.
-        g.advances.clear();
-        g.lineHeight = 0;
+    // The chunks' advances and line height, for the grid they were written with only.
+    if (g.cellWidth == writtenWidth && g.cellHeight == writtenHeight) {
+        // 0, as a glyph sheet without glyphs holds: the cell height.
+        g.lineHeight = chunkInt(path, kChunkLineHeight, textOf(kChunkLineHeight), 0, kMaxChunkLineHeight,
+                                QStringLiteral("a line height"))
+                           .value_or(0);
+        const QString advances = textOf(kChunkAdvances);
+        if (!advances.isEmpty()) {
+            for (const QString& advance : advances.split(QLatin1Char(','))) {
+                const QString value = advance.isNull() ? QStringLiteral("") : advance; // "6,,7": an empty one
+                g.advances.push_back(*chunkInt(path, kChunkAdvances, value, 0, kMaxChunkAdvance, QStringLiteral("an advance")));
+            }
+        }
     }
     if (given.contains(p::kFirstChar))
         g.firstChar = char32_t(given.value(p::kFirstChar).toUInt());
@@ -100,7 +128,7 @@ FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(pat
     m_picture = reader.read();
     if (m_picture.isNull())
         throw platform::Error(QStringLiteral("Cannot read the font sheet \"%1\": %2").arg(path, reader.errorString()));
-    m_geometry = geometryOf(m_picture, given);
+    m_geometry = geometryOf(path, m_picture, given);
     SheetGeometry& g = m_geometry;
     if (g.cellWidth < 1 || g.cellWidth > kMaxSheetCell || g.cellHeight < 1 || g.cellHeight > kMaxSheetCell)
         throw platform::Error(QStringLiteral("The cells of the font sheet \"%1\" are %2x%3 pixels; a cell is 1 to %4 "

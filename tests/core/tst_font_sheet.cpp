@@ -103,10 +103,16 @@ void convert(Converted& out, const conversion::ConversionJob& job, const TPalett
     out.map = pass.LastTileMap();
 }
 
+// A fixture's path, or a file made by the test (an absolute path) as it is.
+QString sheetPath(const QString& file)
+{
+    return QDir::isAbsolutePath(file) ? file : testsupport::dataPath(file);
+}
+
 conversion::ConversionJob sheetJob(const QString& file, const QVariantMap& given, const QString& text, std::uint8_t depthCode)
 {
     conversion::ConversionJob job;
-    job.glyphs = conversion::fontSheetDescription(testsupport::dataPath(file), given);
+    job.glyphs = conversion::fontSheetDescription(sheetPath(file), given);
     job.text = text;
     job.depthCode = depthCode;
     return job;
@@ -116,6 +122,20 @@ conversion::ConversionJob sheetJob(const QString& file, const QVariantMap& given
 
 class FontSheetTest : public QObject {
     Q_OBJECT
+    QTemporaryDir m_made; // sheets the tables make
+
+    // The fixture abc.png with its grid (8x12) and a text chunk more in its text chunks, saved as
+    // name in m_made: its path.
+    QString withChunk(const QString& name, const QString& key, const QString& value)
+    {
+        QImage picture(testsupport::dataPath(QStringLiteral("sheet/abc.png")));
+        picture.setText(QStringLiteral("Vellomar cell size"), QStringLiteral("8x12"));
+        picture.setText(key, value);
+        const QString path = m_made.filePath(name);
+        if (!picture.save(path))
+            qFatal("cannot save %s", qPrintable(path));
+        return path;
+    }
 private slots:
     void fixtureIsTheArt();
     void sheetConvertsToTheTilesOfItsPixels_data();
@@ -284,6 +304,35 @@ void FontSheetTest::badSheetIsRefused_data()
     twice.insert(p::kCharacters, QStringLiteral("AB\nA"));
     QTest::newRow("character listed twice") << sheet << twice << QStringLiteral("A") << 1
                                             << QStringLiteral("The character \"A\" is listed twice for the font sheet \"%1\"");
+    // Text chunks that hold no number of their range.
+    struct Chunk {
+        const char* name;
+        const char* key;
+        const char* value;
+        const char* expected;
+    };
+    for (const Chunk& c : {
+             Chunk{"advance below 0", "Vellomar advances", "-1000,8,8", "holds \"-1000\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance past a byte", "Vellomar advances", "8,256,8", "holds \"256\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance not a number", "Vellomar advances", "abc", "holds \"abc\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance past the int range", "Vellomar advances", "8,99999999999",
+                   "holds \"99999999999\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance left out", "Vellomar advances", "8,,8", "holds \"\"; an advance is 0 to 255 pixels"},
+             Chunk{"line height too large", "Vellomar line height", "2147483647",
+                   "holds \"2147483647\"; a line height is 0 to 255 pixels"},
+             Chunk{"line height below 0", "Vellomar line height", "-1", "holds \"-1\"; a line height is 0 to 255 pixels"},
+             Chunk{"margin not a number", "Vellomar margin", "two", "holds \"two\"; a margin is 0 to 1024 pixels"},
+             Chunk{"spacing chunk too large", "Vellomar spacing", "2000", "holds \"2000\"; a spacing is 0 to 1024 pixels"},
+         }) {
+        QVariantMap first;
+        first.insert(p::kFirstChar, uint('A'));
+        QTest::newRow(c.name) << withChunk(QLatin1String(c.name) + QStringLiteral(".png"), QLatin1String(c.key),
+                                           QLatin1String(c.value))
+                              << first << QStringLiteral("A") << 1
+                              << QStringLiteral("The text chunk \"%2\" of the font sheet \"%1\" ")
+                                         .replace(QStringLiteral("%2"), QLatin1String(c.key)) +
+                                     QLatin1String(c.expected);
+    }
     // Colour 2 at (2, 2), the first pixel of A past colour 1, in the order the cell is read.
     QTest::newRow("index past the depth") << sheet << grid() << QStringLiteral("CA") << 0
                                           << QStringLiteral("Pixel (2, 2) of the font sheet \"%1\", in the cell of \"A\", "
@@ -300,7 +349,7 @@ void FontSheetTest::badSheetIsRefused()
     const conversion::ConversionJob job = sheetJob(file, given, text, std::uint8_t(depthCode));
     Converted out;
     QCOMPARE(testsupport::errorOf([&] { convert(out, job, nullptr); }),
-             QString(expected).replace(QStringLiteral("%1"), testsupport::dataPath(file)));
+             QString(expected).replace(QStringLiteral("%1"), sheetPath(file)));
 }
 
 void FontSheetTest::glyphSheetConvertsBackToTheSameBytes_data()
