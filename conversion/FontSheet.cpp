@@ -109,6 +109,94 @@ SheetGeometry geometryOf(const QString& path, const QImage& picture, const QVari
     return g;
 }
 
+// A PNG's bytes read as big-endian words.
+std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at)
+{
+    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
+// The CRC-32 a PNG chunk ends with, over its type and data.
+std::uint32_t pngCrc(QByteArrayView bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        crc ^= std::uint8_t(b);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// An indexed PNG whose palette holds fewer colours than its bit depth can index: the palette's
+// colour count and the same file with the palette filled up to the depth's range, so that a
+// pixel past the palette reads as its own index (libpng reads it as index 0 and Qt says
+// nothing). None for any other file.
+struct ShortPalette {
+    int colors;
+    QByteArray filled;
+};
+std::optional<ShortPalette> shortPalette(const QByteArray& png)
+{
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (png.size() < 33 || !png.startsWith(QByteArrayView(kSignature, 8)) || png.mid(12, 4) != "IHDR")
+        return std::nullopt;
+    const int bitDepth = std::uint8_t(png[24]);
+    if (std::uint8_t(png[25]) != 3 || bitDepth < 1 || bitDepth > 8)
+        return std::nullopt;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = bigEndian(png, at);
+        if (length > std::uint32_t(png.size() - at - 12))
+            return std::nullopt;
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IDAT")
+            return std::nullopt;
+        if (type == "PLTE") {
+            const int colors = int(length / 3);
+            const int range = 1 << bitDepth;
+            if (colors >= range)
+                return std::nullopt;
+            QByteArray chunk = "PLTE" + png.mid(at + 8, qsizetype(length)) + QByteArray(3 * (range - colors), '\0');
+            const auto word = [](std::uint32_t w) {
+                const char be[4] = {char(w >> 24), char(w >> 16), char(w >> 8), char(w)};
+                return QByteArray(be, 4);
+            };
+            QByteArray filled = png.left(at) + word(std::uint32_t(chunk.size() - 4)) + chunk + word(pngCrc(chunk));
+            filled += png.mid(at + 12 + qsizetype(length));
+            return ShortPalette{colors, filled};
+        }
+        at += 12 + qsizetype(length);
+    }
+    return std::nullopt;
+}
+
+// Refuses an indexed PNG with a pixel whose index is past its palette, naming the first such pixel
+// row by row.
+void refusePixelsPastPalette(const QString& path, const QByteArray& png)
+{
+    const std::optional<ShortPalette> shortOne = shortPalette(png);
+    if (!shortOne)
+        return;
+    QByteArray filled = shortOne->filled;
+    QBuffer buffer(&filled);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QImage picture = reader.read().convertToFormat(QImage::Format_Indexed8);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* row = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (row[x] >= shortOne->colors)
+                throw platform::Error(QStringLiteral("Pixel (%2, %3) of the font sheet \"%1\" is colour %4; its palette "
+                                                     "holds colours 0 to %5")
+                                          .arg(path)
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(row[x])
+                                          .arg(shortOne->colors - 1));
+        }
+    }
+}
+
 QString characterText(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
@@ -128,6 +216,7 @@ FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(pat
     m_picture = reader.read();
     if (m_picture.isNull())
         throw platform::Error(QStringLiteral("Cannot read the font sheet \"%1\": %2").arg(path, reader.errorString()));
+    refusePixelsPastPalette(path, bytes);
     m_geometry = geometryOf(path, m_picture, given);
     SheetGeometry& g = m_geometry;
     if (g.cellWidth < 1 || g.cellWidth > kMaxSheetCell || g.cellHeight < 1 || g.cellHeight > kMaxSheetCell)

@@ -333,6 +333,13 @@ void FontSheetTest::badSheetIsRefused_data()
                                          .replace(QStringLiteral("%2"), QLatin1String(c.key)) +
                                      QLatin1String(c.expected);
     }
+    // short-palette.png: 8-bit indexes, a palette of two colours, pixels of index 3 from (1, 0) on
+    // (which the PNG reader turns into index 0).
+    QVariantMap first;
+    first.insert(p::kFirstChar, uint('A'));
+    QTest::newRow("index past the palette") << QStringLiteral("sheet/short-palette.png") << first << QStringLiteral("A") << 2
+                                            << QStringLiteral("Pixel (1, 0) of the font sheet \"%1\" is colour 3; its "
+                                                              "palette holds colours 0 to 1");
     // Colour 2 at (2, 2), the first pixel of A past colour 1, in the order the cell is read.
     QTest::newRow("index past the depth") << sheet << grid() << QStringLiteral("CA") << 0
                                           << QStringLiteral("Pixel (2, 2) of the font sheet \"%1\", in the cell of \"A\", "
