@@ -213,12 +213,28 @@ FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(pat
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // Qt's reader refuses a picture past its allocation limit, counted at 4 bytes a pixel whatever
+    // the picture's depth, with no word of its size: the size is said here.
+    const QSize size = reader.size();
+    if (const int limit = QImageReader::allocationLimit();
+        limit > 0 && size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(limit) * 1024 * 1024)
+        throw platform::Error(QStringLiteral("The font sheet \"%1\" is a picture of %2x%3 pixels; a picture is read up to "
+                                             "%4 MiB at 4 bytes a pixel")
+                                  .arg(path)
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(limit));
     m_picture = reader.read();
     if (m_picture.isNull())
         throw platform::Error(QStringLiteral("Cannot read the font sheet \"%1\": %2").arg(path, reader.errorString()));
     refusePixelsPastPalette(path, bytes);
     m_geometry = geometryOf(path, m_picture, given);
     SheetGeometry& g = m_geometry;
+    if (!given.contains(sheetParameter::kCellWidth) && !given.contains(sheetParameter::kCellHeight) &&
+        !cellSizeOfText(m_picture.text(kChunkCell)))
+        throw platform::Error(QStringLiteral("The font sheet \"%1\" holds no cell size; give the size of its cells "
+                                             "(--cell WxH)")
+                                  .arg(path));
     if (g.cellWidth < 1 || g.cellWidth > kMaxSheetCell || g.cellHeight < 1 || g.cellHeight > kMaxSheetCell)
         throw platform::Error(QStringLiteral("The cells of the font sheet \"%1\" are %2x%3 pixels; a cell is 1 to %4 "
                                              "pixels wide and high")

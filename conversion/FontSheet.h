@@ -49,7 +49,8 @@ class FontSheet final : public platform::GlyphSource {
 public:
     // Raises platform::Error, naming the file, for a file that does not open (the input rules:
     // platform::readInputFile; a FIFO, a device or a socket refused before it is opened) or is no
-    // picture Qt reads, an indexed PNG with a pixel past its palette, a text chunk whose value is taken holding no number of its range (an advance
+    // picture Qt reads (a picture past Qt's allocation limit named with its size), no cell size
+    // given or in its chunks, an indexed PNG with a pixel past its palette, a text chunk whose value is taken holding no number of its range (an advance
     // 0 to 255, a line height 0 to 255, a margin or spacing 0 to kMaxSheetGap), a cell size or gap
     // out of range, a grid that does not fit the picture, more characters listed than cells and a
     // character listed twice.

@@ -143,7 +143,7 @@ void CliSheetTest::badSheetWritesNothing_data()
     row("sheet a FIFO", a + QStringList{fs, QStringLiteral("fifo.png"), cell, QStringLiteral("8x12")}, 1,
         QStringLiteral("Cannot open file \"fifo.png\". It is a FIFO, not a regular file"));
     row("no cell size", a + QStringList{fs, sheet}, 1,
-        QStringLiteral("The cells of the font sheet \"%1\" are 0x0 pixels; a cell is 1 to 64 pixels wide and high").arg(sheet));
+        QStringLiteral("The font sheet \"%1\" holds no cell size; give the size of its cells (--cell WxH)").arg(sheet));
     row("cell too large", a + QStringList{fs, sheet, cell, QStringLiteral("65x12")}, 1,
         QStringLiteral("are 65x12 pixels; a cell is 1 to 64 pixels wide and high"));
     row("grid does not fit", a + QStringList{fs, sheet, cell, QStringLiteral("8x13")}, 1,

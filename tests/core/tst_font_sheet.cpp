@@ -289,8 +289,8 @@ void FontSheetTest::badSheetIsRefused_data()
     noCell.remove(p::kCellWidth);
     noCell.remove(p::kCellHeight);
     QTest::newRow("no cell size") << sheet << noCell << QStringLiteral("A") << 1
-                                  << QStringLiteral("The cells of the font sheet \"%1\" are 0x0 pixels; a cell is 1 to 64 "
-                                                    "pixels wide and high");
+                                  << QStringLiteral("The font sheet \"%1\" holds no cell size; give the size of its "
+                                                    "cells (--cell WxH)");
     QVariantMap gap = grid(0, 1025);
     QTest::newRow("spacing too large") << sheet << gap << QStringLiteral("A") << 1
                                        << QStringLiteral("The margin 0 and spacing 1025 of the font sheet \"%1\" are not "
@@ -333,6 +333,16 @@ void FontSheetTest::badSheetIsRefused_data()
                                          .replace(QStringLiteral("%2"), QLatin1String(c.key)) +
                                      QLatin1String(c.expected);
     }
+    // A picture past Qt's allocation limit of 128 MiB, at 4 bytes a pixel (5792x5792 is read),
+    // a few kilobytes as a file.
+    const QString huge = m_made.filePath(QStringLiteral("huge.png"));
+    QImage blank(5793, 5793, QImage::Format_Mono);
+    blank.fill(0);
+    QVERIFY(blank.save(huge));
+    QTest::newRow("picture past the allocation limit")
+        << huge << grid() << QStringLiteral("A") << 1
+        << QStringLiteral("The font sheet \"%1\" is a picture of 5793x5793 pixels; a picture is read up to 128 MiB at 4 "
+                          "bytes a pixel");
     // short-palette.png: 8-bit indexes, a palette of two colours, pixels of index 3 from (1, 0) on
     // (which the PNG reader turns into index 0).
     QVariantMap first;
