@@ -96,8 +96,8 @@ QStringList testRomLines(const QString& text, const TSNESFontObject& store, cons
                                   .arg(characters)
                                   .arg(kDataEnd - kHeap));
 
-    // Each glyph's right edge in the band past the pen, as the sample line lays it out; the line
-    // measured as it grows: as wide as its last pen position and every glyph's edge.
+    // Each glyph's right edge past the pen, as the sample line lays it out; the line measured as it
+    // grows: as wide as its last pen position and every glyph's edge.
     struct Extent {
         const GlyphRecord* glyph;
         qint64 right;
@@ -108,13 +108,7 @@ QStringList testRomLines(const QString& text, const TSNESFontObject& store, cons
         if (found != extents.constEnd())
             return *found;
         const GlyphRecord& glyph = glyphFor(map, c);
-        qint64 right = 0;
-        for (std::int32_t i = 0; i < glyph.tileCount; ++i) {
-            const PlacedTile& placed = map.tiles[std::size_t(glyph.firstTile + i)];
-            if (8 * placed.row < preview::kSampleLineHeight)
-                right = std::max<qint64>(right, 8 * placed.column + 8);
-        }
-        return *extents.insert(c, Extent{&glyph, right});
+        return *extents.insert(c, Extent{&glyph, preview::sampleGlyphRight(map, glyph)});
     };
 
     const auto tooWide = [](char32_t c) {
