@@ -378,7 +378,8 @@ int convert(const Options& o)
         }
         files.emplace_back(out.depfile, platform::dependencyFileText(written, filesRead.paths()));
     }
-    // The output named "-" goes to standard output once the files are in place.
+    // The output named "-" goes to standard output, written and flushed once every file is ready
+    // to go in place and before any is: when standard output fails, every file stays as it was.
     QByteArray toStandardOutput;
     if (const auto taken = std::find_if(files.begin(), files.end(),
                                         [](const auto& file) { return file.first == cli::kStandardOutputName; });
@@ -386,18 +387,23 @@ int convert(const Options& o)
         toStandardOutput = std::move(taken->second);
         files.erase(taken);
     }
-    platform::reportingCannotCreate([&] { platform::writeFilesAtomically(files, transaction); });
-    tell(o, QStringLiteral("%1 glyphs converted, %2 tiles written").arg(result.glyphs).arg(result.tilesWritten));
-    for (const auto& [path, bytes] : files)
-        tell(o, QStringLiteral("wrote \"%1\": %2 bytes").arg(path, QString::number(bytes.size())));
+    platform::reportingCannotCreate([&] {
+        for (const auto& [path, bytes] : files)
+            transaction.add(path, bytes);
+    });
     if (out.toStandardOutput) {
         if (const int error = platform::writeStandardOutput(toStandardOutput))
             throw platform::Error(QStringLiteral("Cannot write the %1 to standard output. %2")
                                       .arg(conversion::exportFormat(*out.toStandardOutput).role,
                                            platform::systemErrorText(error)));
+    }
+    platform::reportingCannotCreate([&] { transaction.commit(); });
+    tell(o, QStringLiteral("%1 glyphs converted, %2 tiles written").arg(result.glyphs).arg(result.tilesWritten));
+    for (const auto& [path, bytes] : files)
+        tell(o, QStringLiteral("wrote \"%1\": %2 bytes").arg(path, QString::number(bytes.size())));
+    if (out.toStandardOutput)
         tell(o, QStringLiteral("wrote the %1 to standard output: %2 bytes")
                     .arg(conversion::exportFormat(*out.toStandardOutput).role, QString::number(toStandardOutput.size())));
-    }
     if (out.asks(conversion::ExportKind::CharacterTable)) {
         if (const QString repeated = conversion::repeatedCharactersReport(conversion::characterTable(finished.characters).repeated);
             !repeated.isEmpty())

@@ -31,15 +31,30 @@ const QString kChunkLineHeight = QStringLiteral("Vellomar line height");
 
 constexpr int kSheetColumns = 16; // cells to a row of a glyph sheet
 
-std::optional<int> chunkInt(const QImage& picture, const QString& key)
+constexpr int kMaxChunkAdvance = 255;    // a width byte
+constexpr int kMaxChunkLineHeight = 255;
+
+// The whole number a text chunk holds, none when the picture has no such chunk; a value that is
+// no number from low to high raises an error naming the chunk, the file and the range.
+std::optional<int> chunkInt(const QString& path, const QString& key, const QString& text, int low, int high,
+                            const QString& what)
 {
+    if (text.isNull())
+        return std::nullopt;
     bool ok = false;
-    const int value = picture.text(key).toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw platform::Error(QStringLiteral("The text chunk \"%1\" of the font sheet \"%2\" holds \"%3\"; %4 is %5 to %6 "
+                                             "pixels")
+                                  .arg(key, path, text, what)
+                                  .arg(low)
+                                  .arg(high));
+    return value;
 }
 
-// The geometry the user gives, over the picture's chunks, over the defaults.
-SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
+// The geometry the user gives, over the picture's chunks, over the defaults. A chunk whose value
+// is taken raises an error when it is no number of its range.
+SheetGeometry geometryOf(const QString& path, const QImage& picture, const QVariantMap& given)
 {
     namespace p = sheetParameter;
     SheetGeometry g;
@@ -47,13 +62,17 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
         g.cellWidth = cell->first;
         g.cellHeight = cell->second;
     }
-    g.margin = chunkInt(picture, kChunkMargin).value_or(0);
-    g.spacing = chunkInt(picture, kChunkSpacing).value_or(0);
-    g.lineHeight = chunkInt(picture, kChunkLineHeight).value_or(0);
+    const auto textOf = [&](const QString& key) {
+        const QStringList keys = picture.textKeys();
+        return keys.contains(key) ? picture.text(key) : QString();
+    };
+    if (!given.contains(p::kMargin))
+        g.margin = chunkInt(path, kChunkMargin, textOf(kChunkMargin), 0, kMaxSheetGap, QStringLiteral("a margin")).value_or(0);
+    if (!given.contains(p::kSpacing))
+        g.spacing =
+            chunkInt(path, kChunkSpacing, textOf(kChunkSpacing), 0, kMaxSheetGap, QStringLiteral("a spacing")).value_or(0);
     if (!given.contains(p::kCharacters) && !given.contains(p::kFirstChar))
         g.characters = picture.text(kChunkCharacters);
-    for (const QString& advance : picture.text(kChunkAdvances).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        g.advances.push_back(advance.toInt());
 
     const auto take = [&](QLatin1String name, int& value) {
         if (given.contains(name))
@@ -65,10 +84,19 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
     take(p::kCellHeight, g.cellHeight);
     take(p::kMargin, g.margin);
     take(p::kSpacing, g.spacing);
-    if (g.cellWidth != writtenWidth || g.cellHeight != writtenHeight) {
-        // Another grid: the chunks' advances and line height were the written one's.
-        g.advances.clear();
-        g.lineHeight = 0;
+    // The chunks' advances and line height, for the grid they were written with only.
+    if (g.cellWidth == writtenWidth && g.cellHeight == writtenHeight) {
+        // 0, as a glyph sheet without glyphs holds: the cell height.
+        g.lineHeight = chunkInt(path, kChunkLineHeight, textOf(kChunkLineHeight), 0, kMaxChunkLineHeight,
+                                QStringLiteral("a line height"))
+                           .value_or(0);
+        const QString advances = textOf(kChunkAdvances);
+        if (!advances.isEmpty()) {
+            for (const QString& advance : advances.split(QLatin1Char(','))) {
+                const QString value = advance.isNull() ? QStringLiteral("") : advance; // "6,,7": an empty one
+                g.advances.push_back(*chunkInt(path, kChunkAdvances, value, 0, kMaxChunkAdvance, QStringLiteral("an advance")));
+            }
+        }
     }
     if (given.contains(p::kFirstChar))
         g.firstChar = char32_t(given.value(p::kFirstChar).toUInt());
@@ -81,6 +109,94 @@ SheetGeometry geometryOf(const QImage& picture, const QVariantMap& given)
     return g;
 }
 
+// A PNG's bytes read as big-endian words.
+std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at)
+{
+    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
+// The CRC-32 a PNG chunk ends with, over its type and data.
+std::uint32_t pngCrc(QByteArrayView bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        crc ^= std::uint8_t(b);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// An indexed PNG whose palette holds fewer colours than its bit depth can index: the palette's
+// colour count and the same file with the palette filled up to the depth's range, so that a
+// pixel past the palette reads as its own index (libpng reads it as index 0 and Qt says
+// nothing). None for any other file.
+struct ShortPalette {
+    int colors;
+    QByteArray filled;
+};
+std::optional<ShortPalette> shortPalette(const QByteArray& png)
+{
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (png.size() < 33 || !png.startsWith(QByteArrayView(kSignature, 8)) || png.mid(12, 4) != "IHDR")
+        return std::nullopt;
+    const int bitDepth = std::uint8_t(png[24]);
+    if (std::uint8_t(png[25]) != 3 || bitDepth < 1 || bitDepth > 8)
+        return std::nullopt;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = bigEndian(png, at);
+        if (length > std::uint32_t(png.size() - at - 12))
+            return std::nullopt;
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IDAT")
+            return std::nullopt;
+        if (type == "PLTE") {
+            const int colors = int(length / 3);
+            const int range = 1 << bitDepth;
+            if (colors >= range)
+                return std::nullopt;
+            QByteArray chunk = "PLTE" + png.mid(at + 8, qsizetype(length)) + QByteArray(3 * (range - colors), '\0');
+            const auto word = [](std::uint32_t w) {
+                const char be[4] = {char(w >> 24), char(w >> 16), char(w >> 8), char(w)};
+                return QByteArray(be, 4);
+            };
+            QByteArray filled = png.left(at) + word(std::uint32_t(chunk.size() - 4)) + chunk + word(pngCrc(chunk));
+            filled += png.mid(at + 12 + qsizetype(length));
+            return ShortPalette{colors, filled};
+        }
+        at += 12 + qsizetype(length);
+    }
+    return std::nullopt;
+}
+
+// Refuses an indexed PNG with a pixel whose index is past its palette, naming the first such pixel
+// row by row.
+void refusePixelsPastPalette(const QString& path, const QByteArray& png)
+{
+    const std::optional<ShortPalette> shortOne = shortPalette(png);
+    if (!shortOne)
+        return;
+    QByteArray filled = shortOne->filled;
+    QBuffer buffer(&filled);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QImage picture = reader.read().convertToFormat(QImage::Format_Indexed8);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* row = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (row[x] >= shortOne->colors)
+                throw platform::Error(QStringLiteral("Pixel (%2, %3) of the font sheet \"%1\" is colour %4; its palette "
+                                                     "holds colours 0 to %5")
+                                          .arg(path)
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(row[x])
+                                          .arg(shortOne->colors - 1));
+        }
+    }
+}
+
 QString characterText(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
@@ -90,16 +206,35 @@ QString characterText(char32_t c)
 
 FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(path)
 {
-    // Read as every input is, within its size limit; a file that does not open raises its error.
+    // Read as every input is, within its size limit; a file that does not open raises its error,
+    // and a FIFO, a device or a socket is refused before it is opened, as a named palette is.
+    platform::refuseSpecialFile(path);
     QByteArray bytes = platform::readInputFile(path);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // Qt's reader refuses a picture past its allocation limit, counted at 4 bytes a pixel whatever
+    // the picture's depth, with no word of its size: the size is said here.
+    const QSize size = reader.size();
+    if (const int limit = QImageReader::allocationLimit();
+        limit > 0 && size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(limit) * 1024 * 1024)
+        throw platform::Error(QStringLiteral("The font sheet \"%1\" is a picture of %2x%3 pixels; a picture is read up to "
+                                             "%4 MiB at 4 bytes a pixel")
+                                  .arg(path)
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(limit));
     m_picture = reader.read();
     if (m_picture.isNull())
         throw platform::Error(QStringLiteral("Cannot read the font sheet \"%1\": %2").arg(path, reader.errorString()));
-    m_geometry = geometryOf(m_picture, given);
+    refusePixelsPastPalette(path, bytes);
+    m_geometry = geometryOf(path, m_picture, given);
     SheetGeometry& g = m_geometry;
+    if (!given.contains(sheetParameter::kCellWidth) && !given.contains(sheetParameter::kCellHeight) &&
+        !cellSizeOfText(m_picture.text(kChunkCell)))
+        throw platform::Error(QStringLiteral("The font sheet \"%1\" holds no cell size; give the size of its cells "
+                                             "(--cell WxH)")
+                                  .arg(path));
     if (g.cellWidth < 1 || g.cellWidth > kMaxSheetCell || g.cellHeight < 1 || g.cellHeight > kMaxSheetCell)
         throw platform::Error(QStringLiteral("The cells of the font sheet \"%1\" are %2x%3 pixels; a cell is 1 to %4 "
                                              "pixels wide and high")
@@ -126,6 +261,7 @@ FontSheet::FontSheet(const QString& path, const QVariantMap& given) : m_path(pat
                                   .arg(m_picture.width())
                                   .arg(m_picture.height()));
     const QList<uint> listed = g.characters.toUcs4();
+    m_listed.assign(listed.cbegin(), listed.cend());
     if (listed.size() > cellCount())
         throw platform::Error(QStringLiteral("The font sheet \"%1\" has %2 cells, fewer than the %3 characters listed")
                                   .arg(path)
@@ -179,10 +315,9 @@ QRect FontSheet::cellRect(int cell) const
 
 std::optional<char32_t> FontSheet::cellCharacter(int cell) const
 {
-    if (!m_geometry.characters.isEmpty()) {
-        const QList<uint> listed = m_geometry.characters.toUcs4();
-        if (cell < listed.size())
-            return char32_t(listed[cell]);
+    if (!m_listed.empty()) {
+        if (cell >= 0 && std::size_t(cell) < m_listed.size())
+            return m_listed[std::size_t(cell)];
         return std::nullopt;
     }
     const std::uint64_t code = std::uint64_t(m_geometry.firstChar) + std::uint64_t(cell);

@@ -48,7 +48,10 @@ struct SheetGeometry {
 class FontSheet final : public platform::GlyphSource {
 public:
     // Raises platform::Error, naming the file, for a file that does not open (the input rules:
-    // platform::readInputFile) or is no picture Qt reads, a cell size or gap
+    // platform::readInputFile; a FIFO, a device or a socket refused before it is opened) or is no
+    // picture Qt reads (a picture past Qt's allocation limit named with its size), no cell size
+    // given or in its chunks, an indexed PNG with a pixel past its palette, a text chunk whose value is taken holding no number of its range (an advance
+    // 0 to 255, a line height 0 to 255, a margin or spacing 0 to kMaxSheetGap), a cell size or gap
     // out of range, a grid that does not fit the picture, more characters listed than cells and a
     // character listed twice.
     FontSheet(const QString& path, const QVariantMap& given);
@@ -88,6 +91,7 @@ private:
     SheetGeometry m_geometry;
     int m_columns = 0;
     int m_rows = 0;
+    std::vector<char32_t> m_listed; // the characters listed, in cell order, converted once
     QHash<char32_t, int> m_cellOf;
     std::vector<std::vector<Ink>> m_inks; // by cell
 };

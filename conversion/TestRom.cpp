@@ -84,24 +84,66 @@ unsigned dataAddress(int at)
 QStringList testRomLines(const QString& text, const TSNESFontObject& store, const TileMap& map, int spacing)
 {
     checkDepth(map);
+    spacing = std::clamp(spacing, preview::kMinSampleSpacing, preview::kMaxSampleSpacing);
+    const QStringList given = platform::splitLines(text);
+    // Each character takes a byte of the data block: a text longer than the block is refused
+    // before it is laid out.
+    qsizetype characters = 0;
+    for (const QString& line : given)
+        characters += line.toUcs4().size();
+    if (characters > kDataEnd - kHeap)
+        throw platform::Error(QStringLiteral("The text has %1 characters; the test ROM's data holds at most %2")
+                                  .arg(characters)
+                                  .arg(kDataEnd - kHeap));
+
+    // Each glyph's right edge past the pen, as the sample line lays it out; the line measured as it
+    // grows: as wide as its last pen position and every glyph's edge.
+    struct Extent {
+        const GlyphRecord* glyph;
+        qint64 right;
+    };
+    QHash<char32_t, Extent> extents;
+    const auto extentOf = [&](char32_t c) {
+        auto found = extents.constFind(c);
+        if (found != extents.constEnd())
+            return *found;
+        const GlyphRecord& glyph = glyphFor(map, c);
+        return *extents.insert(c, Extent{&glyph, preview::sampleGlyphRight(map, glyph)});
+    };
+
+    const auto tooWide = [](char32_t c) {
+        throw platform::Error(QStringLiteral("The glyph of %1 is wider than a line of the test ROM, %2 pixels")
+                                  .arg(platform::characterText(c))
+                                  .arg(kTestRomLineWidth));
+    };
     QStringList lines;
-    for (const QString& given : platform::splitLines(text)) {
-        for (const uint c : given.toUcs4())
-            glyphFor(map, c);
+    for (const QString& each : given) {
+        const QList<uint> code = each.toUcs4();
+        for (const uint c : code)
+            extentOf(c);
         QString line;
-        for (const uint c : given.toUcs4()) {
-            const QString longer = line + platform::characterString(c);
-            if (!line.isEmpty() && preview::sampleLine(longer, store, map, nullptr, spacing).image.width() > kTestRomLineWidth) {
-                lines << line;
-                line = platform::characterString(c);
-            } else {
-                line = longer;
+        qint64 pen = 0;
+        qint64 right = 0;
+        for (const uint c : code) {
+            const Extent e = extentOf(c);
+            const qint64 nextPen = pen + store.Width(e.glyph->number) + spacing;
+            const qint64 nextRight = std::max(right, pen + e.right);
+            const qint64 width = std::max<qint64>({1, nextPen, nextRight});
+            if (width <= kTestRomLineWidth) {
+                line += platform::characterString(c);
+                pen = nextPen;
+                right = nextRight;
+                continue;
             }
+            if (line.isEmpty())
+                tooWide(c);
+            lines << line;
+            line = platform::characterString(c);
+            pen = store.Width(e.glyph->number) + spacing;
+            right = e.right;
+            if (std::max<qint64>({1, pen, right}) > kTestRomLineWidth)
+                tooWide(c);
         }
-        if (preview::sampleLine(line, store, map, nullptr, spacing).image.width() > kTestRomLineWidth)
-            throw platform::Error(QStringLiteral("The glyph of %1 is wider than a line of the test ROM, %2 pixels")
-                                      .arg(platform::characterText(line.toUcs4().constFirst()))
-                                      .arg(kTestRomLineWidth));
         lines << line;
     }
     if (lines.size() > kTestRomMaxLines)

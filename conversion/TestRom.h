@@ -29,9 +29,11 @@ inline constexpr int kTestRomGlyphLimit = 255;
 QByteArray testRomImage();
 
 // The lines the ROM shows for text: its lines, each broken before the character whose sample
-// picture would pass kTestRomLineWidth. Raises the error of the first thing the ROM cannot draw:
-// a depth other than 2 or 4 bpp, a sub-palette past 7, a character
-// no glyph stands for (named), a glyph number past 254, more lines than kTestRomMaxLines.
+// picture would pass kTestRomLineWidth, each line measured as it grows (the pen moved by width
+// byte plus spacing, as the sample line lays it out). Raises the error of the first thing the ROM
+// cannot draw: a depth other than 2 or 4 bpp, a sub-palette past 7, more characters than the
+// ROM's data block holds, a character no glyph stands for (named), a glyph number past 254, a
+// glyph wider than a line on any line, more lines than kTestRomMaxLines.
 QStringList testRomLines(const QString& text, const TSNESFontObject& store, const TileMap& map, int spacing);
 
 // The ROM image showing text (testRomLines) on the sub-palette's colour 0, in the colours of the

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/FilesRead.h"
 
+#include "platform/Error.h"
+
 namespace platform {
 
 namespace {
@@ -36,8 +38,14 @@ QString escapedPath(const QString& path)
     QString escaped;
     for (qsizetype i = 0; i < path.size(); ++i) {
         const QChar c = path.at(i);
-        if (c == u' ' || c == u'#') {
-            // The backslashes before a blank are doubled, so they stay backslashes.
+        // Neither reads back a tab, a line break, '%' or a '\\' before ':' (ninja keeps the doubled
+        // '\\'s there as they are).
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'%' || (c == u':' && i > 0 && path.at(i - 1) == u'\\'))
+            throw Error(QStringLiteral("The dependency file cannot name \"%1\": make and ninja read no tab, line break, "
+                                       "'%' or '\\' before ':' in a file name")
+                            .arg(path));
+        if (c == u' ' || c == u'#' || c == u':') {
+            // The backslashes before a blank or '#' are doubled, so they stay backslashes.
             for (qsizetype j = i - 1; j >= 0 && path.at(j) == u'\\'; --j)
                 escaped += u'\\';
             escaped += u'\\';

@@ -34,7 +34,8 @@ private:
 void noteFileRead(const QString& path);
 
 // A dependency file as make and ninja read it: "targets: prerequisites" on one line, a blank, '#'
-// and '\\' before a blank escaped with '\\', '$' doubled.
+// and ':' escaped with '\\' (the '\\'s before a blank or '#' doubled), '$' doubled. A name holding a
+// tab, a line break, '%' or a '\\' before ':', which they do not read back, raises an error naming it.
 QByteArray dependencyFileText(const QStringList& targets, const QStringList& prerequisites);
 
 } // namespace platform

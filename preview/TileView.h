@@ -123,6 +123,10 @@ struct SampleLine {
 // picture of format can be raises platform::ImageTooWide before anything is drawn.
 SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const conversion::TileMap& map,
                       const TPalette* palette, int spacing, const char* format = "PNG");
+// How far right of the pen a glyph of the sample line draws: the right edge of its tiles in the
+// band (8 x column + 8), 0 for a glyph with none there. A line is as wide as the largest of its
+// pen positions plus this, its last pen position and 1.
+int sampleGlyphRight(const conversion::TileMap& map, const conversion::GlyphRecord& glyph);
 
 // The picture with each pixel a zoom x zoom block.
 QImage zoomedImage(const QImage& image, int zoom);

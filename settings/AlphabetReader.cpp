@@ -165,6 +165,7 @@ struct Document {
     QList<AlphabetReader::WidthElement> widths; // each "w" of the first "widths"
     bool hasSheet = false;
     QXmlStreamAttributes sheetAttributes;
+    qint64 sheetLine = 0;
     QString wrongInWidth; // what the first "w" holding anything holds, and where
 };
 
@@ -296,6 +297,7 @@ Document readDocument(const QByteArray& bytes, const QString& sourceName)
             } else if (depth == 2 && !doc.hasSheet && xml.qualifiedName() == kSheet) {
                 doc.hasSheet = true;
                 doc.sheetAttributes = xml.attributes();
+                doc.sheetLine = xml.lineNumber();
             } else if (depth == 2 && !doc.hasWidths && xml.qualifiedName() == kWidths) {
                 doc.hasWidths = true;
                 inWidths = true;
@@ -407,6 +409,7 @@ void AlphabetReader::read(QIODevice& device, const QString& sourceName)
     m_widths = std::move(doc.widths);
     m_hasSheet = doc.hasSheet;
     m_sheet = doc.sheetAttributes;
+    m_sheetLine = doc.sheetLine;
 }
 
 std::int32_t AlphabetReader::fontType() const
@@ -495,10 +498,11 @@ std::optional<QVariantMap> AlphabetReader::sheet() const
         return std::nullopt;
     const QString file = m_sheet.value(kSheetFile).toString();
     if (file.isEmpty())
-        throw platform::Error(QStringLiteral("The \"%1\" element names no font sheet file").arg(kSheet));
+        throw platform::Error(QStringLiteral("The \"%1\" element names no font sheet file").arg(kSheet)).at(m_sheetLine);
     QVariantMap values{{p::kFile, file}};
+    // A wrong value of the "sheet" element lies on its line.
     const auto wrong = [&](const QString& name, const QString& range) {
-        return platform::Error(wrongSheetValueText(name, m_sheet.value(name).toString(), range));
+        return platform::Error(wrongSheetValueText(name, m_sheet.value(name).toString(), range)).at(m_sheetLine);
     };
     if (m_sheet.hasAttribute(kSheetCell)) {
         const auto cell = conversion::cellSizeOfText(m_sheet.value(kSheetCell));

@@ -64,7 +64,8 @@ public:
     // The font sheet of a "sheet" child of the root, none without one: its file as written and its
     // values. A missing or empty file, a cell that is not WIDTHxHEIGHT, a margin or spacing that is
     // not an integer, a first character that is not one character or U+XXXX and a background that
-    // is not RRGGBB raise an error naming the value; the sheet checks the ranges when it is read.
+    // is not RRGGBB raise an error naming the value, on the element's line; the sheet checks the
+    // ranges when it is read.
     std::optional<QVariantMap> sheet() const;
     bool hasWidths() const { return m_hasWidths; }
     conversion::WidthOverrides widths() const;
@@ -82,6 +83,7 @@ private:
     QXmlStreamAttributes m_shadow;
     bool m_hasShadow = false;
     QXmlStreamAttributes m_sheet;
+    qint64 m_sheetLine = 0; // the line the "sheet" element starts on, the place of its values' errors
     bool m_hasSheet = false;
 public:
     // A "w" element as read: its "c" and "v" attributes, none where one is missing, and its line.

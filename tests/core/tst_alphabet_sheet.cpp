@@ -138,9 +138,16 @@ void AlphabetSheetTest::wrongSheetValuesAreRefused()
 {
     QFETCH(QByteArray, element);
     QFETCH(QString, expected);
-    const QByteArray bytes = "<v><alphabet fonttype=\"0\" align=\"1\" bitd=\"1\" name=\"n\">A</alphabet>" + element + "</v>";
+    // The element on line 3: its errors lie there.
+    const QByteArray bytes = "<v>\n<alphabet fonttype=\"0\" align=\"1\" bitd=\"1\" name=\"n\">A</alphabet>\n" + element + "</v>";
     const AlphabetReader reader(bytes, QStringLiteral("in.xfc"));
-    QCOMPARE(testsupport::errorOf([&] { reader.settings(); }), expected);
+    try {
+        reader.settings();
+        QFAIL("no error");
+    } catch (const platform::Error& e) {
+        QCOMPARE(e.text(), expected);
+        QCOMPARE(e.line(), 3);
+    }
 }
 
 void AlphabetSheetTest::converterReadsTheFilesSheet()

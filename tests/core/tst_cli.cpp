@@ -65,6 +65,8 @@ private slots:
     void helpEndsWithAddresses();
     void answerToAFullOutputFails_data();
     void answerToAFullOutputFails();
+    void fullStandardOutputLeavesTheFiles_data();
+    void fullStandardOutputLeavesTheFiles();
     void textFileAndLines();
     void widthsSetByHand();
 };
@@ -168,6 +170,39 @@ void CliTest::answerToAFullOutputFails()
     QVERIFY(process.readAllStandardError().contains("to standard output"));
     QFile::remove(QDir::temp().filePath(QStringLiteral("vellomar-full-summary.bin")));
     QFile::remove(QDir::temp().filePath(QStringLiteral("vellomar-full-summaryw.bin")));
+}
+
+void CliTest::fullStandardOutputLeavesTheFiles_data()
+{
+    // An output to a standard output that is full: the run fails, and the files it would write
+    // beside it are neither made nor changed.
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QString>("role");
+    QTest::newRow("character table") << QStringList{QStringLiteral("--tbl"), QStringLiteral("-")} << QStringLiteral("character table");
+    QTest::newRow("glyph sheet") << QStringList{QStringLiteral("--glyph-sheet"), QStringLiteral("-")} << QStringLiteral("glyph sheet");
+    QTest::newRow("with a dependency file")
+        << QStringList{QStringLiteral("--tbl"), QStringLiteral("-"), QStringLiteral("--depfile"), QStringLiteral("f.d")}
+        << QStringLiteral("character table");
+}
+
+void CliTest::fullStandardOutputLeavesTheFiles()
+{
+    QFETCH(QStringList, output);
+    QFETCH(QString, role);
+    QTemporaryDir dir;
+    testsupport::writeAll(dir.filePath(QStringLiteral("fw.bin")), "old");
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VELLOMAR_CONVERT), QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"),
+                                                                QStringLiteral("AB"), QStringLiteral("-o"), QStringLiteral("f.bin")} +
+                                                        output);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("Cannot write the %1 to standard output").arg(role)), qPrintable(err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("fw.bin")});
+    QCOMPARE(testsupport::readAll(dir.filePath(QStringLiteral("fw.bin"))), QByteArray("old"));
 }
 
 void CliTest::errorsWriteNothing_data()

@@ -34,6 +34,8 @@ private slots:
     void standardStreamsRefused();
     void dependencyFileText_data();
     void dependencyFileText();
+    void dependencyFileRefusesUnreadableNames_data();
+    void dependencyFileRefusesUnreadableNames();
     void depfileNamesFilesRead_data();
     void depfileNamesFilesRead();
     void verbose();
@@ -194,6 +196,8 @@ void CliBuildTest::dependencyFileText_data()
                                          << QByteArray("my\\ f.bin: \\#1.pal $$x.txt\n");
     QTest::newRow("backslash before a blank") << QStringList{QStringLiteral("a\\ b")} << QStringList()
                                               << QByteArray("a\\\\\\ b:\n");
+    QTest::newRow("colon") << QStringList{QStringLiteral("a:b.bin")} << QStringList{QStringLiteral("c:\\d.pal")}
+                           << QByteArray("a\\:b.bin: c\\:\\d.pal\n");
     QTest::newRow("UTF-8") << QStringList{QStringLiteral("f.bin")} << QStringList{QStringLiteral("schrift\u00e4.pal")}
                            << QByteArray("f.bin: schrift\xc3\xa4.pal\n");
 }
@@ -204,6 +208,35 @@ void CliBuildTest::dependencyFileText()
     QFETCH(QStringList, prerequisites);
     QFETCH(QByteArray, text);
     QCOMPARE(platform::dependencyFileText(targets, prerequisites), text);
+}
+
+// A name make and ninja cannot read back from a dependency file is refused, named.
+void CliBuildTest::dependencyFileRefusesUnreadableNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tab") << QStringLiteral("a\tb.bin");
+    QTest::newRow("line feed") << QStringLiteral("a\nb.bin");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb.bin");
+    QTest::newRow("percent") << QStringLiteral("a%b.bin");
+    QTest::newRow("backslash before a colon") << QStringLiteral("a\\:b.bin");
+}
+
+void CliBuildTest::dependencyFileRefusesUnreadableNames()
+{
+    QFETCH(QString, name);
+    const QString error = QStringLiteral("The dependency file cannot name \"%1\": make and ninja read no tab, line "
+                                         "break, '%' or '\\' before ':' in a file name")
+                              .arg(name);
+    QCOMPARE(testsupport::errorOf([&] { platform::dependencyFileText({name}, {}); }), error);
+    QCOMPARE(testsupport::errorOf([&] { platform::dependencyFileText({QStringLiteral("f.bin")}, {name}); }), error);
+    // The converter writes nothing then.
+    QTemporaryDir dir;
+    const auto run = runConvert({QStringLiteral("--font-file"), kDejaVu, QStringLiteral("-t"), QStringLiteral("A"),
+                                 QStringLiteral("-o"), name, QStringLiteral("--depfile"), QStringLiteral("f.d")},
+                                dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(error), run.err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 // The dependency file names every file written and every file the run read: the alphabet file,

@@ -140,8 +140,10 @@ void CliSheetTest::badSheetWritesNothing_data()
         QStringLiteral("--sheet-background takes RRGGBB in hexadecimal, not \"fff\""));
     row("no such sheet", a + QStringList{fs, QStringLiteral("none.png"), cell, QStringLiteral("8x12")}, 1,
         QStringLiteral("Cannot open file \"none.png\". No such file or directory"));
+    row("sheet a FIFO", a + QStringList{fs, QStringLiteral("fifo.png"), cell, QStringLiteral("8x12")}, 1,
+        QStringLiteral("Cannot open file \"fifo.png\". It is a FIFO, not a regular file"));
     row("no cell size", a + QStringList{fs, sheet}, 1,
-        QStringLiteral("The cells of the font sheet \"%1\" are 0x0 pixels; a cell is 1 to 64 pixels wide and high").arg(sheet));
+        QStringLiteral("The font sheet \"%1\" holds no cell size; give the size of its cells (--cell WxH)").arg(sheet));
     row("cell too large", a + QStringList{fs, sheet, cell, QStringLiteral("65x12")}, 1,
         QStringLiteral("are 65x12 pixels; a cell is 1 to 64 pixels wide and high"));
     row("grid does not fit", a + QStringList{fs, sheet, cell, QStringLiteral("8x13")}, 1,
@@ -171,6 +173,7 @@ void CliSheetTest::badSheetWritesNothing()
     testsupport::writeAll(dir.filePath(QStringLiteral("out.bin")), "old");
     testsupport::writeAll(dir.filePath(QStringLiteral("four.txt")), "AB\nCD\n");
     testsupport::writeAll(dir.filePath(QStringLiteral("twice.txt")), "A\nBA");
+    QVERIFY(testsupport::writeAllOrFifo(dir.filePath(QStringLiteral("fifo.png")), {}));
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     const auto run = runConvert(arguments, dir.path());
     QCOMPARE(run.exitCode, exitCode);

@@ -103,10 +103,16 @@ void convert(Converted& out, const conversion::ConversionJob& job, const TPalett
     out.map = pass.LastTileMap();
 }
 
+// A fixture's path, or a file made by the test (an absolute path) as it is.
+QString sheetPath(const QString& file)
+{
+    return QDir::isAbsolutePath(file) ? file : testsupport::dataPath(file);
+}
+
 conversion::ConversionJob sheetJob(const QString& file, const QVariantMap& given, const QString& text, std::uint8_t depthCode)
 {
     conversion::ConversionJob job;
-    job.glyphs = conversion::fontSheetDescription(testsupport::dataPath(file), given);
+    job.glyphs = conversion::fontSheetDescription(sheetPath(file), given);
     job.text = text;
     job.depthCode = depthCode;
     return job;
@@ -116,6 +122,20 @@ conversion::ConversionJob sheetJob(const QString& file, const QVariantMap& given
 
 class FontSheetTest : public QObject {
     Q_OBJECT
+    QTemporaryDir m_made; // sheets the tables make
+
+    // The fixture abc.png with its grid (8x12) and a text chunk more in its text chunks, saved as
+    // name in m_made: its path.
+    QString withChunk(const QString& name, const QString& key, const QString& value)
+    {
+        QImage picture(testsupport::dataPath(QStringLiteral("sheet/abc.png")));
+        picture.setText(QStringLiteral("Vellomar cell size"), QStringLiteral("8x12"));
+        picture.setText(key, value);
+        const QString path = m_made.filePath(name);
+        if (!picture.save(path))
+            qFatal("cannot save %s", qPrintable(path));
+        return path;
+    }
 private slots:
     void fixtureIsTheArt();
     void sheetConvertsToTheTilesOfItsPixels_data();
@@ -125,6 +145,7 @@ private slots:
     void glyphSheetConvertsBackToTheSameBytes_data();
     void glyphSheetConvertsBackToTheSameBytes();
     void glyphSheetCarriesItsGrid();
+    void longCharacterListNamesEveryCell();
     void previewDrawsTheSheetsColours();
 };
 
@@ -268,8 +289,8 @@ void FontSheetTest::badSheetIsRefused_data()
     noCell.remove(p::kCellWidth);
     noCell.remove(p::kCellHeight);
     QTest::newRow("no cell size") << sheet << noCell << QStringLiteral("A") << 1
-                                  << QStringLiteral("The cells of the font sheet \"%1\" are 0x0 pixels; a cell is 1 to 64 "
-                                                    "pixels wide and high");
+                                  << QStringLiteral("The font sheet \"%1\" holds no cell size; give the size of its "
+                                                    "cells (--cell WxH)");
     QVariantMap gap = grid(0, 1025);
     QTest::newRow("spacing too large") << sheet << gap << QStringLiteral("A") << 1
                                        << QStringLiteral("The margin 0 and spacing 1025 of the font sheet \"%1\" are not "
@@ -283,6 +304,52 @@ void FontSheetTest::badSheetIsRefused_data()
     twice.insert(p::kCharacters, QStringLiteral("AB\nA"));
     QTest::newRow("character listed twice") << sheet << twice << QStringLiteral("A") << 1
                                             << QStringLiteral("The character \"A\" is listed twice for the font sheet \"%1\"");
+    // Text chunks that hold no number of their range.
+    struct Chunk {
+        const char* name;
+        const char* key;
+        const char* value;
+        const char* expected;
+    };
+    for (const Chunk& c : {
+             Chunk{"advance below 0", "Vellomar advances", "-1000,8,8", "holds \"-1000\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance past a byte", "Vellomar advances", "8,256,8", "holds \"256\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance not a number", "Vellomar advances", "abc", "holds \"abc\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance past the int range", "Vellomar advances", "8,99999999999",
+                   "holds \"99999999999\"; an advance is 0 to 255 pixels"},
+             Chunk{"advance left out", "Vellomar advances", "8,,8", "holds \"\"; an advance is 0 to 255 pixels"},
+             Chunk{"line height too large", "Vellomar line height", "2147483647",
+                   "holds \"2147483647\"; a line height is 0 to 255 pixels"},
+             Chunk{"line height below 0", "Vellomar line height", "-1", "holds \"-1\"; a line height is 0 to 255 pixels"},
+             Chunk{"margin not a number", "Vellomar margin", "two", "holds \"two\"; a margin is 0 to 1024 pixels"},
+             Chunk{"spacing chunk too large", "Vellomar spacing", "2000", "holds \"2000\"; a spacing is 0 to 1024 pixels"},
+         }) {
+        QVariantMap first;
+        first.insert(p::kFirstChar, uint('A'));
+        QTest::newRow(c.name) << withChunk(QLatin1String(c.name) + QStringLiteral(".png"), QLatin1String(c.key),
+                                           QLatin1String(c.value))
+                              << first << QStringLiteral("A") << 1
+                              << QStringLiteral("The text chunk \"%2\" of the font sheet \"%1\" ")
+                                         .replace(QStringLiteral("%2"), QLatin1String(c.key)) +
+                                     QLatin1String(c.expected);
+    }
+    // A picture past Qt's allocation limit of 128 MiB, at 4 bytes a pixel (5792x5792 is read),
+    // a few kilobytes as a file.
+    const QString huge = m_made.filePath(QStringLiteral("huge.png"));
+    QImage blank(5793, 5793, QImage::Format_Mono);
+    blank.fill(0);
+    QVERIFY(blank.save(huge));
+    QTest::newRow("picture past the allocation limit")
+        << huge << grid() << QStringLiteral("A") << 1
+        << QStringLiteral("The font sheet \"%1\" is a picture of 5793x5793 pixels; a picture is read up to 128 MiB at 4 "
+                          "bytes a pixel");
+    // short-palette.png: 8-bit indexes, a palette of two colours, pixels of index 3 from (1, 0) on
+    // (which the PNG reader turns into index 0).
+    QVariantMap first;
+    first.insert(p::kFirstChar, uint('A'));
+    QTest::newRow("index past the palette") << QStringLiteral("sheet/short-palette.png") << first << QStringLiteral("A") << 2
+                                            << QStringLiteral("Pixel (1, 0) of the font sheet \"%1\" is colour 3; its "
+                                                              "palette holds colours 0 to 1");
     // Colour 2 at (2, 2), the first pixel of A past colour 1, in the order the cell is read.
     QTest::newRow("index past the depth") << sheet << grid() << QStringLiteral("CA") << 0
                                           << QStringLiteral("Pixel (2, 2) of the font sheet \"%1\", in the cell of \"A\", "
@@ -299,7 +366,7 @@ void FontSheetTest::badSheetIsRefused()
     const conversion::ConversionJob job = sheetJob(file, given, text, std::uint8_t(depthCode));
     Converted out;
     QCOMPARE(testsupport::errorOf([&] { convert(out, job, nullptr); }),
-             QString(expected).replace(QStringLiteral("%1"), testsupport::dataPath(file)));
+             QString(expected).replace(QStringLiteral("%1"), sheetPath(file)));
 }
 
 void FontSheetTest::glyphSheetConvertsBackToTheSameBytes_data()
@@ -409,6 +476,33 @@ void FontSheetTest::glyphSheetCarriesItsGrid()
                             "and high")
                  .arg(8 * conversion::tileCount(big.map.glyphs[0].width))
                  .arg(8 * conversion::tileCount(big.map.glyphs[0].height)));
+}
+
+void FontSheetTest::longCharacterListNamesEveryCell()
+{
+    // 300,000 cells of 1x1, each listed in the characters chunk: every cell has its character,
+    // the last as the first, and the sheet is read in one pass over the list.
+    constexpr int kCells = 300000;
+    QImage picture(600, kCells / 600, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    picture.fill(1);
+    QString characters;
+    for (int i = 0; i < kCells; ++i) {
+        const char32_t c = 0x10000 + char32_t(i);
+        characters += QString::fromUcs4(&c, 1);
+    }
+    picture.setText(QStringLiteral("Vellomar cell size"), QStringLiteral("1x1"));
+    picture.setText(QStringLiteral("Vellomar characters"), characters);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.png"));
+    QVERIFY(picture.save(file));
+    const conversion::FontSheet sheet(file, {});
+    QCOMPARE(sheet.cellCount(), kCells);
+    QCOMPARE(sheet.cellCharacter(0), std::optional<char32_t>(0x10000));
+    QCOMPARE(sheet.cellCharacter(kCells - 1), std::optional<char32_t>(0x10000 + kCells - 1));
+    QCOMPARE(sheet.cellCharacter(kCells), std::nullopt);
+    QVERIFY(sheet.has(0x10000 + kCells - 1));
+    QCOMPARE(sheet.advance(0x10000 + kCells - 1), 1);
 }
 
 void FontSheetTest::previewDrawsTheSheetsColours()

@@ -57,6 +57,8 @@ private slots:
     void headerIsWhatEmulatorsCheck();
     void dataStandsWhereTheCodeReadsIt();
     void longLinesBreakAtTheScreenWidth();
+    void everyLineIsMeasured_data();
+    void everyLineIsMeasured();
     void refusals_data();
     void refusals();
     void glyphTileTableAssemblesToTheListsTheRoutineReads();
@@ -133,6 +135,43 @@ void TestRomTest::longLinesBreakAtTheScreenWidth()
     QCOMPARE(lines, (QStringList{QString(39, u'a'), QString(39, u'a'), QString(22, u'a'), QStringLiteral("bb")}));
     for (const QString& line : lines)
         QVERIFY(preview::sampleLine(line, g.store, g.map, nullptr, 1).image.width() <= conversion::kTestRomLineWidth);
+}
+
+void TestRomTest::everyLineIsMeasured_data()
+{
+    // Glyphs a and b of one tile, b 5 wide, a as wide as given; the lines of the text, or the
+    // error it raises.
+    QTest::addColumn<int>("widthOfA");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("error");
+    const QString wide = QStringLiteral("The glyph of \"a\" (U+0061) is wider than a line of the test ROM, 240 pixels");
+    QTest::newRow("a wide glyph first of its line") << 250 << 1 << QStringLiteral("ab") << QStringList() << wide;
+    QTest::newRow("a wide glyph between others") << 250 << 1 << QStringLiteral("bab") << QStringList() << wide;
+    QTest::newRow("a wide glyph on the first line") << 250 << 1 << QStringLiteral("a\nb") << QStringList() << wide;
+    QTest::newRow("a glyph as wide as a line") << 239 << 1 << QStringLiteral("ab")
+                                                << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QString();
+    // Glyphs of width 0 never end a line: as many as the data block holds make one line.
+    QTest::newRow("width 0, the data block full")
+        << 0 << 0 << QString(31424, u'a') << QStringList{QString(31424, u'a')} << QString();
+    QTest::newRow("width 0, past the data block")
+        << 0 << 0 << QString(60000, u'a') << QStringList()
+        << QStringLiteral("The text has 60000 characters; the test ROM's data holds at most 31424");
+}
+
+void TestRomTest::everyLineIsMeasured()
+{
+    QFETCH(int, widthOfA);
+    QFETCH(int, spacing);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, error);
+    Glyphs g(2, QStringLiteral("ab"));
+    g.store.SetWidth(0, std::uint8_t(widthOfA));
+    QCOMPARE(testsupport::errorOf([&] { QCOMPARE(conversion::testRomLines(text, g.store, g.map, spacing), lines); }), error);
+    for (const QString& line : std::as_const(lines))
+        QVERIFY(preview::sampleLine(line, g.store, g.map, nullptr, spacing).image.width() <= conversion::kTestRomLineWidth);
 }
 
 void TestRomTest::refusals_data()
