@@ -3,6 +3,7 @@
 // The cost of a conversion pass per glyph, of its parts at a large size, and of clearing the tile
 // area.
 
+#include "platform/Canvas.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/ExportFiles.h"
 #include "conversion/FontSheet.h"
@@ -278,7 +279,7 @@ BENCHMARK(BM_DrawGlyphsOnly4bppShadow)->Unit(benchmark::kMillisecond);
 
 // Each printable ASCII character as the pass leaves its surface, with its measured size.
 struct DrawnGlyph {
-    platform::Canvas surface;
+    platform::PixelSurface surface;
     std::int32_t width;
     std::int32_t height;
 };
@@ -300,7 +301,7 @@ std::vector<DrawnGlyph> drawnGlyphs(const conversion::FixedPassInputs& settings)
 
 // Trim, encode and place one drawn glyph as the pass does, each glyph from the sheet's start so
 // that its tiles land in the tile area.
-void encodeGlyph(conversion::EncoderInputs& inputs, conversion::TileSheet& sheet, const platform::Canvas& surface,
+void encodeGlyph(conversion::EncoderInputs& inputs, conversion::TileSheet& sheet, const platform::Surface& surface,
                  std::int32_t width, std::int32_t height, std::int64_t number)
 {
     conversion::TileEncoder encoder(surface, inputs, 4);

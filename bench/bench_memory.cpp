@@ -44,7 +44,7 @@ void BM_HugeMetrics255pt1bpp(benchmark::State& state)
         benchmark::DoNotOptimize(result.incompleteGlyphs);
     }
     state.counters["peak_rss_MiB"] = peakResidentMiB();
-    state.counters["surface_MiB"] = double(pass.Surface().image().sizeInBytes()) / (1024.0 * 1024.0);
+    state.counters["surface_MiB"] = double(pass.Surface().sizeInBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_HugeMetrics255pt1bpp)->Unit(benchmark::kMillisecond);
 

@@ -117,11 +117,9 @@ struct Drawing {
 };
 
 // The character alone on the white surface: the shadow, then the character over it.
-void drawCharacter(platform::Canvas& surface, platform::GlyphSource& glyphs, char32_t character, const Drawing& d)
+void drawCharacter(platform::Surface& surface, platform::GlyphSource& glyphs, char32_t character, const Drawing& d)
 {
-    surface.setBrushColor(platform::kWhite);
-    surface.image().fill(Qt::white);
-    surface.setBrushClear();
+    surface.fillWhite();
 
     const platform::GlyphInk inks[] = {{d.shadowX, d.shadowY, d.shadowColor, true},
                                        {0, 0, d.textColor, false, d.indexColors}};
@@ -141,7 +139,7 @@ struct MeasuredGlyph {
 
 // Draws and measures one character from the line's glyph source for the encoder, reading the
 // shadow and the colours from the inputs at their moments.
-MeasuredGlyph drawAndMeasure(platform::Canvas& surface, platform::GlyphSource& glyphs, char32_t character,
+MeasuredGlyph drawAndMeasure(platform::Surface& surface, platform::GlyphSource& glyphs, char32_t character,
                              PassInputs& inputs, const TileEncoder& encoder)
 {
     Drawing d;
@@ -201,7 +199,6 @@ void startStore(TSNESFontObject& store)
 
 ConversionPass::ConversionPass() : m_surface(kMinSurfaceWidth, kMinSurfaceHeight)
 {
-    m_surface.setBrushClear();
 }
 
 PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFontObject& store)
@@ -227,7 +224,7 @@ PassResult ConversionPass::Convert(PassInputs& inputs, PassHost& host, TSNESFont
     try {
         for (int line = 0; line < lineCount; ++line) {
             const QString text = inputs.LineText(line);
-            platform::GlyphSource& glyphs = inputs.LineGlyphs(m_fonts, m_made);
+            platform::GlyphSource& glyphs = inputs.LineGlyphs(*m_fonts, m_made);
             if (text.isEmpty())
                 continue;
             std::int32_t column = 0;
@@ -348,8 +345,7 @@ public:
         : m_inputs(settings), m_surface(kMinSurfaceWidth, kMinSurfaceHeight), m_encoder(m_surface, m_inputs, bpp, order)
     {
         m_inputs.palette = palette;
-        m_surface.setBrushClear();
-        m_glyphs = &m_inputs.LineGlyphs(m_fonts, m_made);
+        m_glyphs = &m_inputs.LineGlyphs(*m_fonts, m_made);
     }
 
     // Readies the source's drawing of the characters about to be converted.
@@ -379,9 +375,9 @@ public:
 
 private:
     FixedPassInputs m_inputs;
-    platform::Canvas m_surface;
+    platform::PixelSurface m_surface;
     TileEncoder m_encoder;
-    platform::FontGlyphs m_fonts;
+    std::unique_ptr<platform::FontSource> m_fonts = platform::newFontSource();
     MadeGlyphs m_made;
     platform::GlyphSource* m_glyphs = nullptr; // the settings' one source, asked for once
 };

@@ -11,11 +11,11 @@
 #include "conversion/TileEncoder.h"
 #include "conversion/TileMap.h"
 #include "conversion/TileSheet.h"
-#include "platform/Canvas.h"
-#include "platform/FontGlyphs.h"
 #include "platform/GlyphSource.h"
+#include "platform/Surface.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace conversion {
@@ -85,7 +85,7 @@ public:
 
     // The conversion surface of Convert: at least 558 x 25, grown to cover every glyph's tile grid
     // as far as the tile area can hold one (maxGlyphWidth, maxGlyphHeight).
-    const platform::Canvas& Surface() const { return m_surface; }
+    const platform::PixelSurface& Surface() const { return m_surface; }
 
     // The byte order of 4 bpp tiles; row-interleaved unless set otherwise.
     TileByteOrder ByteOrder() const { return m_order; }
@@ -107,8 +107,9 @@ private:
     void FinishMap(TileSheet& sheet, std::uint8_t paletteNumber);
     void UpdateResult(const TileSheet& sheet, const TileEncoder& encoder);
 
-    platform::Canvas m_surface;
-    platform::FontGlyphs m_fonts; // the toolkit font source the inputs draw with unless they give another
+    platform::PixelSurface m_surface;
+    // The toolkit font source the inputs draw with unless they give another.
+    std::unique_ptr<platform::FontSource> m_fonts = platform::newFontSource();
     MadeGlyphs m_made;            // the source of another kind they drew with last
     TileByteOrder m_order = TileByteOrder::RowInterleaved;
     bool m_running = false;

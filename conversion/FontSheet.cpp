@@ -326,17 +326,18 @@ std::optional<char32_t> FontSheet::cellCharacter(int cell) const
     return char32_t(code);
 }
 
-void FontSheet::draw(platform::Canvas& surface, char32_t c, std::span<const platform::GlyphInk> inks)
+void FontSheet::draw(platform::Surface& surface, char32_t c, std::span<const platform::GlyphInk> inks)
 {
     const auto found = m_cellOf.constFind(c);
     if (found == m_cellOf.constEnd())
         return;
     const int cell = *found;
-    QImage& image = surface.image();
-    const int width = image.width();
-    const int height = image.height();
+    const int width = surface.width();
+    const int height = surface.height();
+    std::uint32_t* const bits = surface.bits();
+    const qsizetype stride = surface.stride();
     for (const platform::GlyphInk& ink : inks) {
-        const std::uint32_t shadow = 0xFF000000u | platform::toQColor(ink.color).rgb();
+        const std::uint32_t shadow = platform::toRgb32(ink.color);
         for (const Ink& p : m_inks[std::size_t(cell)]) {
             const int x = ink.x + p.x;
             const int y = ink.y + p.y;
@@ -358,12 +359,12 @@ void FontSheet::draw(platform::Canvas& surface, char32_t c, std::span<const plat
                 value = indexPixel(p.index);
             }
             if (x >= 0 && y >= 0 && x < width && y < height)
-                reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = value;
+                bits[std::ptrdiff_t(y) * stride + x] = value;
         }
     }
 }
 
-void FontSheet::drawShadowText(platform::Canvas& surface, int x, int y, const QString& text, platform::Color color)
+void FontSheet::drawShadowText(platform::Surface& surface, int x, int y, const QString& text, platform::Color color)
 {
     for (const char32_t c : text.toUcs4()) {
         const platform::GlyphInk ink{x, y, color, true};

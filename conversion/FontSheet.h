@@ -70,8 +70,8 @@ public:
     // Draws the cell of c: its own colours for an ink that is no shadow (colour indexes as index
     // pixels when the ink asks for them, raising an error for an index the tiles cannot hold),
     // its shape in the ink's colour for a shadow. A character the sheet lacks draws nothing.
-    void draw(platform::Canvas& surface, char32_t c, std::span<const platform::GlyphInk> inks) override;
-    void drawShadowText(platform::Canvas& surface, int x, int y, const QString& text, platform::Color color) override;
+    void draw(platform::Surface& surface, char32_t c, std::span<const platform::GlyphInk> inks) override;
+    void drawShadowText(platform::Surface& surface, int x, int y, const QString& text, platform::Color color) override;
     // The cell's advance (the cell width unless the sheet gives one), the cell width for a
     // character the sheet lacks.
     int advance(char32_t c) const override;

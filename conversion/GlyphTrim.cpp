@@ -8,7 +8,7 @@
 
 namespace conversion {
 
-bool ColumnIsEmpty(const platform::Canvas& surface, std::uint8_t x, std::int32_t height)
+bool ColumnIsEmpty(const platform::Surface& surface, std::uint8_t x, std::int32_t height)
 {
     if (height <= 0)
         return true;
@@ -23,7 +23,7 @@ bool ColumnIsEmpty(const platform::Canvas& surface, std::uint8_t x, std::int32_t
     return inside == height;
 }
 
-bool RowIsEmpty(const platform::Canvas& surface, std::uint8_t y, std::int32_t width)
+bool RowIsEmpty(const platform::Surface& surface, std::uint8_t y, std::int32_t width)
 {
     if (width <= 0)
         return true;
@@ -50,7 +50,7 @@ std::uint8_t bottomLimitStart(std::int32_t height)
     return height > 7 ? 7 : std::uint8_t(height);
 }
 
-GlyphTrim trimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height)
+GlyphTrim trimGlyph(const platform::Surface& surface, std::int32_t width, std::int32_t height)
 {
     GlyphTrim t;
     t.widthByte = std::uint8_t(width);

@@ -5,7 +5,7 @@
 // Measuring a drawn glyph: the empty-column and empty-row scans, the trim limits and width byte
 // they give, and the size of the glyph's tile grid.
 
-#include "platform/Canvas.h"
+#include "platform/Surface.h"
 
 #include <cstdint>
 
@@ -13,9 +13,9 @@ namespace conversion {
 
 // True when every pixel (x, y) of the surface, y from 0 to height - 1, is white; true for a height
 // of 0 or less. Stops at the first inked pixel.
-bool ColumnIsEmpty(const platform::Canvas& surface, std::uint8_t x, std::int32_t height);
+bool ColumnIsEmpty(const platform::Surface& surface, std::uint8_t x, std::int32_t height);
 // True when every pixel (x, y), x from 0 to width - 1, is white; true for a width of 0 or less.
-bool RowIsEmpty(const platform::Canvas& surface, std::uint8_t y, std::int32_t width);
+bool RowIsEmpty(const platform::Surface& surface, std::uint8_t y, std::int32_t width);
 
 // A glyph's trim limits (surface columns and rows within 0 to 7) and its width byte.
 struct GlyphTrim {
@@ -34,7 +34,7 @@ std::uint8_t bottomLimitStart(std::int32_t height);
 // Trims empty columns and rows at the glyph's edges within its first 8 columns and rows, each
 // tested over the glyph's full height or width; the width byte is the measured width less the
 // empty columns found, all in 8-bit arithmetic.
-GlyphTrim trimGlyph(const platform::Canvas& surface, std::int32_t width, std::int32_t height);
+GlyphTrim trimGlyph(const platform::Surface& surface, std::int32_t width, std::int32_t height);
 
 // Tile columns and rows of a glyph's grid: size div 8, plus 1 when size mod 8 is not 0, both
 // truncated toward 0; none when that is below 1 (a size of 0, or -8 and below; -7 to -1 give one).

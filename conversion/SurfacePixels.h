@@ -5,9 +5,7 @@
 // Direct access to the pixels of a drawing surface, taken once per scan or tile rather than once
 // per pixel. Shared by the trim scans and the tile encoder.
 
-#include "platform/Canvas.h"
-
-#include <QImage>
+#include "platform/Surface.h"
 
 #include <array>
 #include <cstddef>
@@ -34,13 +32,11 @@ inline constexpr bool isIndexPixel(std::uint32_t raw)
     return (raw >> 24) == 0;
 }
 
-// The surface's image as rows of 32-bit pixels. Valid until the surface is resized.
+// The surface's rows of 32-bit pixels. Valid until the surface is resized.
 struct SurfacePixels {
     SurfacePixels() = default;
-    explicit SurfacePixels(const platform::Canvas& surface)
-        : bits(reinterpret_cast<const std::uint32_t*>(surface.image().constBits())),
-          stride(surface.image().bytesPerLine() / 4), width(surface.image().width()),
-          height(surface.image().height())
+    explicit SurfacePixels(const platform::Surface& surface)
+        : bits(surface.constBits()), stride(surface.stride()), width(surface.width()), height(surface.height())
     {
     }
     const std::uint32_t* line(int y) const { return bits + std::ptrdiff_t(y) * stride; }

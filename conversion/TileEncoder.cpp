@@ -39,7 +39,7 @@ bool EncodedTile::HasInk() const
     return any != 0;
 }
 
-TileEncoder::TileEncoder(const platform::Canvas& surface, EncoderInputs& inputs, std::uint8_t bitsPerPixel,
+TileEncoder::TileEncoder(const platform::Surface& surface, EncoderInputs& inputs, std::uint8_t bitsPerPixel,
                          TileByteOrder order)
     : m_surface(surface), m_inputs(inputs), m_bpp(bitsPerPixel), m_order(order)
 {

@@ -9,7 +9,7 @@
 #include "conversion/EncoderInputs.h"
 #include "conversion/PlaneOrder.h"
 #include "conversion/SurfacePixels.h"
-#include "platform/Canvas.h"
+#include "platform/Surface.h"
 #include "platform/Color.h"
 
 #include <array>
@@ -28,7 +28,7 @@ struct EncodedTile {
 // give at the moment of each inked pixel; the alignment is read for every tile row.
 class TileEncoder {
 public:
-    TileEncoder(const platform::Canvas& surface, EncoderInputs& inputs, std::uint8_t bitsPerPixel,
+    TileEncoder(const platform::Surface& surface, EncoderInputs& inputs, std::uint8_t bitsPerPixel,
                 TileByteOrder order = TileByteOrder::RowInterleaved);
 
     std::uint8_t BitsPerPixel() const { return m_bpp; }
@@ -82,7 +82,7 @@ private:
     // column 7.
     std::uint32_t RowBitsByPixel(int x0, int y, std::uint8_t left, std::uint8_t right);
 
-    const platform::Canvas& m_surface;
+    const platform::Surface& m_surface;
     SurfacePixels m_pixels; // taken afresh for every tile: the pass may resize the surface
     EncoderInputs& m_inputs;
     std::uint8_t m_bpp;

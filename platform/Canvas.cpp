@@ -112,4 +112,17 @@ void Canvas::setPixel(int x, int y, Color c)
     reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = toQColor(c).rgb();
 }
 
+QImage imageOver(Surface& surface)
+{
+    return QImage(reinterpret_cast<uchar*>(surface.bits()), surface.width(), surface.height(),
+                  surface.stride() * qsizetype(sizeof(std::uint32_t)), QImage::Format_RGB32);
+}
+
+QImage imageOf(const Surface& surface)
+{
+    return QImage(reinterpret_cast<const uchar*>(surface.constBits()), surface.width(), surface.height(),
+                  surface.stride() * qsizetype(sizeof(std::uint32_t)), QImage::Format_RGB32)
+        .copy();
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/Color.h"
 #include "platform/FontGlyphs.h"
+#include "platform/Surface.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -18,16 +19,19 @@ namespace platform {
 // A drawing surface over a 32-bit RGB image, with the drawing state the program relies on: a font
 // (name, size in points, colour), a fill colour with a solid or clear fill, and a pen colour.
 // Text is drawn aliased, so every drawn pixel has exactly the font colour.
-class Canvas {
+class Canvas final : public Surface {
 public:
     // A new surface of the given size, filled with white.
     Canvas(int width, int height);
 
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
+    int width() const override { return m_image.width(); }
+    int height() const override { return m_image.height(); }
+    std::uint32_t* bits() override { return reinterpret_cast<std::uint32_t*>(m_image.bits()); }
+    const std::uint32_t* constBits() const override { return reinterpret_cast<const std::uint32_t*>(m_image.constBits()); }
+    qsizetype stride() const override { return m_image.bytesPerLine() / 4; }
 
     // Replaces the picture by a white one of the new size; the drawing state stays.
-    void resize(int width, int height);
+    void resize(int width, int height) override;
 
     const QString& fontName() const { return m_glyphs.fontName(); }
     void setFontName(const QString& name) { m_glyphs.setFontName(name); }
@@ -61,13 +65,6 @@ public:
     // Draws a picture unscaled with its top-left corner at (x, y), clipped to the surface.
     void draw(int x, int y, const QImage& picture);
 
-    // The colour of a pixel; kNoColor outside the surface.
-    Color pixel(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
-            return kNoColor;
-        return fromQRgb(reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x]);
-    }
     void setPixel(int x, int y, Color c);
 
     const QImage& image() const { return m_image; }
@@ -88,5 +85,11 @@ private:
     bool m_brushSolid = true;
     Color m_penColor = kBlack;
 };
+
+// The toolkit's picture over a surface's own pixels, for its painter to draw into: no copy, valid
+// while the surface keeps its size.
+QImage imageOver(Surface& surface);
+// A copy of a surface's pixels as the toolkit's picture.
+QImage imageOf(const Surface& surface);
 
 } // namespace platform

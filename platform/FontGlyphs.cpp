@@ -69,11 +69,12 @@ const QFont& FontGlyphs::fontFor(char32_t c) const
     return *m_ownFont;
 }
 
-void FontGlyphs::drawText(Canvas& surface, int x, int y, const QString& text, Color color)
+void FontGlyphs::drawText(Surface& surface, int x, int y, const QString& text, Color color)
 {
     if (text.isEmpty())
         return;
-    QPainter p(&surface.image());
+    QImage image = imageOver(surface);
+    QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(font());
     p.setPen(toQColor(color));
@@ -228,30 +229,19 @@ void FontGlyphs::prepare(std::span<const char32_t> characters)
         freeType->rasterise(alone);
 }
 
-void FontGlyphs::draw(Canvas& surface, char32_t c, std::span<const GlyphInk> inks)
+void FontGlyphs::draw(Surface& surface, char32_t c, std::span<const GlyphInk> inks)
 {
     if (inks.empty())
         return;
     checkFontDatabase();
     const int ascent = fontMetrics().ascent();
     if (const MonoGlyph* glyph = aloneGlyph(c)) {
-        QImage& image = surface.image();
-        for (const GlyphInk& ink : inks) {
-            const QRgb colour = toQColor(ink.color).rgb();
-            const int left = ink.x + glyph->left, top = ink.y + ascent - glyph->top;
-            const int x0 = std::max(0, -left), x1 = std::min(glyph->width, image.width() - left);
-            const int y0 = std::max(0, -top), y1 = std::min(glyph->rows, image.height() - top);
-            for (int y = y0; y < y1; ++y) {
-                QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(top + y)) + left;
-                for (int x = x0; x < x1; ++x) {
-                    if (glyph->inked(x, y))
-                        row[x] = colour;
-                }
-            }
-        }
+        for (const GlyphInk& ink : inks)
+            glyph->stamp(surface, ink.x, ink.y + ascent, toRgb32(ink.color));
         return;
     }
-    QPainter painter(&surface.image());
+    QImage image = imageOver(surface);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(fontFor(c));
     // One layout gives every drawing and the advance.
@@ -309,6 +299,11 @@ void FontGlyphs::forgetCharacters() const
     m_face.reset();
     m_glyphs.clear();
     m_advances.clear();
+}
+
+std::unique_ptr<FontSource> newFontSource()
+{
+    return std::make_unique<FontGlyphs>();
 }
 
 } // namespace platform

@@ -46,7 +46,7 @@ public:
     }
 
     // All inks of one drawing take the same way: the character counts as drawn once they all are.
-    void draw(Canvas& surface, char32_t c, std::span<const GlyphInk> inks) override;
+    void draw(Surface& surface, char32_t c, std::span<const GlyphInk> inks) override;
     using GlyphSource::draw;
     // The advance width of c, as textWidth gives it for its text, looked up once per font.
     int advance(char32_t c) const override;
@@ -56,7 +56,7 @@ public:
     // Rasterises those of characters that FreeType draws on several threads at once.
     void prepare(std::span<const char32_t> characters) override;
     // The text laid out and drawn as a whole, in the font colour, as the toolkit draws text.
-    void drawText(Canvas& surface, int x, int y, const QString& text, Color color) override;
+    void drawText(Surface& surface, int x, int y, const QString& text, Color color) override;
     // The advance width of a text, in pixels.
     int textWidth(const QString& text) const;
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/FreeTypeGlyphs.h"
 
+#include "platform/Surface.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -483,6 +485,24 @@ bool configureForFontFileAlone(const QString& path, const QString& text)
     }
     FcConfigDestroy(config); // the current configuration holds its own reference
     return true;
+}
+
+void MonoGlyph::stamp(Surface& surface, int x, int baseline, std::uint32_t rgb32) const
+{
+    const int left = x + this->left, top = baseline - this->top;
+    const int x0 = std::max(0, -left), x1 = std::min(width, surface.width() - left);
+    const int y0 = std::max(0, -top), y1 = std::min(rows, surface.height() - top);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    std::uint32_t* const pixels = surface.bits();
+    const qsizetype stride = surface.stride();
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* row = pixels + std::ptrdiff_t(top + y) * stride + left;
+        for (int col = x0; col < x1; ++col) {
+            if (inked(col, y))
+                row[col] = rgb32;
+        }
+    }
 }
 
 const MonoGlyph* FreeTypeFace::glyph(char32_t c)

@@ -20,6 +20,8 @@
 
 namespace platform {
 
+class Surface;
+
 // One character's glyph as one-bit pixels: the rows of its box from the top, each pitch bytes,
 // the leftmost pixel in the highest bit; the box placed left of and above the pen on the baseline.
 struct MonoGlyph {
@@ -32,6 +34,8 @@ struct MonoGlyph {
     int advance = 0; // how far the pen moves on, in whole pixels, as the toolkit measures it
 
     bool inked(int x, int y) const { return (bits[std::size_t(y) * std::size_t(pitch) + std::size_t(x / 8)] >> (7 - x % 8)) & 1; }
+    // Sets the inked pixels to rgb32 with the pen on the baseline at (x, baseline), clipped to the surface.
+    void stamp(Surface& surface, int x, int baseline, std::uint32_t rgb32) const;
 };
 
 // One face at one size, shared by every drawer in the process that draws that font at that size,

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-void GlyphSource::drawText(Canvas& surface, int x, int y, const QString& text, Color color)
+void GlyphSource::drawText(Surface& surface, int x, int y, const QString& text, Color color)
 {
     for (const char32_t c : text.toUcs4()) {
         draw(surface, x, y, c, color);

@@ -10,11 +10,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <span>
 
 namespace platform {
 
-class Canvas;
+class Surface;
 
 // One place a character is drawn at, the top-left corner of its cell, and the colour of its ink.
 // A source whose glyphs have colours of their own (a font sheet) draws those for an ink that is no
@@ -36,9 +37,9 @@ public:
 
     // Draws character c at each of inks in turn, each over the ones before, in the ink's colour,
     // leaving the pixels around its strokes untouched. A character and its shadow are one drawing.
-    virtual void draw(Canvas& surface, char32_t c, std::span<const GlyphInk> inks) = 0;
+    virtual void draw(Surface& surface, char32_t c, std::span<const GlyphInk> inks) = 0;
     // Draws character c once with the top-left corner of its cell at (x, y).
-    void draw(Canvas& surface, int x, int y, char32_t c, Color color)
+    void draw(Surface& surface, int x, int y, char32_t c, Color color)
     {
         const GlyphInk ink{x, y, color};
         draw(surface, c, std::span<const GlyphInk>(&ink, 1));
@@ -55,10 +56,10 @@ public:
     // Draws a text with the top-left corner of its first cell at (x, y): here its characters one
     // after another, each where the advance of the one before leaves the pen. A source that lays
     // text out as a whole (a font, with its kerning) draws it so.
-    virtual void drawText(Canvas& surface, int x, int y, const QString& text, Color color);
+    virtual void drawText(Surface& surface, int x, int y, const QString& text, Color color);
     // Draws the shadow of a text as drawText places it: the glyphs' shapes in the colour. For a
     // font, its text in that colour.
-    virtual void drawShadowText(Canvas& surface, int x, int y, const QString& text, Color color)
+    virtual void drawShadowText(Surface& surface, int x, int y, const QString& text, Color color)
     {
         drawText(surface, x, y, text, color);
     }
@@ -70,5 +71,8 @@ class FontSource : public GlyphSource {
 public:
     virtual void setFont(const QString& name, int points) = 0;
 };
+
+// A new toolkit font source of the program's (the system font at 8 points until it is set).
+std::unique_ptr<FontSource> newFontSource();
 
 } // namespace platform

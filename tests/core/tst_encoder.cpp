@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The tile encoder, the trim search and the tile sheet on surfaces built pixel by pixel.
 
+#include "platform/Canvas.h"
 #include "conversion/TileSheet.h"
 
 #include <QRandomGenerator>

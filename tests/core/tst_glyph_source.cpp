@@ -5,6 +5,7 @@
 // the boxes, and the preview lays its lines out by the boxes' advances. A kind of source added to
 // the table of kinds is drawn by the converter's pass and preview for a job that names it.
 
+#include "platform/Canvas.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/GlyphSources.h"
 #include "platform/Error.h"
@@ -35,14 +36,12 @@ public:
 
     static int width(char32_t c) { return 3 + int(c % 5); }
     // The box of c at an ink, as draw puts it down.
-    void stamp(platform::Canvas& surface, char32_t c, const platform::GlyphInk& ink) const
+    void stamp(platform::Surface& surface, char32_t c, const platform::GlyphInk& ink) const
     {
-        surface.setBrushColor(ink.color);
-        surface.fillRect(QRect(ink.x, ink.y + 1, width(c), m_height - 2));
-        surface.setBrushClear();
+        surface.fill(ink.x, ink.y + 1, width(c), m_height - 2, ink.color);
     }
 
-    void draw(platform::Canvas& surface, char32_t c, std::span<const platform::GlyphInk> inks) override
+    void draw(platform::Surface& surface, char32_t c, std::span<const platform::GlyphInk> inks) override
     {
         drawings.push_back({c, {inks.begin(), inks.end()}});
         for (const platform::GlyphInk& ink : inks)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The conversion pass with a real font (DejaVu Sans) and fixed settings.
 
+#include "platform/Canvas.h"
 #include "conversion/ConversionPass.h"
 #include "platform/Error.h"
 #include "support/TestSupport.h"
@@ -587,7 +588,7 @@ void PassTest::drawsLikeTheCanvas()
     canvas.textOut(3, 2, QStringLiteral("&"));
     canvas.setFontColor(in.textColor);
     canvas.textOut(0, 0, QStringLiteral("&"));
-    QCOMPARE(pass.Surface().image(), canvas.image());
+    QCOMPARE(platform::imageOf(pass.Surface()), canvas.image());
     int shadowPixels = 0;
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x)

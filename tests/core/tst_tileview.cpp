@@ -4,6 +4,7 @@
 // vellomar-convert --sheet), the view's zoom, dimming, grid, outlines and marks, the text for the
 // tile under the pointer, the sample line laid out from the tiles, and widths set by hand.
 
+#include "platform/Canvas.h"
 #include "conversion/ConversionPass.h"
 #include "conversion/WidthOverrides.h"
 #include "preview/TileSheetImage.h"
@@ -102,12 +103,10 @@ struct HandMade {
 // Each character an 8 x 24 block: solid, or for "x" inked in its left column only.
 class BlockGlyphs final : public platform::GlyphSource {
 public:
-    void draw(platform::Canvas& surface, char32_t c, std::span<const platform::GlyphInk> inks) override
+    void draw(platform::Surface& surface, char32_t c, std::span<const platform::GlyphInk> inks) override
     {
         for (const platform::GlyphInk& ink : inks) {
-            surface.setBrushColor(ink.color);
-            surface.fillRect(QRect(ink.x, ink.y, c == U'x' ? 1 : 8, 24));
-            surface.setBrushClear();
+            surface.fill(ink.x, ink.y, c == U'x' ? 1 : 8, 24, ink.color);
         }
     }
     int advance(char32_t) const override { return 8; }

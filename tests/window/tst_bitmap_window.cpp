@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // "Save Preview To Bitmap" and "Load Data from BMP file" on the real window.
 
+#include "platform/Canvas.h"
 #include "support/WindowSupport.h"
 
 #include "conversion/ConversionPass.h"
@@ -255,7 +256,7 @@ void BitmapWindowTest::loadDrawsAtTopLeft()
     ui.Charactersmemo->setPlainText(QStringLiteral("AB"));
     ui.Convert1->trigger();
     QVERIFY(w.FConversion);
-    const QImage surfaceBefore = w.FConversion->Surface().image();
+    const QImage surfaceBefore = platform::imageOf(w.FConversion->Surface());
     QVERIFY(surfaceBefore != solid(surfaceBefore.width(), surfaceBefore.height(), Qt::white));
     const QByteArray tilesBefore = w.FFontData->TileBytes();
     const QByteArray widthsBefore = w.FFontData->WidthBytes();
@@ -278,7 +279,7 @@ void BitmapWindowTest::loadDrawsAtTopLeft()
     // Nothing else changes.
     QCOMPARE(w.RefreshCount(), redraws);
     QCOMPARE(w.FFontSize, fontSize);
-    QCOMPARE(w.FConversion->Surface().image(), surfaceBefore);
+    QCOMPARE(platform::imageOf(w.FConversion->Surface()), surfaceBefore);
     QCOMPARE(w.FFontData->TileBytes(), tilesBefore);
     QCOMPARE(w.FFontData->WidthBytes(), widthsBefore);
     QCOMPARE(w.MemoLines(), QStringList{QStringLiteral("AB")});
