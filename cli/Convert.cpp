@@ -3,12 +3,15 @@
 // vellomar-convert's conversion: the glyphs converted from the command line, with fixed settings,
 // for build pipelines. It runs the same job rules, pass, palette, preview and file code as the
 // window. It is a module of its own, loaded by the program (main.cpp) only for a run that needs it,
-// so that what the command line answers by itself never waits for the GUI library to load.
+// so that what the command line answers by itself never waits for the GUI library to load; and it
+// is built twice over the toolkit's answers (Toolkit.h): with the GUI library, and plain, without
+// it, for the runs FreeType draws alone.
 //
 // A run goes in four steps: read the job (options over the alphabet file), make the pass inputs,
 // decide the outputs, then convert, write and report.
 
 #include "cli/Options.h"
+#include "cli/Toolkit.h"
 #include "conversion/ConversionJob.h"
 #include "conversion/CharacterTable.h"
 #include "conversion/ConversionPass.h"
@@ -22,18 +25,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/FilesRead.h"
-#include "platform/Fonts.h"
-#include "platform/FreeTypeGlyphs.h"
 #include "platform/ImageFile.h"
 #include "platform/OutputCheck.h"
 #include "platform/TextFile.h"
-#include "preview/PreviewRenderer.h"
-#include "preview/TileSheetImage.h"
-#include "preview/TileView.h"
 #include "settings/AlphabetJob.h"
+#include "preview/TileSheetImage.h"
 #include "settings/AlphabetReader.h"
 
-#include <QGuiApplication>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -74,20 +72,9 @@ QString readTextFile(const QString& path)
     return text;
 }
 
-// The entry of the window's font list a name stands for, matched as the window matches an alphabet
-// file's font; none when it is not installed.
-std::optional<QString> findFamily(const QString& name)
-{
-    const QStringList families = platform::installedFontFamilies();
-    const qsizetype at = platform::findFontFamily(families, name);
-    if (at < 0)
-        return std::nullopt;
-    return families.at(at);
-}
-
 // The text and the font: the alphabet file's, unless an option names them. A run that draws no
 // picture with a font file that has every character of the text reads no system font
-// configuration (platform::configureForFontFileAlone).
+// configuration (cli::loadFontFile).
 void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std::optional<settings::AlphabetSettings>& alphabet,
                      bool drawsPictures)
 {
@@ -109,7 +96,7 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
         job.glyphs = conversion::fontSheetDescription(o.value(o.fontSheet), values);
     } else if (o.isSet(o.font)) {
         const QString name = o.value(o.font);
-        const std::optional<QString> family = findFamily(name);
+        const std::optional<QString> family = cli::installedFamily(name);
         if (!family)
             throw UsageError{QStringLiteral("The font family \"%1\" is not installed").arg(name)};
         job.glyphs = {}; // in place of the alphabet file's font sheet, if any
@@ -117,13 +104,11 @@ void readTextAndFont(const Options& o, conversion::ConversionJob& job, const std
     } else if (o.isSet(o.fontFile)) {
         job.glyphs = {};
         job.glyphs.fontFile = o.value(o.fontFile);
-        if (!drawsPictures)
-            platform::configureForFontFileAlone(job.glyphs.fontFile, job.text);
-        job.glyphs.fontName = platform::loadFontFile(job.glyphs.fontFile).constFirst();
+        job.glyphs.fontName = cli::loadFontFile(job.glyphs.fontFile, job.text, drawsPictures);
     } else if (alphabet && alphabet->sheet) {
         // The alphabet file's font sheet, laid over the job with the file's settings.
     } else if (alphabet && !alphabet->fontName.isEmpty()) {
-        const std::optional<QString> family = findFamily(alphabet->fontName);
+        const std::optional<QString> family = cli::installedFamily(alphabet->fontName);
         if (!family)
             throw platform::Error(QStringLiteral("The font \"%1\" of the alphabet file \"%2\" is not installed")
                                       .arg(alphabet->fontName, o.value(o.alphabet)));
@@ -303,7 +288,7 @@ void noteFontFile(const Options& o, const Outputs& out, const conversion::Conver
     }
     if (job.glyphs.kind != conversion::kFontGlyphs)
         return;
-    const QString file = job.glyphs.fontFile.isEmpty() ? platform::fontFileOf(job.glyphs.fontName, job.glyphs.fontSize)
+    const QString file = job.glyphs.fontFile.isEmpty() ? cli::fontFileOf(job.glyphs.fontName, job.glyphs.fontSize)
                                                        : job.glyphs.fontFile;
     platform::noteFileRead(file);
     if (!file.isEmpty())
@@ -329,6 +314,7 @@ int convert(const Options& o)
     const bool drawsPictures = out.asks(conversion::ExportKind::Preview) || out.asks(conversion::ExportKind::Sheet) ||
                                out.asks(conversion::ExportKind::Sample);
     const conversion::ConversionJob job = readJob(o, overrides, palette, drawsPictures);
+    cli::prepareGlyphs(job);
     checkAlphabetPalette(o, out, job, transaction);
     noteFontFile(o, out, job, transaction);
     tell(o, job.paletteFile.isEmpty()
@@ -352,13 +338,7 @@ int convert(const Options& o)
         .palette = palette.get(),
         .characters = pass.GlyphCharacters(),
         .tableName = conversion::tableIdentifier(out.tiles),
-        .preview =
-            [&] {
-                const preview::PreviewSettings s = preview::previewSettingsOf(job);
-                platform::Canvas canvas(s.clientWidth, s.clientHeight);
-                preview::drawPreview(canvas, s);
-                return canvas.image();
-            },
+        .preview = cli::previewPicture(job),
         .sampleText = o.value(o.sample),
         .sampleSpacing = overrides.sampleSpacing,
         .text = job.text,
@@ -412,36 +392,29 @@ int convert(const Options& o)
     return report(o, out, job, result, store);
 }
 
-// Starts the GUI application a conversion draws with, on the offscreen platform unless the
-// environment names another.
-void startGui(std::optional<QGuiApplication>& app, int& argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    app.emplace(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("vellomar-convert"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
-}
-
-// A run of the converter: its exit code. The GUI application it starts is the caller's.
-int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
+// A run of the converter: its exit code; none where the module cannot run it (cli::NeedsToolkit).
+std::optional<int> run(int& argc, char** argv)
 {
     qInstallMessageHandler(platform::quietMessages);
     Options options;
-    return *cli::runGuarded([&]() -> std::optional<int> {
-        // The GUI (platform, fonts) starts only for a conversion, unless the command line names one
-        // of the toolkit's own options: the GUI takes those out of the arguments first.
-        QStringList arguments = cli::commandLineOf(argc, argv);
-        if (platform::namesToolkitOption(arguments)) {
-            startGui(app, argc, argv);
-            arguments = QGuiApplication::arguments();
-        }
-        if (const std::optional<int> answered = cli::answerWithoutFonts(options, arguments))
-            return answered;
-        if (!app)
-            startGui(app, argc, argv);
-        return convert(options);
-    });
+    try {
+        return cli::runGuarded([&]() -> std::optional<int> {
+            // The GUI (platform, fonts) starts only for a conversion, unless the command line names
+            // one of the toolkit's own options: the GUI takes those out of the arguments first.
+            QStringList arguments = cli::commandLineOf(argc, argv);
+            if (platform::namesToolkitOption(arguments)) {
+                cli::startToolkit(argc, argv);
+                arguments = cli::toolkitArguments();
+            }
+            if (const std::optional<int> answered = cli::answerWithoutFonts(options, arguments))
+                return answered;
+            cli::checkCommandLine(options);
+            cli::startToolkit(argc, argv);
+            return convert(options);
+        });
+    } catch (const cli::NeedsToolkit&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -449,12 +422,14 @@ int run(std::optional<QGuiApplication>& app, int& argc, char** argv)
 // The converter itself, loaded by the program (main.cpp) for every run that the command line does
 // not answer by itself; argc and argv are main's. It ends the process with the run's exit code once
 // the files are written and the messages out: what the toolkit, the font database and the
-// libraries would tidy up on the way out (several milliseconds) is left to the system.
-extern "C" [[gnu::visibility("default")]] [[noreturn]] void vellomarConvertMain(int* argc, char** argv)
+// libraries would tidy up on the way out (several milliseconds) is left to the system. It returns
+// only where the module cannot run the command line, having written and told nothing.
+extern "C" [[gnu::visibility("default")]] void vellomarConvertMain(int* argc, char** argv)
 {
-    std::optional<QGuiApplication> app;
-    const int code = run(app, *argc, argv);
+    const std::optional<int> code = run(*argc, argv);
+    if (!code)
+        return;
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(code);
+    std::_Exit(*code);
 }

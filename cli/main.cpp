@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: MIT
 // vellomar-convert: converts characters drawn with a font into SNES tile data from the command
 // line. This program links Qt Core alone: it answers --help, --version, --palette-to-tpl and the
-// usage errors of the command line itself, and loads the conversion module (Convert.cpp, which
-// links the GUI library and the fonts) for every other run, handing it the command line as it came.
+// usage errors of the command line itself, and for every other run loads a conversion module
+// (Convert.cpp), handing it the command line as it came: first the plain one, which converts
+// without the GUI library what FreeType draws alone, then, where that one cannot, the one that links
+// the GUI library and the fonts.
 
 #include "cli/Options.h"
 
@@ -15,8 +17,10 @@
 
 namespace {
 
-// The conversion module's entry point: it ends the process with the run's exit code.
+// A conversion module's entry point: it ends the process with the run's exit code, or returns where
+// the module cannot run the command line.
 using ConvertMain = void (*)(int* argc, char** argv);
+constexpr const char* kPlainModuleFile = "vellomar-plain-conversion.so";
 constexpr const char* kModuleFile = "vellomar-conversion.so";
 
 // The folder this program was started from, with a final slash; empty when it cannot be told.
@@ -30,29 +34,42 @@ std::string programFolder()
     return path.substr(0, path.rfind('/') + 1);
 }
 
-// Loads the conversion module from beside this program (the build folder) or from the library
-// folder it is installed in, and runs it, which ends the process; exit code 1 when it cannot be
-// loaded.
-int runConversion(int& argc, char** argv)
+// Loads a conversion module from beside this program (the build folder) or from the library folder
+// it is installed in, and runs it. Returns where the module cannot run the command line; with
+// errors set where it cannot be loaded.
+void runModule(const char* moduleFile, int& argc, char** argv, std::string& errors)
 {
     const std::string folder = programFolder();
-    std::string errors;
-    for (const std::string& candidate : {folder + kModuleFile, folder + VELLOMAR_MODULE_DIR "/" + kModuleFile}) {
+    for (const std::string& candidate : {folder + moduleFile, folder + VELLOMAR_MODULE_DIR "/" + moduleFile}) {
         if (folder.empty() || ::access(candidate.c_str(), F_OK) != 0)
             continue;
         void* module = ::dlopen(candidate.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!module) {
             errors = ::dlerror();
-            break;
+            return;
         }
-        if (const auto entry = reinterpret_cast<ConvertMain>(::dlsym(module, "vellomarConvertMain")))
-            entry(&argc, argv); // does not return
+        if (const auto entry = reinterpret_cast<ConvertMain>(::dlsym(module, "vellomarConvertMain"))) {
+            entry(&argc, argv); // returns only where the module cannot run the command line
+            return;
+        }
         errors = candidate + ": no conversion entry point";
-        break;
+        return;
     }
+    errors = std::string(moduleFile) + " is not installed beside the program or in its library folder " + folder +
+             VELLOMAR_MODULE_DIR;
+}
+
+// Runs the conversion, which ends the process: in the plain module where it can, else in the
+// conversion module; exit code 1 when neither can be loaded or runs it.
+int runConversion(int& argc, char** argv)
+{
+    // A plain module that is missing or cannot be loaded leaves every run to the other.
+    std::string errors;
+    runModule(kPlainModuleFile, argc, argv, errors);
+    errors.clear();
+    runModule(kModuleFile, argc, argv, errors);
     if (errors.empty())
-        errors = std::string(kModuleFile) + " is not installed beside the program or in its library folder " +
-                 folder + VELLOMAR_MODULE_DIR;
+        errors = std::string(kModuleFile) + " did not run the conversion";
     cli::printErr(QStringLiteral("Cannot load the conversion module: ") + QString::fromLocal8Bit(errors.c_str()));
     return cli::kExitError;
 }

@@ -4,13 +4,9 @@
 
 #include "SNESImage/SNESImage.h"
 #include "conversion/CharacterTable.h"
-#include "conversion/FontSheet.h"
 #include "conversion/GlyphTiles.h"
 #include "conversion/TestRom.h"
 #include "palette/Cgram.h"
-#include "platform/ImageFile.h"
-#include "preview/TileSheetImage.h"
-#include "preview/TileView.h"
 
 namespace conversion {
 
@@ -22,12 +18,10 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
     case ExportKind::Tiles:
         return r.trimArea ? c.store.TileBytes().left(usedAreaBytes(c.map)) : c.store.TileBytes();
     case ExportKind::Sheet:
-        return platform::encodeImage(preview::tileSheetImage(c.store, c.map, c.palette), r.imageFormat, r.path);
     case ExportKind::Preview:
-        return platform::encodeImage(c.preview(), r.imageFormat, r.path);
     case ExportKind::Sample:
-        return platform::encodeImage(
-            preview::sampleLine(c.sampleText, c.store, c.map, c.palette, c.sampleSpacing, r.imageFormat).image, r.imageFormat, r.path);
+    case ExportKind::GlyphSheet:
+        return pictureBytes(r, c);
     case ExportKind::WidthsAsm:
         return widthTableAsm(c.store.WidthBytes(), c.characters, c.tableName, r.asmSyntax);
     case ExportKind::WidthsC:
@@ -38,8 +32,6 @@ QByteArray fileBytes(const ExportRequest& r, const FinishedConversion& c)
         return characterTable(c.characters).bytes;
     case ExportKind::Cgram:
         return cgram::cgramBytes(*c.palette);
-    case ExportKind::GlyphSheet:
-        return platform::encodeImage(glyphSheetImage(c.store, c.map, c.palette), r.imageFormat, r.path);
     case ExportKind::Rom:
         return testRomBytes(testRomText(c), c.store, c.map, c.palette, c.sampleSpacing);
     }

@@ -40,6 +40,10 @@ QString testRomText(const FinishedConversion& conversion);
 
 using FileBytes = std::vector<std::pair<QString, QByteArray>>;
 
+// The bytes of a picture's file: the tile sheet, the preview, the sample line or the glyph sheet,
+// in the request's picture format (the toolkit's GUI library draws and encodes them).
+QByteArray pictureBytes(const ExportRequest& request, const FinishedConversion& conversion);
+
 // The file of a request and its companion (the width file of a tile file), in that order, with
 // their bytes. A picture that cannot be encoded and a palette the console cannot hold raise their
 // errors.

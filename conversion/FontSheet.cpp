@@ -483,4 +483,12 @@ QImage fontSheetGridImage(const FontSheet& sheet, int zoom)
     return image;
 }
 
+platform::GlyphSource& sheetGlyphs(const GlyphSourceDescription& described, platform::FontSource&, MadeGlyphs& made)
+{
+    return made.keep(described, [&] {
+        return std::make_unique<FontSheet>(described.parameters.value(sheetParameter::kFile).toString(),
+                                           described.parameters);
+    });
+}
+
 } // namespace conversion

@@ -111,4 +111,8 @@ inline constexpr QRgb kGridColor = 0xFFFF00FFu;
 inline constexpr QRgb kUnusedCellColor = 0xFF808080u;
 QImage fontSheetGridImage(const FontSheet& sheet, int zoom);
 
+// The font sheet of a description's file and values, the glyph source of the kind "sheet" (a row of
+// glyphSourceKinds()), loaded once while they stay the same.
+platform::GlyphSource& sheetGlyphs(const GlyphSourceDescription& described, platform::FontSource& fonts, MadeGlyphs& made);
+
 } // namespace conversion

@@ -18,15 +18,6 @@ platform::GlyphSource& fontGlyphs(const GlyphSourceDescription& described, platf
     return fonts;
 }
 
-// The font sheet of the description's file and values, loaded once while they stay the same.
-platform::GlyphSource& sheetGlyphs(const GlyphSourceDescription& described, platform::FontSource&, MadeGlyphs& made)
-{
-    return made.keep(described, [&] {
-        return std::make_unique<FontSheet>(described.parameters.value(sheetParameter::kFile).toString(),
-                                           described.parameters);
-    });
-}
-
 } // namespace
 
 platform::GlyphSource& MadeGlyphs::keep(const GlyphSourceDescription& described,

@@ -139,63 +139,6 @@ bool FontGlyphs::drawnAlone(char32_t c) const
     return aloneGlyph(c) != nullptr;
 }
 
-namespace {
-
-// Whether the text of c alone is c's glyph from the font's character map, drawn where the pen
-// stands: a character that is no mark, no format or control character, of a script written left
-// to right whose letters the text shaper leaves as they are when they stand alone.
-bool standsAlone(char32_t c)
-{
-    // The text engine takes this one for an object of the document, with an advance of its own.
-    if (c == QChar::ObjectReplacementCharacter)
-        return false;
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        break;
-    }
-    switch (QChar::script(c)) {
-    case QChar::Script_Common:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Armenian:
-    case QChar::Script_Georgian:
-    case QChar::Script_Ogham:
-    case QChar::Script_Runic:
-    case QChar::Script_Braille:
-    case QChar::Script_Cherokee:
-    case QChar::Script_CanadianAboriginal:
-    case QChar::Script_Coptic:
-    case QChar::Script_Glagolitic:
-    case QChar::Script_Lisu:
-    case QChar::Script_Vai:
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-    case QChar::Script_Yi:
-        return QChar::direction(c) != QChar::DirR && QChar::direction(c) != QChar::DirAL;
-    default:
-        return false;
-    }
-}
-
-// Glyphs larger than this many pixels the toolkit's painter draws as outlines, not from its
-// glyph cache.
-constexpr int kCachedGlyphPixels = 64;
-
-} // namespace
-
 FreeTypeFace* FontGlyphs::face() const
 {
     if (!m_face) {

@@ -25,11 +25,6 @@
 
 namespace platform {
 
-int pointsToPixels(int points)
-{
-    return int(std::lround(points * 96.0 / 72.0));
-}
-
 namespace {
 
 // Whether a font file of the font configuration, the system's or one registered for this run,

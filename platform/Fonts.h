@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 
 namespace platform {
@@ -15,7 +16,10 @@ namespace platform {
 inline const QString kDefaultFontName = QStringLiteral("Default");
 
 // Point sizes become pixels at a fixed 96 dots per inch, rounded: 13 pt is 17 px on every machine.
-int pointsToPixels(int points);
+inline int pointsToPixels(int points)
+{
+    return int(std::lround(points * 96.0 / 72.0));
+}
 
 // "Default" plus each font family the font database knows, once, sorted ascending without regard
 // to case by the user's locale. A family that two foundries make is one entry under its own name,

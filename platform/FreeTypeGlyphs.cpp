@@ -295,6 +295,55 @@ std::vector<bool> shapedAlone(FT_Face face)
 
 } // namespace
 
+// Whether the text of c alone is c's glyph from the font's character map, drawn where the pen
+// stands: a character that is no mark, no format or control character, of a script written left
+// to right whose letters the text shaper leaves as they are when they stand alone.
+bool standsAlone(char32_t c)
+{
+    // The text engine takes this one for an object of the document, with an advance of its own.
+    if (c == QChar::ObjectReplacementCharacter)
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Ogham:
+    case QChar::Script_Runic:
+    case QChar::Script_Braille:
+    case QChar::Script_Cherokee:
+    case QChar::Script_CanadianAboriginal:
+    case QChar::Script_Coptic:
+    case QChar::Script_Glagolitic:
+    case QChar::Script_Lisu:
+    case QChar::Script_Vai:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return QChar::direction(c) != QChar::DirR && QChar::direction(c) != QChar::DirAL;
+    default:
+        return false;
+    }
+}
+
 FreeTypeFace::~FreeTypeFace()
 {
     if (m_face)
@@ -325,29 +374,55 @@ std::shared_ptr<FreeTypeFace> FreeTypeFace::open(const QString& family, const QB
         return nullptr;
     found->m_library = library;
     for (const auto& [file, index] : filesOfFamily(family)) {
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, file.constData(), index, &face) != 0)
-            continue;
-        // A face with bitmaps of its own may draw them in place of its outlines: left to the toolkit.
-        if (FT_IS_SCALABLE(face) && !FT_HAS_FIXED_SIZES(face) && headOf(face) == head &&
-            FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
-            FT_Set_Char_Size(face, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0) == 0) {
-            found->m_face = face;
-            found->m_shaped = shapedAlone(face);
-            found->m_file = file;
-            found->m_index = index;
-            found->m_pixelSize = pixelSize;
-            found->m_loadFlags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_TARGET_MONO;
-            if (autohinted(file, index))
-                found->m_loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+        if (found->adopt(file, index, pixelSize, head))
             return found;
-        }
-        FT_Done_Face(face);
     }
     return nullptr;
 }
 
-namespace {
+std::shared_ptr<FreeTypeFace> FreeTypeFace::ofFile(const QByteArray& file, int pixelSize)
+{
+    std::shared_ptr<FreeTypeFace> found(new FreeTypeFace);
+    found->m_library = newLibrary();
+    if (!found->m_library || pixelSize <= 0 || !found->adopt(file, 0, pixelSize, {}))
+        return nullptr;
+    return found;
+}
+
+bool FreeTypeFace::adopt(const QByteArray& file, int index, int pixelSize, const QByteArray& head)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(m_library), file.constData(), index, &face) != 0)
+        return false;
+    // A face with bitmaps of its own may draw them in place of its outlines: left to the toolkit.
+    if (FT_IS_SCALABLE(face) && !FT_HAS_FIXED_SIZES(face) && (head.isEmpty() || headOf(face) == head) &&
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
+        FT_Set_Char_Size(face, FT_F26Dot6(pixelSize) * 64, FT_F26Dot6(pixelSize) * 64, 0, 0) == 0) {
+        m_face = face;
+        m_shaped = shapedAlone(face);
+        m_file = file;
+        m_index = index;
+        m_pixelSize = pixelSize;
+        m_loadFlags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_TARGET_MONO;
+        // The toolkit forces FreeType's own hinter where the font configuration says so; a face
+        // taken from its file alone is drawn as a configuration without rules draws it.
+        if (!head.isEmpty() && autohinted(file, index))
+            m_loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+        return true;
+    }
+    FT_Done_Face(face);
+    return false;
+}
+
+bool FreeTypeFace::has(char32_t c) const
+{
+    return FT_Get_Char_Index(faceOf(m_face), FT_ULong(c)) != 0;
+}
+
+const QByteArray& FreeTypeFace::file() const
+{
+    return m_file;
+}
 
 // Whether the font file holds one face whose character map has every character of text but its
 // line breaks, so that drawing text in it never needs another font.
@@ -408,7 +483,6 @@ constexpr unsigned kMaxThreads = 4;
 
 } // namespace
 
-} // namespace
 
 namespace {
 
@@ -452,6 +526,8 @@ QByteArray renderingRules(FcConfig* config, const QByteArray& file)
     return rules;
 }
 
+} // namespace
+
 // Whether the configuration the toolkit would read renders the font file as a configuration
 // without rules does: a rule of the system's or the user's (FreeType's own hinter forced, say)
 // changes the glyphs, and then that configuration must stay.
@@ -470,7 +546,6 @@ bool renderedWithoutRules(const QString& path)
     return same;
 }
 
-} // namespace
 
 bool configureForFontFileAlone(const QString& path, const QString& text)
 {

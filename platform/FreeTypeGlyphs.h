@@ -38,6 +38,15 @@ struct MonoGlyph {
     void stamp(Surface& surface, int x, int baseline, std::uint32_t rgb32) const;
 };
 
+// Whether the text of c alone is c's glyph from the font's character map, drawn where the pen
+// stands: a character that is no mark, no format or control character, of a script written left
+// to right whose letters the text shaper leaves as they are when they stand alone.
+bool standsAlone(char32_t c);
+
+// Glyphs larger than this many pixels the toolkit's painter draws as outlines, not from its
+// glyph cache.
+inline constexpr int kCachedGlyphPixels = 64;
+
 // One face at one size, shared by every drawer in the process that draws that font at that size,
 // on any thread: its glyphs are rasterised once, under its lock, and kept as long as the process.
 class FreeTypeFace {
@@ -51,6 +60,12 @@ public:
     // never taken for it); none when no file of the font configuration's is, or it has no Unicode
     // character map, or bitmaps of its own. family names the font as the toolkit names it.
     static std::shared_ptr<FreeTypeFace> find(const QString& family, const QByteArray& head, int pixelSize);
+    // The first face of a scalable font file at a size in pixels, drawn as the toolkit draws it under
+    // a font configuration without rules; none as for find.
+    static std::shared_ptr<FreeTypeFace> ofFile(const QByteArray& file, int pixelSize);
+    // Whether the face's character map has a glyph for c.
+    bool has(char32_t c) const;
+    const QByteArray& file() const;
 
     // The glyph of c from the face's character map, rasterised; none when the map has no glyph
     // for c, the font's layout tables may substitute or move that glyph standing alone (it is
@@ -63,6 +78,9 @@ public:
 private:
     FreeTypeFace() = default;
     static std::shared_ptr<FreeTypeFace> open(const QString& family, const QByteArray& head, int pixelSize);
+    // Takes the face of the file at a size when it is one FreeType draws as the toolkit does and,
+    // unless head is empty, its 'head' table is head.
+    bool adopt(const QByteArray& file, int index, int pixelSize, const QByteArray& head);
 
     QByteArray m_file;
     int m_index = 0;
@@ -84,5 +102,11 @@ private:
 // Returns whether it did; where the file lacks a character, the system's configuration stays, for
 // the toolkit to find that character in another font.
 bool configureForFontFileAlone(const QString& path, const QString& text);
+// Whether the font file holds one face whose character map has every character of text but its
+// line breaks, so that drawing text in it never needs another font.
+bool fontFileHasEvery(const QString& path, const QString& text);
+// Whether the font configuration the toolkit would read (its rules, without its font list) renders
+// the font file's faces as a configuration without rules does.
+bool renderedWithoutRules(const QString& path);
 
 } // namespace platform

@@ -25,44 +25,6 @@ constexpr auto kSpread = [] {
 
 } // namespace
 
-std::uint8_t tilePixel(const std::uint8_t* tile, std::uint8_t bitsPerPixel, conversion::TileByteOrder order, int x,
-                       int y)
-{
-    std::uint8_t index = 0;
-    for (int p = 0; p < bitsPerPixel; ++p) {
-        if (tile[conversion::tileByteOffset(bitsPerPixel, order, y, p)] & (0x80 >> x))
-            index |= std::uint8_t(1u << p);
-    }
-    return index;
-}
-
-platform::Color greyRampColor(int index, std::uint8_t bitsPerPixel)
-{
-    const int count = 1 << bitsPerPixel;
-    const int level = 255 - 255 * index / (count - 1);
-    return platform::rgb(level, level, level);
-}
-
-std::vector<platform::Color> sheetColors(const TPalette* palette, std::uint8_t bitsPerPixel, std::uint16_t number)
-{
-    const int count = 1 << bitsPerPixel;
-    std::vector<platform::Color> colors(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        colors[std::size_t(i)] = greyRampColor(i, bitsPerPixel);
-        if (!palette)
-            continue;
-        const int entry = (number & 0xFF) * count + i;
-        if (entry >= palette->Count())
-            continue;
-        try {
-            colors[std::size_t(i)] = platform::Color(palette->GetColor(std::uint16_t(entry)));
-        } catch (const platform::Error&) {
-            // An entry that does not convert keeps its grey, as one the palette does not have.
-        }
-    }
-    return colors;
-}
-
 QImage tileSheetImage(const QByteArray& area, std::uint8_t bitsPerPixel, conversion::TileByteOrder order,
                       const std::vector<platform::Color>& colors)
 {
@@ -98,15 +60,6 @@ QImage tileSheetImage(const TSNESFontObject& store, const conversion::TileMap& m
 {
     return tileSheetImage(store.TileBytes(), map.bitsPerPixel, map.order,
                           sheetColors(palette, map.bitsPerPixel, map.paletteNumber));
-}
-
-int bytesUsed(const QByteArray& area, int tileSize)
-{
-    for (qsizetype i = area.size() - 1; i >= 0; --i) {
-        if (area[i] != 0)
-            return int((i / tileSize + 1) * tileSize);
-    }
-    return 0;
 }
 
 } // namespace preview

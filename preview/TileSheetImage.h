@@ -44,6 +44,13 @@ QImage tileSheetImage(const QByteArray& area, std::uint8_t bitsPerPixel, convers
 QImage tileSheetImage(const TSNESFontObject& store, const conversion::TileMap& map, const TPalette* palette);
 
 // The bytes from the start of the area to the end of the last tile that holds a non-zero byte.
-int bytesUsed(const QByteArray& area, int tileSize);
+inline int bytesUsed(const QByteArray& area, int tileSize)
+{
+    for (qsizetype i = area.size() - 1; i >= 0; --i) {
+        if (area[i] != 0)
+            return int((i / tileSize + 1) * tileSize);
+    }
+    return 0;
+}
 
 } // namespace preview

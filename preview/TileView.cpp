@@ -246,17 +246,6 @@ QString tileHoverText(const TSNESFontObject& store, const conversion::TileMap& m
     return text;
 }
 
-int sampleGlyphRight(const conversion::TileMap& map, const conversion::GlyphRecord& glyph)
-{
-    int right = 0;
-    for (std::int32_t i = 0; i < glyph.tileCount; ++i) {
-        const conversion::PlacedTile& placed = map.tiles[std::size_t(glyph.firstTile + i)];
-        if (8 * placed.row < kSampleLineHeight)
-            right = std::max(right, 8 * placed.column + 8);
-    }
-    return right;
-}
-
 SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const conversion::TileMap& map,
                       const TPalette* palette, int spacing, const char* format)
 {

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -126,7 +127,16 @@ SampleLine sampleLine(const QString& text, const TSNESFontObject& store, const c
 // How far right of the pen a glyph of the sample line draws: the right edge of its tiles in the
 // band (8 x column + 8), 0 for a glyph with none there. A line is as wide as the largest of its
 // pen positions plus this, its last pen position and 1.
-int sampleGlyphRight(const conversion::TileMap& map, const conversion::GlyphRecord& glyph);
+inline int sampleGlyphRight(const conversion::TileMap& map, const conversion::GlyphRecord& glyph)
+{
+    int right = 0;
+    for (std::int32_t i = 0; i < glyph.tileCount; ++i) {
+        const conversion::PlacedTile& placed = map.tiles[std::size_t(glyph.firstTile + i)];
+        if (8 * placed.row < kSampleLineHeight)
+            right = std::max(right, 8 * placed.column + 8);
+    }
+    return right;
+}
 
 // The picture with each pixel a zoom x zoom block.
 QImage zoomedImage(const QImage& image, int zoom);

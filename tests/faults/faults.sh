@@ -45,6 +45,7 @@ export QT_QPA_PLATFORM=offscreen
 mkdir bin
 install -m 755 "$convert_given" bin/vellomar-convert
 install -m 755 "$(dirname "$convert_given")/vellomar-conversion.so" bin/vellomar-conversion.so
+install -m 755 "$(dirname "$convert_given")/vellomar-plain-conversion.so" bin/vellomar-plain-conversion.so
 install -m 644 "$font_given" bin/font.ttf
 install -m 644 "$palette_given" bin/font.pal
 convert="$work/bin/vellomar-convert"

@@ -2,10 +2,15 @@
 # SPDX-FileCopyrightText: 2027 The Vellomar developers
 # SPDX-License-Identifier: MIT
 # vellomar-convert links Qt Core and the C and C++ runtimes only; the conversion module it loads
-# links the GUI library and fontconfig. Arguments: the program, the module.
+# links the GUI library and fontconfig, the plain conversion module FreeType and fontconfig but not
+# the GUI library. A run the plain module converts never loads the GUI library; every other run is
+# handed to the conversion module, and both give the same files, messages and exit codes.
+# Arguments: the program, the module, the plain module, a font file (DejaVu Sans).
 set -uo pipefail
 program="$1"
 module="$2"
+plain_module="$3"
+font="$4"
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 status=0
 while read -r library; do
@@ -17,6 +22,12 @@ done < <(needed "$program")
 for library in libQt6Gui.so.6 libfontconfig.so.1; do
     needed "$module" | grep -qx "$library" || { echo "the module does not link $library"; status=1; }
 done
+while read -r library; do
+    case "$library" in
+        libQt6Core.so.* | libfreetype.so.* | libfontconfig.so.* | libstdc++.so.* | libgcc_s.so.* | libc.so.* | libm.so.*) ;;
+        *) echo "the plain module loads $library"; status=1 ;;
+    esac
+done < <(needed "$plain_module")
 # Answers of the command line by itself come from the program, without the module.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -31,5 +42,52 @@ cp "$(dirname "$0")/../data/palette/fixed16.pal" "$scratch/p.pal"
 "$scratch/vellomar-convert" -t A -o "$scratch/x.bin" 2>"$scratch/err"
 [[ $? -eq 1 ]] && grep -q "Cannot load the conversion module" "$scratch/err" && [[ ! -e "$scratch/x.bin" ]] ||
     { echo "a conversion without the module does not say so"; cat "$scratch/err"; status=1; }
+
+# With both modules (plain/) and with the conversion module alone (gui/): the same run gives the
+# same files, messages and exit code; only the runs the plain module can convert leave the GUI
+# library unloaded.
+mkdir "$scratch/plain" "$scratch/gui"
+cp "$program" "$module" "$plain_module" "$scratch/plain/"
+cp "$program" "$module" "$scratch/gui/"
+cp "$font" "$scratch/font.ttf"
+printf 'Hello, world!\nÀÉÎõü ßæøå Ωλπ Жщы\n' >"$scratch/latin.txt"
+printf 'A\xe4\xb8\x80\n' >"$scratch/fallback.txt" # U+4E00, which the font lacks
+printf 'a\xcc\x81\n' >"$scratch/mark.txt"           # a combining mark, shaped
+export QT_QPA_PLATFORM=offscreen
+compare_run() { # expected: plain or gui (the library the plain setup must end up loading); the options
+    local expect="$1"
+    shift
+    local kind
+    for kind in plain gui; do
+        rm -rf "$scratch/out-$kind"
+        mkdir "$scratch/out-$kind"
+        (cd "$scratch/out-$kind" && LD_DEBUG=libs "$scratch/$kind/vellomar-convert" "$@" >stdout 2>stderr.all)
+        echo "$?" >"$scratch/out-$kind/exit"
+        grep -v '^ *[0-9]*:' "$scratch/out-$kind/stderr.all" >"$scratch/out-$kind/stderr"
+        grep -q 'calling init: .*libQt6Gui' "$scratch/out-$kind/stderr.all" && echo gui >"$scratch/out-$kind/loaded" ||
+            echo plain >"$scratch/out-$kind/loaded"
+        rm "$scratch/out-$kind/stderr.all"
+    done
+    if [[ "$(cat "$scratch/out-plain/loaded")" != "$expect" ]]; then
+        echo "$* loads $(cat "$scratch/out-plain/loaded"), not $expect"
+        status=1
+    fi
+    if ! diff -r "$scratch/out-plain" "$scratch/out-gui" --exclude=loaded >"$scratch/diff"; then
+        echo "$* differs with the plain module:"
+        cat "$scratch/diff"
+        status=1
+    fi
+}
+compare_run plain --font-file ../font.ttf --text-file ../latin.txt -s 13 -d 4 --shadow 1,1 -o font.bin
+compare_run plain --font-file ../font.ttf -t "Zz" -s 9 -d 1 -o font.bin --widths-asm w.s --char-table t.tbl --rom t.sfc
+compare_run plain --font-file ../font.ttf -t "AB" -s 40 -d 2 -o - --trim-area
+compare_run gui --font-file ../font.ttf --text-file ../fallback.txt -s 13 -o font.bin
+compare_run gui --font-file ../font.ttf --text-file ../mark.txt -s 13 -o font.bin
+compare_run gui --font-file ../font.ttf -t "AB" -s 13 -o font.bin --sheet sheet.png
+compare_run gui --font-file ../font.ttf -t "AB" -s 13 -o font.bin -v
+compare_run gui --font-file ../font.ttf -t "AB" -s 60 -o font.bin
+compare_run gui --font-file ../font.ttf --text-file - -o font.bin </dev/null
+compare_run plain --font-file ../font.ttf -t "AB" -p missing.pal -o font.bin
+compare_run gui --font-file ../missing.ttf -t "AB" -o font.bin
 [[ $status -eq 0 ]] && echo "the program loads Qt Core alone and answers its command line without the module"
 exit $status

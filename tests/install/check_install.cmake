@@ -34,7 +34,8 @@ set(expected
     "${DATADIR}/cmake/Vellomar/VellomarConfig.cmake"
     "${DATADIR}/cmake/Vellomar/VellomarConfigVersion.cmake")
 if(EXPECT_CONVERT)
-    list(APPEND expected "${BINDIR}/vellomar-convert" "${MODULEDIR}/vellomar-conversion.so")
+    list(APPEND expected "${BINDIR}/vellomar-convert" "${MODULEDIR}/vellomar-conversion.so"
+        "${MODULEDIR}/vellomar-plain-conversion.so")
 endif()
 foreach(path IN LISTS expected)
     if(NOT EXISTS "${PREFIX}/${path}")

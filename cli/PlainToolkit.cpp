@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
+// The plain conversion module's answers (see Toolkit.h): no GUI library. It converts a job whose
+// glyphs come from a font file (--font-file) that has every character of the text, each of which
+// FreeType draws alone (platform::FontFileGlyphs), and writes no picture; asked for anything else it
+// throws cli::NeedsToolkit, before the run has read standard input, written a file or told
+// anything, and the program runs the command line in the conversion module instead.
+//
+// It also gives, in place of the core's, the three makers that would bring the GUI library in: the
+// pass's font source (platform::newFontSource), the font sheet (conversion::sheetGlyphs) and the
+// pictures (conversion::pictureBytes). The module's own definitions keep the core's objects that hold
+// them out of its link: the cli_links_core_only test fails when one comes back.
+
+#include "cli/Options.h"
+#include "cli/Toolkit.h"
+#include "conversion/ExportFiles.h"
+#include "conversion/FontSheet.h"
+#include "platform/CommandLine.h"
+#include "platform/Error.h"
+#include "platform/FilesRead.h"
+#include "platform/FontFileGlyphs.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+QString loadedFontFile;                               // the run's font file
+std::unique_ptr<platform::FontFileGlyphs> fileGlyphs; // its glyphs, readied for the job
+
+} // namespace
+
+namespace cli {
+
+void checkCommandLine(const Options& o)
+{
+    bool plain = o.isSet(o.fontFile) && !o.isSet(o.font) && !o.isSet(o.fontSheet) && !o.isSet(o.verbose);
+    for (const QCommandLineOption* input : {&o.fontFile, &o.textFile, &o.alphabet, &o.palette, &o.sheetChars})
+        plain = plain && !(o.isSet(*input) && platform::isStandardInput(o.value(*input)));
+    for (const conversion::ExportKind picture : {conversion::ExportKind::Sheet, conversion::ExportKind::Preview,
+                                                 conversion::ExportKind::Sample, conversion::ExportKind::GlyphSheet})
+        plain = plain && !o.isSet(o.outputOption(picture));
+    if (!plain)
+        throw NeedsToolkit{};
+}
+
+void startToolkit(int& argc, char** argv)
+{
+    if (platform::namesToolkitOption(commandLineOf(argc, argv)))
+        throw NeedsToolkit{};
+}
+
+QStringList toolkitArguments()
+{
+    throw NeedsToolkit{};
+}
+
+std::optional<QString> installedFamily(const QString&)
+{
+    throw NeedsToolkit{};
+}
+
+QString loadFontFile(const QString& path, const QString&, bool drawsPictures)
+{
+    // A file the toolkit would refuse, or read as a font of another kind, is left to it.
+    QFile file(path);
+    try {
+        platform::refuseSpecialFile(path);
+    } catch (const platform::Error&) {
+        throw NeedsToolkit{};
+    }
+    if (drawsPictures || !file.open(QIODevice::ReadOnly) || file.peek(9) == "STARTFONT")
+        throw NeedsToolkit{};
+    platform::noteFileRead(path);
+    loadedFontFile = path;
+    return path;
+}
+
+QString fontFileOf(const QString&, int)
+{
+    throw NeedsToolkit{};
+}
+
+void prepareGlyphs(const conversion::ConversionJob& job)
+{
+    if (job.glyphs.kind != conversion::kFontGlyphs || job.glyphs.fontFile.isEmpty() ||
+        job.glyphs.fontFile != loadedFontFile)
+        throw NeedsToolkit{};
+    fileGlyphs = platform::FontFileGlyphs::open(job.glyphs.fontFile, job.glyphs.fontSize, job.text);
+    if (!fileGlyphs)
+        throw NeedsToolkit{};
+}
+
+std::function<QImage()> previewPicture(const conversion::ConversionJob&)
+{
+    return {};
+}
+
+} // namespace cli
+
+std::unique_ptr<platform::FontSource> platform::newFontSource()
+{
+    if (!fileGlyphs)
+        throw cli::NeedsToolkit{};
+    return std::make_unique<platform::FontFileGlyphs>(*fileGlyphs);
+}
+
+platform::GlyphSource& conversion::sheetGlyphs(const GlyphSourceDescription&, platform::FontSource&, MadeGlyphs&)
+{
+    throw cli::NeedsToolkit{};
+}
+
+QByteArray conversion::pictureBytes(const ExportRequest&, const FinishedConversion&)
+{
+    throw cli::NeedsToolkit{};
+}

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2027 The Vellomar developers
+// SPDX-License-Identifier: MIT
+#include "platform/FontFileGlyphs.h"
+
+#include "platform/Fonts.h"
+#include "platform/LineMetrics.h"
+#include "platform/Surface.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int points, const QString& text)
+{
+    // The toolkit draws the file alone only under the configuration made for a file that has every
+    // character (configureForFontFileAlone), and from FreeType only glyphs of its glyph cache.
+    const int pixels = std::max(1, pointsToPixels(std::clamp(points, 0, 255)));
+    if (pixels >= kCachedGlyphPixels || !fontFileHasEvery(path, text) || !renderedWithoutRules(path))
+        return nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    const std::optional<LineMetrics> metrics = lineMetricsOf(file, 0, pixels);
+    std::shared_ptr<FreeTypeFace> face = metrics ? FreeTypeFace::ofFile(file, pixels) : nullptr;
+    if (!face)
+        return nullptr;
+    std::vector<char32_t> characters;
+    QSet<char32_t> seen;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\n' || c == U'\r' || seen.contains(c))
+            continue;
+        if (!standsAlone(c))
+            return nullptr;
+        seen.insert(c);
+        characters.push_back(c);
+    }
+    face->rasterise(characters);
+    for (const char32_t c : characters) {
+        if (!face->glyph(c))
+            return nullptr;
+    }
+    std::unique_ptr<FontFileGlyphs> glyphs(new FontFileGlyphs);
+    glyphs->m_face = std::move(face);
+    glyphs->m_ascent = metrics->ascent;
+    glyphs->m_height = metrics->height;
+    return glyphs;
+}
+
+void FontFileGlyphs::setFont(const QString&, int)
+{
+}
+
+void FontFileGlyphs::draw(Surface& surface, char32_t c, std::span<const GlyphInk> inks)
+{
+    if (const MonoGlyph* glyph = m_face->glyph(c)) {
+        for (const GlyphInk& ink : inks)
+            glyph->stamp(surface, ink.x, ink.y + m_ascent, toRgb32(ink.color));
+    }
+}
+
+int FontFileGlyphs::advance(char32_t c) const
+{
+    const MonoGlyph* glyph = m_face->glyph(c);
+    return glyph ? glyph->advance : 0;
+}
+
+} // namespace platform
