@@ -34,11 +34,15 @@ int wholePixels(FT_Pos value)
     return int((value + 32) >> 6);
 }
 
-bool hasTable(FT_Face face, FT_ULong tag)
+// The length of the face's table of tag in bytes, 0 where it has none.
+FT_ULong tableLength(FT_Face face, FT_ULong tag)
 {
     FT_ULong length = 0;
-    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 ? length : 0;
 }
+
+// The toolkit reads an 'OS/2' table up to the Windows descent, at bytes 76 and 77.
+constexpr FT_ULong kOs2LengthRead = 78;
 
 // The toolkit's line metrics of the face at its size, unrounded: FreeType's own for the size,
 // over them the 'hhea' table's ascender and descender where they are not both zero, over those the
@@ -51,8 +55,7 @@ FixedMetrics toolkitMetrics(FT_Face face)
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     if (hhea && (hhea->Ascender != 0 || hhea->Descender != 0))
         metrics = {scaled(face, hhea->Ascender), -scaled(face, hhea->Descender)};
-    // FreeType keeps the table only where it is long enough for the Windows ascent and descent,
-    // as the toolkit reads it only then.
+    // Where the table is too short for the Windows ascent and descent, neither reads it.
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (!os2)
         return metrics;
@@ -73,7 +76,10 @@ std::optional<LineMetrics> metricsOf(FT_Face face, int pixelSize)
     if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || FT_HAS_FIXED_SIZES(face) || FT_HAS_COLOR(face) ||
         FT_HAS_MULTIPLE_MASTERS(face) || face->units_per_EM == 0)
         return std::nullopt;
-    if (hasTable(face, TTAG_EBLC) || hasTable(face, TTAG_CBLC) || hasTable(face, TTAG_bdat))
+    if (tableLength(face, TTAG_EBLC) || tableLength(face, TTAG_CBLC) || tableLength(face, TTAG_bdat))
+        return std::nullopt;
+    // Where FreeType refuses an 'OS/2' table long enough for the toolkit, the two read it otherwise.
+    if (!FT_Get_Sfnt_Table(face, FT_SFNT_OS2) && tableLength(face, TTAG_OS2) >= kOs2LengthRead)
         return std::nullopt;
     // The size as the toolkit sets it.
     const FT_F26Dot6 size = FT_F26Dot6(pixelSize) * 64;
