@@ -3,7 +3,6 @@
 #include "platform/FontFileGlyphs.h"
 
 #include "platform/Fonts.h"
-#include "platform/LineMetrics.h"
 #include "platform/Surface.h"
 
 #include <QFile>
@@ -21,10 +20,9 @@ std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int po
     const int pixels = std::max(1, pointsToPixels(std::clamp(points, 0, 255)));
     if (pixels >= kCachedGlyphPixels || !fontFileHasEvery(path, text) || !renderedWithoutRules(path))
         return nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    const std::optional<LineMetrics> metrics = lineMetricsOf(file, 0, pixels);
-    std::shared_ptr<FreeTypeFace> face = metrics ? FreeTypeFace::ofFile(file, pixels) : nullptr;
-    if (!face)
+    std::shared_ptr<FreeTypeFace> face = FreeTypeFace::ofFile(QFile::encodeName(path), pixels);
+    const std::optional<LineMetrics> metrics = face ? face->lineMetrics() : std::nullopt;
+    if (!metrics)
         return nullptr;
     std::vector<char32_t> characters;
     QSet<char32_t> seen;

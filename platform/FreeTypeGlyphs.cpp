@@ -414,6 +414,12 @@ bool FreeTypeFace::adopt(const QByteArray& file, int index, int pixelSize, const
     return false;
 }
 
+std::optional<LineMetrics> FreeTypeFace::lineMetrics()
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    return lineMetricsOf(faceOf(m_face), m_pixelSize);
+}
+
 bool FreeTypeFace::has(char32_t c) const
 {
     return FT_Get_Char_Index(faceOf(m_face), FT_ULong(c)) != 0;

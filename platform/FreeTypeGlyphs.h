@@ -7,6 +7,8 @@
 // the font's character map, the same hinting and the same pixels in the same place. A character
 // drawn so costs no text layout and no painter.
 
+#include "platform/LineMetrics.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -63,6 +65,8 @@ public:
     // The first face of a scalable font file at a size in pixels, drawn as the toolkit draws it under
     // a font configuration without rules; none as for find.
     static std::shared_ptr<FreeTypeFace> ofFile(const QByteArray& file, int pixelSize);
+    // The face's line metrics as the toolkit gives them (see lineMetricsOf).
+    std::optional<LineMetrics> lineMetrics();
     // Whether the face's character map has a glyph for c.
     bool has(char32_t c) const;
     const QByteArray& file() const;

@@ -97,11 +97,17 @@ std::optional<LineMetrics> metricsOf(FT_Face face, int pixelSize)
 
 } // namespace
 
-std::optional<LineMetrics> lineMetricsOf(const QByteArray& file, int faceIndex, int pixelSize)
+std::optional<LineMetrics> lineMetricsOf(FT_FaceRec_* face, int pixelSize)
 {
     // The toolkit's own metrics differ from the font's when the user asks for the system's.
-    if (pixelSize < 1 || pixelSize > 0x7FFF || faceIndex < 0 || file.isEmpty() ||
-        qEnvironmentVariableIntValue("QT_USE_SYSTEM_LINE_METRICS") > 0)
+    if (!face || pixelSize < 1 || pixelSize > 0x7FFF || qEnvironmentVariableIntValue("QT_USE_SYSTEM_LINE_METRICS") > 0)
+        return std::nullopt;
+    return metricsOf(face, pixelSize);
+}
+
+std::optional<LineMetrics> lineMetricsOf(const QByteArray& file, int faceIndex, int pixelSize)
+{
+    if (pixelSize < 1 || pixelSize > 0x7FFF || faceIndex < 0 || file.isEmpty())
         return std::nullopt;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
@@ -110,7 +116,7 @@ std::optional<LineMetrics> lineMetricsOf(const QByteArray& file, int faceIndex, 
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.constData()), FT_Long(file.size()),
                            FT_Long(faceIndex), &face) == 0) {
-        metrics = metricsOf(face, pixelSize);
+        metrics = lineMetricsOf(face, pixelSize);
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);

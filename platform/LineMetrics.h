@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct FT_FaceRec_;
+
 namespace platform {
 
 struct LineMetrics {
@@ -20,5 +22,7 @@ struct LineMetrics {
 // pixelSize pixels, aliased and fully hinted; none where they cannot be told from the file alone:
 // a face that is not scalable, has bitmaps or colour glyphs of its own, or axes of variation.
 std::optional<LineMetrics> lineMetricsOf(const QByteArray& file, int faceIndex, int pixelSize);
+// The same of a face FreeType has open (an FT_Face), which it sets to pixelSize.
+std::optional<LineMetrics> lineMetricsOf(FT_FaceRec_* face, int pixelSize);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 // character alike; and which characters take FreeType's way.
 
 #include "platform/Canvas.h"
+#include "platform/FontFileGlyphs.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -101,6 +102,8 @@ private slots:
     void whichCharactersStandAlone_data();
     void whichCharactersStandAlone();
     void preparedGlyphsDrawLikeText();
+    void fontFileDrawsLikeTheToolkit_data() { drawsLikeText_data(); }
+    void fontFileDrawsLikeTheToolkit();
 };
 
 void GlyphDrawingTest::fontsRegisteredLaterDraw()
@@ -292,6 +295,48 @@ void GlyphDrawingTest::preparedGlyphsDrawLikeText()
         alone += glyphs.glyphs().drawnAlone(c);
     }
     QVERIFY(alone > 1000);
+}
+
+void GlyphDrawingTest::fontFileDrawsLikeTheToolkit()
+{
+    // The converter's glyphs without the GUI library (platform::FontFileGlyphs): for the text of
+    // every character the toolkit font rasterises with FreeType, the same pixels, advances and line
+    // height; refused for a font file it cannot draw so (bitmap fonts), and where the font
+    // configuration's rules render the file otherwise (FreeType's hinter forced).
+    QFETCH(QString, file);
+    QFETCH(int, points);
+    const int id = QFontDatabase::addApplicationFont(file);
+    QVERIFY(id >= 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).constFirst();
+    platform::Canvas text = surface(family, points);
+    QString alone;
+    for (const char32_t c : codePointsOf(file)) {
+        if (text.glyphs().drawnAlone(c))
+            alone.append(QString::fromUcs4(&c, 1));
+    }
+    const std::unique_ptr<platform::FontFileGlyphs> glyphs = platform::FontFileGlyphs::open(file, points, alone);
+    const bool scalable = !file.endsWith(QLatin1String(".bdf"));
+    QCOMPARE(bool(glyphs), scalable && platform::renderedWithoutRules(file));
+    if (!glyphs)
+        return;
+    QVERIFY(alone.size() > 64);
+    QCOMPARE(glyphs->lineHeight(), text.glyphs().lineHeight());
+    platform::PixelSurface drawn(96, 96);
+    const platform::GlyphInk inks[] = {{3, 2, kShadow}, {0, 0, kText}};
+    for (const char32_t c : alone.toUcs4()) {
+        text.image().fill(Qt::white);
+        text.glyphs().draw(text, c, inks);
+        drawn.fillWhite();
+        glyphs->draw(drawn, c, inks);
+        QVERIFY2(platform::imageOf(drawn) == text.image(), qPrintable(hex(c)));
+        QVERIFY2(glyphs->advance(c) == text.glyphs().advance(c), qPrintable(hex(c)));
+        QVERIFY2(glyphs->has(c), qPrintable(hex(c)));
+    }
+    // A character the font lacks, one it shapes and a control character: refused.
+    for (const char32_t c : {char32_t(0x10FFFD), char32_t(0x0301), char32_t(0x0009)})
+        QVERIFY2(!platform::FontFileGlyphs::open(file, points, QStringLiteral("A") + QString::fromUcs4(&c, 1)), qPrintable(hex(c)));
+    // Sizes the toolkit draws as outlines, not from its glyph cache: refused.
+    QVERIFY(!platform::FontFileGlyphs::open(file, 48, QStringLiteral("A")));
 }
 
 QTEST_MAIN(GlyphDrawingTest)

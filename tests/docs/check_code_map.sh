@@ -35,7 +35,7 @@ while read -r target file; do
     case "$target" in
         vellomar_core) text="$core_section" where="the core library" ;;
         vellomar_window) text="$window_section" where="the window" ;;
-        vellomar-convert | vellomar_cli_options | vellomar_conversion) text="$converter_section" where="the batch converter" ;;
+        vellomar-convert | vellomar_cli_options | vellomar_conversion | vellomar_conversion_run | vellomar_plain_conversion) text="$converter_section" where="the batch converter" ;;
         *) continue ;;
     esac
     if ! grep -q -- "\`$file\`" <<<"$text"; then
