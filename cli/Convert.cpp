@@ -330,6 +330,7 @@ int convert(const Options& o)
     conversion::ConversionPass pass;
     pass.SetByteOrder(job.byteOrder);
     const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on this thread: font lookups share one lock
+    cli::confirmGlyphs();
 
     // Every file's bytes are made before the first is written; all are replaced together.
     const conversion::FinishedConversion finished{

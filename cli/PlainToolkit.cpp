@@ -93,6 +93,13 @@ void prepareGlyphs(const conversion::ConversionJob& job)
         throw NeedsToolkit{};
 }
 
+void confirmGlyphs()
+{
+    // Drawn while the font configuration's rules were read: they must render the file as drawn.
+    if (!fileGlyphs || !fileGlyphs->drawsAsTheToolkit())
+        throw NeedsToolkit{};
+}
+
 std::function<QImage()> previewPicture(const conversion::ConversionJob&)
 {
     return {};

@@ -67,6 +67,10 @@ void prepareGlyphs(const conversion::ConversionJob&)
 {
 }
 
+void confirmGlyphs()
+{
+}
+
 std::function<QImage()> previewPicture(const conversion::ConversionJob& job)
 {
     return [job] {

@@ -42,6 +42,8 @@ QString loadFontFile(const QString& path, const QString& text, bool drawsPicture
 QString fontFileOf(const QString& family, int points);
 // Once the job is whole: readies the glyph source the pass draws the job's glyphs with.
 void prepareGlyphs(const conversion::ConversionJob& job);
+// Once the pass has drawn them, before any file is made: whether the glyphs stand.
+void confirmGlyphs();
 // The preview picture of the job, drawn when it is asked for.
 std::function<QImage()> previewPicture(const conversion::ConversionJob& job);
 

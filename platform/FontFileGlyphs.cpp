@@ -15,14 +15,11 @@ namespace platform {
 
 std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int points, const QString& text)
 {
-    // The toolkit draws the file alone only under the configuration made for a file that has every
-    // character (configureForFontFileAlone), and from FreeType only glyphs of its glyph cache.
+    // The toolkit draws from FreeType only glyphs of its glyph cache, and the file alone only under
+    // the configuration made for a file that has every character (configureForFontFileAlone). The
+    // cheap checks come first: a run refused here is run again with the toolkit.
     const int pixels = std::max(1, pointsToPixels(std::clamp(points, 0, 255)));
-    if (pixels >= kCachedGlyphPixels || !fontFileHasEvery(path, text) || !renderedWithoutRules(path))
-        return nullptr;
-    std::shared_ptr<FreeTypeFace> face = FreeTypeFace::ofFile(QFile::encodeName(path), pixels);
-    const std::optional<LineMetrics> metrics = face ? face->lineMetrics() : std::nullopt;
-    if (!metrics)
+    if (pixels >= kCachedGlyphPixels)
         return nullptr;
     std::vector<char32_t> characters;
     QSet<char32_t> seen;
@@ -34,16 +31,29 @@ std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int po
         seen.insert(c);
         characters.push_back(c);
     }
+    std::shared_ptr<FreeTypeFace> face = FreeTypeFace::ofFile(QFile::encodeName(path), pixels);
+    if (!face || !std::all_of(characters.begin(), characters.end(), [&](char32_t c) { return face->mayDrawAlone(c); }))
+        return nullptr;
+    const std::optional<LineMetrics> metrics = face->lineMetrics();
+    if (!metrics || !fontFileHasEvery(path, text))
+        return nullptr;
+    std::unique_ptr<FontFileGlyphs> glyphs(new FontFileGlyphs);
+    // The configuration's rules (a few milliseconds to read) are read while the glyphs are drawn.
+    glyphs->m_rules = std::async(std::launch::async, [path] { return renderedWithoutRules(path); }).share();
     face->rasterise(characters);
     for (const char32_t c : characters) {
         if (!face->glyph(c))
             return nullptr;
     }
-    std::unique_ptr<FontFileGlyphs> glyphs(new FontFileGlyphs);
     glyphs->m_face = std::move(face);
     glyphs->m_ascent = metrics->ascent;
     glyphs->m_height = metrics->height;
     return glyphs;
+}
+
+bool FontFileGlyphs::drawsAsTheToolkit() const
+{
+    return m_rules.get();
 }
 
 void FontFileGlyphs::setFont(const QString&, int)

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace platform {
@@ -19,10 +20,13 @@ namespace platform {
 class FontFileGlyphs final : public FontSource {
 public:
     // The font file at a size in points, for text: none where a character of text but its line
-    // breaks would take another way than FreeType's, where the font configuration's rules render
-    // the file otherwise than a configuration without rules, or the file's line metrics cannot be
-    // told from the file alone. Its glyphs are rasterised at once.
+    // breaks would take another way than FreeType's, or the file's line metrics cannot be told
+    // from the file alone. Its glyphs are rasterised at once.
     static std::unique_ptr<FontFileGlyphs> open(const QString& path, int points, const QString& text);
+    // Whether its glyphs are the toolkit's: not where the font configuration's rules render the file
+    // otherwise than a configuration without rules (read on a thread of its own from open on; this
+    // waits for it).
+    bool drawsAsTheToolkit() const;
 
     // The file and the size it was opened with stay.
     void setFont(const QString& name, int points) override;
@@ -37,6 +41,7 @@ private:
     FontFileGlyphs() = default;
 
     std::shared_ptr<FreeTypeFace> m_face;
+    std::shared_future<bool> m_rules;
     int m_ascent = 0;
     int m_height = 0;
 };

@@ -104,8 +104,10 @@ QByteArray headOf(FT_Face face)
 
 // Reads an OpenType layout table (GSUB or GPOS) for the glyphs that the text shaper may change or
 // move when one stands alone: those a lookup of a feature it applies by default to horizontal
-// text may take as its first glyph. Contextual lookups count whole, as their context may be the
-// glyph alone; a ligature only where it has a single component. Out-of-range offsets end a branch.
+// text may take as its first glyph. A contextual lookup of coverages counts only where its one rule
+// reads a single glyph with nothing before or after it; one of rule sets counts whole, as a rule
+// may be the glyph alone; a ligature only where it has a single component. Out-of-range offsets
+// end a branch.
 class LayoutCoverage {
 public:
     LayoutCoverage(const QByteArray& table, bool positioning, std::vector<bool>& marked)
@@ -170,14 +172,20 @@ private:
         }
         const std::size_t format = u16(at);
         const int context = m_positioning ? 7 : 5, chained = m_positioning ? 8 : 6;
+        // A rule of coverages matches a glyph alone only when it reads that glyph and no other:
+        // one input glyph, nothing before it, nothing after it.
         if (type == context && format == 3) {
-            if (u16(at + 2) > 0)
+            if (u16(at + 2) == 1)
                 cover(offset(at, u16(at + 6)));
         } else if (type == chained && format == 3) {
             const std::size_t backtrack = u16(at + 2);
             const std::size_t input = at + 4 + backtrack * 2;
-            if (u16(input) > 0)
+            const std::size_t inputs = u16(input);
+            const std::size_t lookahead = u16(input + 2 + inputs * 2);
+            if (backtrack == 0 && inputs == 1 && lookahead == 0)
                 cover(offset(at, u16(input + 2)));
+        } else if ((type == context || type == chained) && (format == 1 || format == 2)) {
+            ruleSets(at, format, type == chained);
         } else if (type == context || type == chained || (!m_positioning && type <= 3) || (!m_positioning && type == 8) ||
                    (m_positioning && type == 1)) {
             cover(offset(at, u16(at + 2)));
@@ -185,6 +193,62 @@ private:
             singleComponentLigatures(at);
         }
         // Pair, cursive and mark positioning need a second glyph.
+    }
+
+    // A contextual lookup of rule sets, by glyph (format 1) or by the glyph's class (format 2): a
+    // glyph counts where a rule of its set reads it alone.
+    void ruleSets(std::size_t at, std::size_t format, bool chained)
+    {
+        const std::vector<std::uint16_t> glyphs = coverage(offset(at, u16(at + 2)));
+        // Format 2 names its input classes third (chained, after the backtrack classes) or second.
+        const std::size_t classes = format == 2 ? offset(at, u16(at + (chained ? 6 : 4))) : 0;
+        const std::size_t count = u16(at + (format == 1 ? 4 : chained ? 10 : 6));
+        const std::size_t sets = at + (format == 1 ? 6 : chained ? 12 : 8);
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const std::size_t set = format == 1 ? i : classOf(classes, glyphs[i]);
+            if (set < count && readsAlone(offset(at, u16(sets + set * 2)), chained))
+                mark(glyphs[i]);
+        }
+    }
+
+    // Whether a rule of the set reads one input glyph with nothing before or after it.
+    bool readsAlone(std::size_t set, bool chained) const
+    {
+        for (std::size_t r = 0, n = u16(set); set && r < n; ++r) {
+            const std::size_t rule = offset(set, u16(set + 2 + r * 2));
+            if (!rule)
+                continue;
+            if (!chained) {
+                if (u16(rule) == 1)
+                    return true;
+                continue;
+            }
+            const std::size_t backtrack = u16(rule);
+            const std::size_t input = rule + 2 + backtrack * 2;
+            const std::size_t inputs = u16(input);
+            if (backtrack == 0 && inputs == 1 && u16(input + 2 + (inputs - 1) * 2) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The class a class definition table gives a glyph; 0 for one it does not list.
+    std::size_t classOf(std::size_t at, std::uint16_t glyph) const
+    {
+        if (at == 0)
+            return 0;
+        if (u16(at) == 1) {
+            const std::size_t first = u16(at + 2), count = u16(at + 4);
+            return glyph >= first && glyph - first < count ? u16(at + 6 + (glyph - first) * 2) : 0;
+        }
+        if (u16(at) == 2) {
+            for (std::size_t i = 0, n = u16(at + 2); i < n; ++i) {
+                const std::size_t range = at + 4 + i * 6;
+                if (glyph >= u16(range) && glyph <= u16(range + 2))
+                    return u16(range + 4);
+            }
+        }
+        return 0;
     }
 
     // A ligature of one component replaces its glyph alone.
@@ -420,6 +484,12 @@ std::optional<LineMetrics> FreeTypeFace::lineMetrics()
     return lineMetricsOf(faceOf(m_face), m_pixelSize);
 }
 
+bool FreeTypeFace::mayDrawAlone(char32_t c) const
+{
+    const FT_UInt index = FT_Get_Char_Index(faceOf(m_face), FT_ULong(c));
+    return index != 0 && !(index < m_shaped.size() && m_shaped[index]);
+}
+
 bool FreeTypeFace::has(char32_t c) const
 {
     return FT_Get_Char_Index(faceOf(m_face), FT_ULong(c)) != 0;
@@ -497,15 +567,11 @@ namespace {
 // a configuration's rules give them for the font file's faces: its rules are read, its font list is
 // not made. The hinting style is not among them: the toolkit draws one-bit glyphs hinted in full
 // whatever the style (a configuration that turns hinting off draws the same pixels).
-QByteArray renderingRules(FcConfig* config, const QByteArray& file)
+QByteArray renderingRules(FcConfig* config, const std::vector<FcPattern*>& faces)
 {
     static const char* const kRendering[] = {FC_AUTOHINT, FC_EMBOLDEN, FC_MATRIX, FC_EMBEDDED_BITMAP};
     QByteArray rules;
-    int faces = 1;
-    for (int index = 0; index < faces; ++index) {
-        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), index, nullptr, &faces);
-        if (!face)
-            return QByteArrayLiteral("unread");
+    for (FcPattern* face : faces) {
         FcPattern* pattern = FcPatternDuplicate(face);
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -527,7 +593,6 @@ QByteArray renderingRules(FcConfig* config, const QByteArray& file)
         if (rendered)
             FcPatternDestroy(rendered);
         FcPatternDestroy(pattern);
-        FcPatternDestroy(face);
     }
     return rules;
 }
@@ -539,19 +604,29 @@ QByteArray renderingRules(FcConfig* config, const QByteArray& file)
 // changes the glyphs, and then that configuration must stay.
 bool renderedWithoutRules(const QString& path)
 {
+    // The file's faces as the configuration reads them, queried once for both configurations.
     const QByteArray file = QFile::encodeName(path);
+    std::vector<FcPattern*> faces;
+    int count = 1;
+    for (int index = 0; index < count; ++index) {
+        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), index, nullptr, &count);
+        if (!face)
+            break;
+        faces.push_back(face);
+    }
     FcConfig* system = FcConfigCreate();
     FcConfig* bare = FcConfigCreate();
     bool same = false;
-    if (system && bare && FcConfigParseAndLoad(system, nullptr, FcFalse))
-        same = renderingRules(system, file) == renderingRules(bare, file);
+    if (!faces.empty() && int(faces.size()) == count && system && bare && FcConfigParseAndLoad(system, nullptr, FcFalse))
+        same = renderingRules(system, faces) == renderingRules(bare, faces);
     if (system)
         FcConfigDestroy(system);
     if (bare)
         FcConfigDestroy(bare);
+    for (FcPattern* face : faces)
+        FcPatternDestroy(face);
     return same;
 }
-
 
 bool configureForFontFileAlone(const QString& path, const QString& text)
 {

@@ -67,6 +67,9 @@ public:
     static std::shared_ptr<FreeTypeFace> ofFile(const QByteArray& file, int pixelSize);
     // The face's line metrics as the toolkit gives them (see lineMetricsOf).
     std::optional<LineMetrics> lineMetrics();
+    // Whether c's glyph from the character map is one the shaper leaves alone: glyph(c) then gives
+    // it unless FreeType cannot load or render it.
+    bool mayDrawAlone(char32_t c) const;
     // Whether the face's character map has a glyph for c.
     bool has(char32_t c) const;
     const QByteArray& file() const;

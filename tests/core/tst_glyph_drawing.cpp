@@ -316,8 +316,11 @@ void GlyphDrawingTest::fontFileDrawsLikeTheToolkit()
     }
     const std::unique_ptr<platform::FontFileGlyphs> glyphs = platform::FontFileGlyphs::open(file, points, alone);
     const bool scalable = !file.endsWith(QLatin1String(".bdf"));
-    QCOMPARE(bool(glyphs), scalable && platform::renderedWithoutRules(file));
+    QCOMPARE(bool(glyphs), scalable);
     if (!glyphs)
+        return;
+    QCOMPARE(glyphs->drawsAsTheToolkit(), platform::renderedWithoutRules(file));
+    if (!glyphs->drawsAsTheToolkit())
         return;
     QVERIFY(alone.size() > 64);
     QCOMPARE(glyphs->lineHeight(), text.glyphs().lineHeight());

@@ -24,7 +24,7 @@ for library in libQt6Gui.so.6 libfontconfig.so.1; do
 done
 while read -r library; do
     case "$library" in
-        libQt6Core.so.* | libfreetype.so.* | libfontconfig.so.* | libstdc++.so.* | libgcc_s.so.* | libc.so.* | libm.so.*) ;;
+        libQt6Core.so.* | libfreetype.so.* | libfontconfig.so.* | libstdc++.so.* | libgcc_s.so.* | libc.so.* | libm.so.* | ld-linux*.so.*) ;;
         *) echo "the plain module loads $library"; status=1 ;;
     esac
 done < <(needed "$plain_module")
@@ -87,6 +87,9 @@ compare_run gui --font-file ../font.ttf -t "AB" -s 13 -o font.bin --sheet sheet.
 compare_run gui --font-file ../font.ttf -t "AB" -s 13 -o font.bin -v
 compare_run gui --font-file ../font.ttf -t "AB" -s 60 -o font.bin
 compare_run gui --font-file ../font.ttf --text-file - -o font.bin </dev/null
+# A font configuration that forces FreeType's own hinter: found out once the plain module has drawn.
+FONTCONFIG_FILE="$(cd "$(dirname "$0")/../data/fonts" && pwd)/autohint.conf" \
+    compare_run gui --font-file ../font.ttf --text-file ../latin.txt -s 13 -o font.bin
 compare_run plain --font-file ../font.ttf -t "AB" -p missing.pal -o font.bin
 compare_run gui --font-file ../missing.ttf -t "AB" -o font.bin
 [[ $status -eq 0 ]] && echo "the program loads Qt Core alone and answers its command line without the module"
