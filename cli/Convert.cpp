@@ -330,7 +330,6 @@ int convert(const Options& o)
     conversion::ConversionPass pass;
     pass.SetByteOrder(job.byteOrder);
     const conversion::PassResult result = pass.ConvertFixed(inputs, store); // on this thread: font lookups share one lock
-    cli::confirmGlyphs();
 
     // Every file's bytes are made before the first is written; all are replaced together.
     const conversion::FinishedConversion finished{
@@ -372,6 +371,7 @@ int convert(const Options& o)
         for (const auto& [path, bytes] : files)
             transaction.add(path, bytes);
     });
+    cli::confirmGlyphs(); // before any file goes in place
     if (out.toStandardOutput) {
         if (const int error = platform::writeStandardOutput(toStandardOutput))
             throw platform::Error(QStringLiteral("Cannot write the %1 to standard output. %2")

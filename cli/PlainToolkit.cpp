@@ -28,6 +28,7 @@
 namespace {
 
 QString loadedFontFile;                               // the run's font file
+std::shared_future<bool> fontRules;                   // whether the configuration renders it without rules
 std::unique_ptr<platform::FontFileGlyphs> fileGlyphs; // its glyphs, readied for the job
 
 } // namespace
@@ -44,6 +45,8 @@ void checkCommandLine(const Options& o)
         plain = plain && !o.isSet(o.outputOption(picture));
     if (!plain)
         throw NeedsToolkit{};
+    // The font configuration's rules are read while the job is read and its glyphs drawn.
+    fontRules = platform::FontFileGlyphs::rulesOf(o.value(o.fontFile));
 }
 
 void startToolkit(int& argc, char** argv)
@@ -88,7 +91,7 @@ void prepareGlyphs(const conversion::ConversionJob& job)
     if (job.glyphs.kind != conversion::kFontGlyphs || job.glyphs.fontFile.isEmpty() ||
         job.glyphs.fontFile != loadedFontFile)
         throw NeedsToolkit{};
-    fileGlyphs = platform::FontFileGlyphs::open(job.glyphs.fontFile, job.glyphs.fontSize, job.text);
+    fileGlyphs = platform::FontFileGlyphs::open(job.glyphs.fontFile, job.glyphs.fontSize, job.text, fontRules);
     if (!fileGlyphs)
         throw NeedsToolkit{};
 }

@@ -22,7 +22,7 @@ namespace cli {
 class Options;
 
 // Thrown where a run needs the GUI library in the plain module; always before the run has read
-// standard input, written a file or told anything.
+// standard input, put a file in place or told anything (files written aside go away with it).
 struct NeedsToolkit {};
 
 // Once the options are read, before anything else is: whether the module can run them.
@@ -42,7 +42,8 @@ QString loadFontFile(const QString& path, const QString& text, bool drawsPicture
 QString fontFileOf(const QString& family, int points);
 // Once the job is whole: readies the glyph source the pass draws the job's glyphs with.
 void prepareGlyphs(const conversion::ConversionJob& job);
-// Once the pass has drawn them, before any file is made: whether the glyphs stand.
+// Once the pass has drawn them and the files are written aside, before any goes in place or to
+// standard output: whether the glyphs stand.
 void confirmGlyphs();
 // The preview picture of the job, drawn when it is asked for.
 std::function<QImage()> previewPicture(const conversion::ConversionJob& job);

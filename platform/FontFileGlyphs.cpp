@@ -13,7 +13,18 @@
 
 namespace platform {
 
+std::shared_future<bool> FontFileGlyphs::rulesOf(const QString& path)
+{
+    return std::async(std::launch::async, [path] { return renderedWithoutRules(path); }).share();
+}
+
 std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int points, const QString& text)
+{
+    return open(path, points, text, {});
+}
+
+std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int points, const QString& text,
+                                                     std::shared_future<bool> rules)
 {
     // The toolkit draws from FreeType only glyphs of its glyph cache, and the file alone only under
     // the configuration made for a file that has every character (configureForFontFileAlone). The
@@ -39,7 +50,7 @@ std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int po
         return nullptr;
     std::unique_ptr<FontFileGlyphs> glyphs(new FontFileGlyphs);
     // The configuration's rules (a few milliseconds to read) are read while the glyphs are drawn.
-    glyphs->m_rules = std::async(std::launch::async, [path] { return renderedWithoutRules(path); }).share();
+    glyphs->m_rules = rules.valid() ? std::move(rules) : rulesOf(path);
     face->rasterise(characters);
     for (const char32_t c : characters) {
         if (!face->glyph(c))

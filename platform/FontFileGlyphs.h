@@ -23,9 +23,14 @@ public:
     // breaks would take another way than FreeType's, or the file's line metrics cannot be told
     // from the file alone. Its glyphs are rasterised at once.
     static std::unique_ptr<FontFileGlyphs> open(const QString& path, int points, const QString& text);
+    // The same with the answer of renderedWithoutRules(path) to come from rules, begun earlier
+    // (see rulesOf).
+    static std::unique_ptr<FontFileGlyphs> open(const QString& path, int points, const QString& text,
+                                                std::shared_future<bool> rules);
+    // renderedWithoutRules(path), read on a thread of its own (a few milliseconds) from now on.
+    static std::shared_future<bool> rulesOf(const QString& path);
     // Whether its glyphs are the toolkit's: not where the font configuration's rules render the file
-    // otherwise than a configuration without rules (read on a thread of its own from open on; this
-    // waits for it).
+    // otherwise than a configuration without rules (this waits for them to be read).
     bool drawsAsTheToolkit() const;
 
     // The file and the size it was opened with stay.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace platform {
@@ -604,20 +605,26 @@ QByteArray renderingRules(FcConfig* config, const std::vector<FcPattern*>& faces
 // changes the glyphs, and then that configuration must stay.
 bool renderedWithoutRules(const QString& path)
 {
-    // The file's faces as the configuration reads them, queried once for both configurations.
+    // The file's faces as the configuration reads them, queried once for both configurations, on a
+    // thread of their own while the system's configuration is read here.
     const QByteArray file = QFile::encodeName(path);
-    std::vector<FcPattern*> faces;
-    int count = 1;
-    for (int index = 0; index < count; ++index) {
-        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), index, nullptr, &count);
-        if (!face)
-            break;
-        faces.push_back(face);
-    }
+    std::future<std::pair<std::vector<FcPattern*>, int>> queried = std::async(std::launch::async, [&file] {
+        std::vector<FcPattern*> faces;
+        int count = 1;
+        for (int index = 0; index < count; ++index) {
+            FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), index, nullptr, &count);
+            if (!face)
+                break;
+            faces.push_back(face);
+        }
+        return std::pair{faces, count};
+    });
     FcConfig* system = FcConfigCreate();
     FcConfig* bare = FcConfigCreate();
+    const bool read = system && bare && FcConfigParseAndLoad(system, nullptr, FcFalse);
+    const auto [faces, count] = queried.get();
     bool same = false;
-    if (!faces.empty() && int(faces.size()) == count && system && bare && FcConfigParseAndLoad(system, nullptr, FcFalse))
+    if (read && !faces.empty() && int(faces.size()) == count)
         same = renderingRules(system, faces) == renderingRules(bare, faces);
     if (system)
         FcConfigDestroy(system);

@@ -3,14 +3,22 @@
 #include "platform/Surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 void Surface::fillWhite()
 {
+    // White is every bit set.
     std::uint32_t* row = bits();
-    for (int y = 0, h = height(), w = width(); y < h; ++y, row += stride())
-        std::fill(row, row + w, 0xFFFFFFFFu);
+    const int w = width(), h = height();
+    const qsizetype rowPixels = stride();
+    if (rowPixels == w) {
+        std::memset(row, 0xFF, std::size_t(w) * std::size_t(h) * sizeof(std::uint32_t));
+        return;
+    }
+    for (int y = 0; y < h; ++y, row += rowPixels)
+        std::memset(row, 0xFF, std::size_t(w) * sizeof(std::uint32_t));
 }
 
 void Surface::fill(int x, int y, int w, int h, Color c)

@@ -110,8 +110,8 @@ configure_and_build() {
             "${VELLOMAR_CMAKE_ARGS[@]}"
     fi
     case "$MODE" in
-    # The programs, and the conversion module the converter loads.
-    editor) cmake --build "$BUILD_DIR" --parallel --target vellomar vellomar-convert vellomar_conversion ;;
+    # The programs, and the conversion modules the converter loads.
+    editor) cmake --build "$BUILD_DIR" --parallel --target vellomar vellomar-convert vellomar_conversion vellomar_plain_conversion ;;
     *) cmake --build "$BUILD_DIR" --parallel ;;
     esac
 }

@@ -85,7 +85,9 @@ compare_run gui --font-file ../font.ttf --text-file ../fallback.txt -s 13 -o fon
 compare_run gui --font-file ../font.ttf --text-file ../mark.txt -s 13 -o font.bin
 compare_run gui --font-file ../font.ttf -t "AB" -s 13 -o font.bin --sheet sheet.png
 compare_run gui --font-file ../font.ttf -t "AB" -s 13 -o font.bin -v
-compare_run gui --font-file ../font.ttf -t "AB" -s 60 -o font.bin
+compare_run plain --font-file ../font.ttf -t "Ag" -s 47 -o font.bin
+compare_run plain --font-file ../font.ttf --text-file ../latin.txt -o font.bin --depfile font.d
+compare_run gui --font-file ../font.ttf -t "Ag" -s 48 -o font.bin
 compare_run gui --font-file ../font.ttf --text-file - -o font.bin </dev/null
 # A font configuration that forces FreeType's own hinter: found out once the plain module has drawn.
 FONTCONFIG_FILE="$(cd "$(dirname "$0")/../data/fonts" && pwd)/autohint.conf" \
