@@ -6,8 +6,8 @@
 // shadow on, tile and width files written, and those conversions each paired with the plain drawing
 // program, which draws the same glyphs with QPainter::drawText. An empty process (/bin/true) shows
 // what starting any program costs on the machine at the time; one that only loads Qt Core what any answer of the
-// converter's program costs at least, and one that loads Qt Core and Qt Gui what a conversion, with
-// its module, costs at least. VELLOMAR_CONVERT in the environment names another converter to time
+// converter's program, and any conversion of the plain module, costs at least, and one that loads Qt
+// Core and Qt Gui what a conversion of the module with the GUI library costs at least. VELLOMAR_CONVERT in the environment names another converter to time
 // (a build of an earlier version, beside the same plain program).
 
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ void BM_EmptyProcess(benchmark::State& state)
 }
 
 // The floors: a program that loads Qt Core alone, as the converter's program does for its answers,
-// and one that loads Qt Core and Qt Gui, as every conversion does with the module.
+// and one that loads Qt Core and Qt Gui, as a conversion does with the module of the GUI library.
 void BM_QtCoreLinkedOnly(benchmark::State& state)
 {
     runProgram(state, QStringLiteral(QT_CORE_FLOOR), {});
