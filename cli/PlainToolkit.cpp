@@ -45,8 +45,6 @@ void checkCommandLine(const Options& o)
         plain = plain && !o.isSet(o.outputOption(picture));
     if (!plain)
         throw NeedsToolkit{};
-    // The font configuration's rules are read while the job is read and its glyphs drawn.
-    fontRules = platform::FontFileGlyphs::rulesOf(o.value(o.fontFile));
 }
 
 void startToolkit(int& argc, char** argv)
@@ -65,8 +63,13 @@ std::optional<QString> installedFamily(const QString&)
     throw NeedsToolkit{};
 }
 
-QString loadFontFile(const QString& path, const QString&, bool drawsPictures)
+QString loadFontFile(const QString& path, const QString& text, bool drawsPictures)
 {
+    // A character that never stands alone is left to the toolkit at once.
+    for (const char32_t c : text.toUcs4()) {
+        if (c != U'\n' && c != U'\r' && !platform::standsAlone(c))
+            throw NeedsToolkit{};
+    }
     // A file the toolkit would refuse, or read as a font of another kind, is left to it.
     QFile file(path);
     try {
@@ -78,6 +81,8 @@ QString loadFontFile(const QString& path, const QString&, bool drawsPictures)
         throw NeedsToolkit{};
     platform::noteFileRead(path);
     loadedFontFile = path;
+    // The font configuration's rules are read while the rest of the job is read and its glyphs drawn.
+    fontRules = platform::FontFileGlyphs::rulesOf(path);
     return path;
 }
 
@@ -88,12 +93,15 @@ QString fontFileOf(const QString&, int)
 
 void prepareGlyphs(const conversion::ConversionJob& job)
 {
-    if (job.glyphs.kind != conversion::kFontGlyphs || job.glyphs.fontFile.isEmpty() ||
-        job.glyphs.fontFile != loadedFontFile)
+    if (job.glyphs.kind == conversion::kFontGlyphs && !job.glyphs.fontFile.isEmpty() &&
+        job.glyphs.fontFile == loadedFontFile)
+        fileGlyphs = platform::FontFileGlyphs::open(job.glyphs.fontFile, job.glyphs.fontSize, job.text, fontRules);
+    if (!fileGlyphs) {
+        // The module that takes the run on reads the configuration itself: this reading ends first.
+        if (fontRules.valid())
+            fontRules.wait();
         throw NeedsToolkit{};
-    fileGlyphs = platform::FontFileGlyphs::open(job.glyphs.fontFile, job.glyphs.fontSize, job.text, fontRules);
-    if (!fileGlyphs)
-        throw NeedsToolkit{};
+    }
 }
 
 void confirmGlyphs()

@@ -9,13 +9,19 @@
 #include <QSet>
 
 #include <algorithm>
+#include <system_error>
 #include <vector>
 
 namespace platform {
 
 std::shared_future<bool> FontFileGlyphs::rulesOf(const QString& path)
 {
-    return std::async(std::launch::async, [path] { return renderedWithoutRules(path); }).share();
+    const auto read = [path] { return renderedWithoutRules(path); };
+    try {
+        return std::async(std::launch::async, read).share();
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, read).share(); // no thread to be had: read when asked
+    }
 }
 
 std::unique_ptr<FontFileGlyphs> FontFileGlyphs::open(const QString& path, int points, const QString& text)

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -608,7 +609,7 @@ bool renderedWithoutRules(const QString& path)
     // The file's faces as the configuration reads them, queried once for both configurations, on a
     // thread of their own while the system's configuration is read here.
     const QByteArray file = QFile::encodeName(path);
-    std::future<std::pair<std::vector<FcPattern*>, int>> queried = std::async(std::launch::async, [&file] {
+    const auto query = [&file] {
         std::vector<FcPattern*> faces;
         int count = 1;
         for (int index = 0; index < count; ++index) {
@@ -618,7 +619,13 @@ bool renderedWithoutRules(const QString& path)
             faces.push_back(face);
         }
         return std::pair{faces, count};
-    });
+    };
+    std::future<std::pair<std::vector<FcPattern*>, int>> queried;
+    try {
+        queried = std::async(std::launch::async, query);
+    } catch (const std::system_error&) {
+        queried = std::async(std::launch::deferred, query); // no thread to be had: queried when asked
+    }
     FcConfig* system = FcConfigCreate();
     FcConfig* bare = FcConfigCreate();
     const bool read = system && bare && FcConfigParseAndLoad(system, nullptr, FcFalse);
