@@ -55,9 +55,10 @@ FixedMetrics toolkitMetrics(FT_Face face)
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     if (hhea && (hhea->Ascender != 0 || hhea->Descender != 0))
         metrics = {scaled(face, hhea->Ascender), -scaled(face, hhea->Descender)};
-    // Where the table is too short for the Windows ascent and descent, neither reads it.
+    // The toolkit reads no OS/2 table shorter than one of version 1 (a version 0 table, which
+    // FreeType takes, ends before it); where FreeType refuses one, neither reads it.
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (!os2)
+    if (!os2 || tableLength(face, TTAG_OS2) < kOs2LengthRead)
         return metrics;
     constexpr FT_UShort kUseTypoMetrics = 1u << 7;
     if (os2->fsSelection & kUseTypoMetrics) {

@@ -38,6 +38,8 @@ const QStringList kAnswered{
     testsupport::dataPath(QStringLiteral("line-metrics/zero-typo-metrics.ttf")),
     // FreeType's own, where the 'hhea' and the OS/2 Windows ones are zero.
     testsupport::dataPath(QStringLiteral("line-metrics/zero-line-metrics.ttf")),
+    // The 'hhea' ones, where the OS/2 table is shorter than the toolkit reads.
+    testsupport::dataPath(QStringLiteral("line-metrics/short-os2.ttf")),
 };
 
 QList<int> pointSizes()

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2027 The Vellomar developers
 # SPDX-License-Identifier: MIT
-# Writes four fonts whose line metrics the toolkit takes from different places, for the test that
+# Writes five fonts whose line metrics the toolkit takes from different places, for the test that
 # the line metrics told from a font file are the toolkit's. Made with Debian's python3-fonttools:
 #   /usr/bin/python3 tests/data/line-metrics/make-line-metrics.py tests/data/line-metrics
 # All have 1000 units to the em and one glyph, "A" (a square of 500 units).
@@ -17,7 +17,11 @@
 # zero-typo-metrics.ttf: the USE_TYPO_METRICS bit set and the typographic ascender and descender 0,
 #   the Windows ascent and descent 1000 and 300, the 'hhea' ascender and descender 880 and -220:
 #   the 'hhea' ones make the line.
+# short-os2.ttf: an OS/2 table that the table directory gives 68 bytes (FreeType reads its Windows
+#   ascent and descent, 1100 and 400, from the bytes behind; the toolkit reads no OS/2 table shorter
+#   than 78 bytes), the 'hhea' ascender and descender 860 and -240: the 'hhea' ones make the line.
 import os
+import struct
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -34,7 +38,7 @@ def square():
     return pen.glyph()
 
 
-def build(path, family, hhea, typo, win, fs_selection):
+def build(path, family, hhea, typo, win, fs_selection, short_os2=False):
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder([".notdef", "A"])
     builder.setupCharacterMap({ord("A"): "A"})
@@ -46,7 +50,17 @@ def build(path, family, hhea, typo, win, fs_selection):
                      usWinAscent=win[0], usWinDescent=win[1], fsSelection=fs_selection, version=4)
     builder.setupPost()
     builder.save(path)
-
+    if short_os2:
+        # The table directory gives the OS/2 table 68 bytes, the length of a table of Apple's first
+        # version, while its 78 bytes stay in the file: FreeType reads them, the toolkit does not.
+        with open(path, "r+b") as font:
+            data = bytearray(font.read())
+            for record in range(struct.unpack(">H", data[4:6])[0]):
+                at = 12 + 16 * record
+                if data[at:at + 4] == b"OS/2":
+                    data[at + 12:at + 16] = struct.pack(">I", 68)
+            font.seek(0)
+            font.write(data)
 
 USE_TYPO_METRICS = 1 << 7
 REGULAR = 1 << 6
@@ -59,3 +73,5 @@ build(os.path.join(folder, "hhea-metrics.ttf"), "Vellomar Hhea Metrics",
       hhea=(870, -230), typo=(700, -200, 0), win=(0, 0), fs_selection=REGULAR)
 build(os.path.join(folder, "zero-typo-metrics.ttf"), "Vellomar Zero Typo Metrics",
       hhea=(880, -220), typo=(0, 0, 0), win=(1000, 300), fs_selection=REGULAR | USE_TYPO_METRICS)
+build(os.path.join(folder, "short-os2.ttf"), "Vellomar Short OS2",
+      hhea=(860, -240), typo=(700, -200, 0), win=(1100, 400), fs_selection=REGULAR, short_os2=True)
