@@ -411,7 +411,15 @@ std::optional<int> run(int& argc, char** argv)
                 return answered;
             cli::checkCommandLine(options);
             cli::startToolkit(argc, argv);
-            return convert(options);
+            try {
+                return convert(options);
+            } catch (const cli::NeedsToolkit&) {
+                throw;
+            } catch (...) {
+                // An error found with glyphs or a font that do not stand is the other module's to find.
+                cli::confirmGlyphs();
+                throw;
+            }
         });
     } catch (const cli::NeedsToolkit&) {
         return std::nullopt;

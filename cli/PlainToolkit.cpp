@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 // The plain conversion module's answers (see Toolkit.h): no GUI library. It converts a job whose
 // glyphs come from a font file (--font-file) that has every character of the text, each of which
-// FreeType draws alone (platform::FontFileGlyphs), and writes no picture; asked for anything else it
-// throws cli::NeedsToolkit, before the run has read standard input, written a file or told
-// anything, and the program runs the command line in the conversion module instead.
+// FreeType draws alone (platform::FontFileGlyphs), whose inputs are files, and writes no picture;
+// asked for anything else it throws cli::NeedsToolkit, before the run has read an input that cannot
+// be read again, put a file in place or told anything, and the program runs the command line in
+// the conversion module instead. An error it meets with a font or glyphs that the font
+// configuration's rules then refuse is handed on too, for the other module to find its own.
 //
 // It also gives, in place of the core's, the three makers that would bring the GUI library in: the
 // pass's font source (platform::newFontSource), the font sheet (conversion::sheetGlyphs) and the
@@ -23,6 +25,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -35,11 +39,30 @@ std::unique_ptr<platform::FontFileGlyphs> fileGlyphs; // its glyphs, readied for
 
 namespace cli {
 
+namespace {
+
+// Whether the module may read an input and still hand the run on: a file that reads the same the
+// second time (a missing one and a folder fail alike in both modules), not standard input, a pipe
+// or a device.
+bool readsAgain(const QString& path)
+{
+    if (platform::isStandardInput(path))
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 void checkCommandLine(const Options& o)
 {
     bool plain = o.isSet(o.fontFile) && !o.isSet(o.font) && !o.isSet(o.fontSheet) && !o.isSet(o.verbose);
     for (const QCommandLineOption* input : {&o.fontFile, &o.textFile, &o.alphabet, &o.palette, &o.sheetChars})
-        plain = plain && !(o.isSet(*input) && platform::isStandardInput(o.value(*input)));
+        plain = plain && !(o.isSet(*input) && !readsAgain(o.value(*input)));
+    // The toolkit on a platform of the user's choice may fail to start, or draw otherwise.
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    plain = plain && (platformName.isEmpty() || platformName == "offscreen") &&
+            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH");
     for (const conversion::ExportKind picture : {conversion::ExportKind::Sheet, conversion::ExportKind::Preview,
                                                  conversion::ExportKind::Sample, conversion::ExportKind::GlyphSheet})
         plain = plain && !o.isSet(o.outputOption(picture));
@@ -77,7 +100,8 @@ QString loadFontFile(const QString& path, const QString& text, bool drawsPicture
     } catch (const platform::Error&) {
         throw NeedsToolkit{};
     }
-    if (drawsPictures || !file.open(QIODevice::ReadOnly) || file.peek(9) == "STARTFONT")
+    if (drawsPictures || !file.open(QIODevice::ReadOnly) || file.peek(9) == "STARTFONT" ||
+        !platform::fontFileHasEvery(path, text))
         throw NeedsToolkit{};
     platform::noteFileRead(path);
     loadedFontFile = path;
@@ -106,8 +130,9 @@ void prepareGlyphs(const conversion::ConversionJob& job)
 
 void confirmGlyphs()
 {
-    // Drawn while the font configuration's rules were read: they must render the file as drawn.
-    if (!fileGlyphs || !fileGlyphs->drawsAsTheToolkit())
+    // Drawn while the font configuration's rules were read: they must render the file as drawn
+    // (and read it at all, as the toolkit does when it registers the font).
+    if (fontRules.valid() && !fontRules.get())
         throw NeedsToolkit{};
 }
 

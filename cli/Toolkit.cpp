@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
 #include "platform/FreeTypeGlyphs.h"
+#include "platform/TextFile.h"
 #include "preview/PreviewRenderer.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ std::optional<QString> installedFamily(const QString& name)
 
 QString loadFontFile(const QString& path, const QString& text, bool drawsPictures)
 {
+    platform::refuseSpecialFile(path); // before anything opens it: a FIFO would be read for ever
     if (!drawsPictures)
         platform::configureForFontFileAlone(path, text);
     return platform::loadFontFile(path).constFirst();

@@ -43,7 +43,7 @@ QString fontFileOf(const QString& family, int points);
 // Once the job is whole: readies the glyph source the pass draws the job's glyphs with.
 void prepareGlyphs(const conversion::ConversionJob& job);
 // Once the pass has drawn them and the files are written aside, before any goes in place or to
-// standard output: whether the glyphs stand.
+// standard output, and before any error is told: whether what was done with the font stands.
 void confirmGlyphs();
 // The preview picture of the job, drawn when it is asked for.
 std::function<QImage()> previewPicture(const conversion::ConversionJob& job);

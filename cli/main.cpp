@@ -10,8 +10,10 @@
 #include "cli/Options.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -78,6 +80,17 @@ int runConversion(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A standard stream the program was started without stays closed to what it writes: a file the
+    // libraries open next would take its number, and what was meant for the stream would go there.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
     qInstallMessageHandler(platform::quietMessages);
     const std::optional<int> answered = cli::runGuarded([&]() -> std::optional<int> {
         // The toolkit takes its own options out of the command line before it is read, so a

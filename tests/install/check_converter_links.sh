@@ -54,6 +54,16 @@ printf 'Hello, world!\nÀÉÎõü ßæøå Ωλπ Жщы\n' >"$scratch/latin.txt
 printf 'A\xe4\xb8\x80\n' >"$scratch/fallback.txt" # U+4E00, which the font lacks
 printf 'a\xcc\x81\n' >"$scratch/mark.txt"           # a combining mark, shaped
 export QT_QPA_PLATFORM=offscreen
+# One run in the current folder: standard output closed where close_stdout is set, else into stdout;
+# each run ends within 20 s.
+run_one() {
+    if [[ -n "${close_stdout:-}" ]]; then
+        LD_DEBUG=libs timeout 20 "$@" >&- 2>stderr.all
+    else
+        LD_DEBUG=libs timeout 20 "$@" >stdout 2>stderr.all
+    fi
+}
+# Standard input comes through a pipe from the file feed names, where it is set.
 compare_run() { # expected: plain or gui (the library the plain setup must end up loading); the options
     local expect="$1"
     shift
@@ -61,13 +71,24 @@ compare_run() { # expected: plain or gui (the library the plain setup must end u
     for kind in plain gui; do
         rm -rf "$scratch/out-$kind"
         mkdir "$scratch/out-$kind"
-        (cd "$scratch/out-$kind" && LD_DEBUG=libs "$scratch/$kind/vellomar-convert" "$@" >stdout 2>stderr.all)
+        (
+            cd "$scratch/out-$kind" || exit 99
+            if [[ -n "${feed:-}" ]]; then
+                cat "$feed" | run_one "$scratch/$kind/vellomar-convert" "$@"
+            else
+                run_one "$scratch/$kind/vellomar-convert" "$@"
+            fi
+        )
         echo "$?" >"$scratch/out-$kind/exit"
         grep -v '^ *[0-9]*:' "$scratch/out-$kind/stderr.all" >"$scratch/out-$kind/stderr"
         grep -q 'calling init: .*libQt6Gui' "$scratch/out-$kind/stderr.all" && echo gui >"$scratch/out-$kind/loaded" ||
             echo plain >"$scratch/out-$kind/loaded"
         rm "$scratch/out-$kind/stderr.all"
     done
+    if [[ "$(cat "$scratch/out-plain/exit")" == 124 || "$(cat "$scratch/out-gui/exit")" == 124 ]]; then
+        echo "$* runs for ever"
+        status=1
+    fi
     if [[ "$(cat "$scratch/out-plain/loaded")" != "$expect" ]]; then
         echo "$* loads $(cat "$scratch/out-plain/loaded"), not $expect"
         status=1
@@ -94,5 +115,22 @@ FONTCONFIG_FILE="$(cd "$(dirname "$0")/../data/fonts" && pwd)/autohint.conf" \
     compare_run gui --font-file ../font.ttf --text-file ../latin.txt -s 13 -o font.bin
 compare_run plain --font-file ../font.ttf -t "AB" -p missing.pal -o font.bin
 compare_run gui --font-file ../missing.ttf -t "AB" -o font.bin
+# Inputs through a pipe are read once: the plain module leaves them to the other.
+feed="$scratch/latin.txt" compare_run gui --font-file ../font.ttf --text-file /dev/stdin -o font.bin
+feed="$scratch/p.pal" compare_run gui --font-file ../font.ttf -t "ab" -p /dev/stdin -c 3 -o font.bin
+mkfifo "$scratch/font.fifo"
+compare_run gui --font-file ../font.fifo -t "AB" -o font.bin
+# A file that is no font, with an error the job finds after the font.
+printf 'x' >"$scratch/bad.ttf"
+compare_run gui --font-file ../bad.ttf -t "A" -c 3 -o font.bin
+compare_run gui --font-file ../bad.ttf -t "A" -p ../p.pal -c 99 -o font.bin
+# An error the test ROM finds in glyphs the font configuration's rules then refuse (FreeType's own
+# hinter forced): the other module's error, or none, stands.
+FONTCONFIG_FILE="$(cd "$(dirname "$0")/../data/fonts" && pwd)/autohint.conf" \
+    compare_run gui --font-file ../font.ttf -t m -s 11 -d 2 -o font.bin --rom r.sfc --sample "$(printf 'm%.0s' {1..210})"
+# A platform of the user's own.
+QT_QPA_PLATFORM=minimal compare_run gui --font-file ../font.ttf -t "AB" -o font.bin
+# Standard output closed: the summary cannot be written, the same way in both.
+close_stdout=1 compare_run plain --font-file ../font.ttf -t "AB" -o font.bin
 [[ $status -eq 0 ]] && echo "the program loads Qt Core alone and answers its command line without the module"
 exit $status
