@@ -111,8 +111,9 @@ std::optional<QString> paletteEntryFault(const TPalette* palette, int entry, con
 template <class Refusal = platform::Error>
 platform::Color paletteEntryColor(const TPalette* palette, int entry, const EntryName& name)
 {
-    if (std::optional<QString> fault = paletteEntryFault(palette, entry, name))
-        throw Refusal{std::move(*fault)};
+    // A missing palette always has its fault; the test of the pointer says so to the compiler too.
+    if (std::optional<QString> fault = paletteEntryFault(palette, entry, name); fault || !palette)
+        throw Refusal{fault ? std::move(*fault) : QString()};
     return platform::Color(palette->GetColor(std::uint16_t(entry)));
 }
 
