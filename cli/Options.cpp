@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -407,5 +409,35 @@ QStringList commandLineOf(int argc, char** argv)
     return arguments;
 }
 
+
+namespace {
+
+// Whether the plain module may read an input and still hand the run on: a file that reads the same
+// the second time (a missing one and a folder fail alike in both modules), not standard input, a
+// pipe or a device.
+bool readsAgain(const QString& path)
+{
+    if (platform::isStandardInput(path))
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool plainConversionMayRun(const Options& o)
+{
+    bool plain = o.isSet(o.fontFile) && !o.isSet(o.font) && !o.isSet(o.fontSheet) && !o.isSet(o.verbose);
+    for (const QCommandLineOption* input : {&o.fontFile, &o.textFile, &o.alphabet, &o.palette, &o.sheetChars})
+        plain = plain && !(o.isSet(*input) && !readsAgain(o.value(*input)));
+    // The toolkit on a platform of the user's choice may fail to start, or draw otherwise.
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    plain = plain && (platformName.isEmpty() || platformName == "offscreen") &&
+            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (const conversion::ExportKind picture : {conversion::ExportKind::Sheet, conversion::ExportKind::Preview,
+                                                 conversion::ExportKind::Sample, conversion::ExportKind::GlyphSheet})
+        plain = plain && !o.isSet(o.outputOption(picture));
+    return plain;
+}
 
 } // namespace cli

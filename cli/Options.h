@@ -232,6 +232,11 @@ Outputs outputsOf(const Options& o);
 // --palette-to-tpl (exit code 0, or a platform::Error), and every usage error the command line
 // shows without a file read (a UsageError thrown). None when the run is a conversion.
 std::optional<int> answerWithoutFonts(Options& o, const QStringList& arguments);
+// Whether the plain conversion module may convert what the options ask (cli/PlainToolkit.cpp): a
+// font file, no family, sheet or picture, no -v, every input a file that reads again (not standard
+// input, a pipe or a device), and the toolkit's platform not the user's own. Where not, the run is
+// the conversion module's.
+bool plainConversionMayRun(const Options& o);
 
 // Runs a step of the converter: the exit code it gives, or none when the run goes on. An error it
 // raises ends the run with its message and the code of its kind: a usage error or a file named

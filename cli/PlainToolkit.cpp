@@ -25,8 +25,6 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
-
 #include <memory>
 
 namespace {
@@ -39,34 +37,9 @@ std::unique_ptr<platform::FontFileGlyphs> fileGlyphs; // its glyphs, readied for
 
 namespace cli {
 
-namespace {
-
-// Whether the module may read an input and still hand the run on: a file that reads the same the
-// second time (a missing one and a folder fail alike in both modules), not standard input, a pipe
-// or a device.
-bool readsAgain(const QString& path)
-{
-    if (platform::isStandardInput(path))
-        return false;
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
-}
-
-} // namespace
-
 void checkCommandLine(const Options& o)
 {
-    bool plain = o.isSet(o.fontFile) && !o.isSet(o.font) && !o.isSet(o.fontSheet) && !o.isSet(o.verbose);
-    for (const QCommandLineOption* input : {&o.fontFile, &o.textFile, &o.alphabet, &o.palette, &o.sheetChars})
-        plain = plain && !(o.isSet(*input) && !readsAgain(o.value(*input)));
-    // The toolkit on a platform of the user's choice may fail to start, or draw otherwise.
-    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
-    plain = plain && (platformName.isEmpty() || platformName == "offscreen") &&
-            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH");
-    for (const conversion::ExportKind picture : {conversion::ExportKind::Sheet, conversion::ExportKind::Preview,
-                                                 conversion::ExportKind::Sample, conversion::ExportKind::GlyphSheet})
-        plain = plain && !o.isSet(o.outputOption(picture));
-    if (!plain)
+    if (!plainConversionMayRun(o))
         throw NeedsToolkit{};
 }
 

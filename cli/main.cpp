@@ -61,13 +61,14 @@ void runModule(const char* moduleFile, int& argc, char** argv, std::string& erro
              VELLOMAR_MODULE_DIR;
 }
 
-// Runs the conversion, which ends the process: in the plain module where it can, else in the
-// conversion module; exit code 1 when neither can be loaded or runs it.
-int runConversion(int& argc, char** argv)
+// Runs the conversion, which ends the process: in the plain module where the options let it and it
+// can, else in the conversion module; exit code 1 when neither can be loaded or runs it.
+int runConversion(int& argc, char** argv, bool plainMayRun)
 {
     // A plain module that is missing or cannot be loaded leaves every run to the other.
     std::string errors;
-    runModule(kPlainModuleFile, argc, argv, errors);
+    if (plainMayRun)
+        runModule(kPlainModuleFile, argc, argv, errors);
     errors.clear();
     runModule(kModuleFile, argc, argv, errors);
     if (errors.empty())
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
         }
     }
     qInstallMessageHandler(platform::quietMessages);
+    bool plainMayRun = false; // whether the options leave the run to the plain module
     const std::optional<int> answered = cli::runGuarded([&]() -> std::optional<int> {
         // The toolkit takes its own options out of the command line before it is read, so a
         // command line that may name one goes to the conversion whole.
@@ -99,9 +101,11 @@ int main(int argc, char** argv)
         if (platform::namesToolkitOption(arguments))
             return std::nullopt;
         cli::Options options;
-        return cli::answerWithoutFonts(options, arguments);
+        const std::optional<int> answer = cli::answerWithoutFonts(options, arguments);
+        plainMayRun = !answer && cli::plainConversionMayRun(options);
+        return answer;
     });
     if (answered)
         return *answered;
-    return runConversion(argc, argv);
+    return runConversion(argc, argv, plainMayRun);
 }
