@@ -80,7 +80,7 @@ QString loadFontFile(const QString& path, const QString& text, bool drawsPicture
     loadedFontFile = path;
     // The font configuration's rules are read while the rest of the job is read and its glyphs drawn.
     fontRules = platform::FontFileGlyphs::rulesOf(path);
-    return path;
+    return path; // no font database names the file here: the job's font goes by its path
 }
 
 QString fontFileOf(const QString&, int)

@@ -21,8 +21,9 @@ namespace cli {
 
 class Options;
 
-// Thrown where a run needs the GUI library in the plain module; always before the run has read
-// standard input, put a file in place or told anything (files written aside go away with it).
+// Thrown where a run needs the GUI library in the plain module; always before the run has read an
+// input that cannot be read again, put a file in place or told anything (files written aside go
+// away with it).
 struct NeedsToolkit {};
 
 // Once the options are read, before anything else is: whether the module can run them.
