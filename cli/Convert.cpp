@@ -4,8 +4,8 @@
 // for build pipelines. It runs the same job rules, pass, palette, preview and file code as the
 // window. It is a module of its own, loaded by the program (main.cpp) only for a run that needs it,
 // so that what the command line answers by itself never waits for the GUI library to load; and it
-// is built twice over the toolkit's answers (Toolkit.h): with the GUI library, and plain, without
-// it, for the runs FreeType draws alone.
+// is linked into two modules over the toolkit's answers (Toolkit.h): one with the GUI library, and
+// the plain one without it, for the runs FreeType draws alone.
 //
 // A run goes in four steps: read the job (options over the alphabet file), make the pass inputs,
 // decide the outputs, then convert, write and report.
