@@ -120,21 +120,53 @@ public:
 
     void read()
     {
-        const std::size_t features = u16(6), lookups = u16(8);
+        const std::size_t scripts = u16(4), features = u16(6), lookups = u16(8);
         if (!features || !lookups)
             return;
         std::vector<bool> used(u16(lookups), false);
-        for (std::size_t f = 0, count = u16(features); f < count; ++f) {
-            const std::size_t record = features + 2 + f * 6;
-            if (!appliedByDefault(tag(record)))
-                continue;
-            const std::size_t feature = offset(features, u16(record + 4));
-            if (!feature)
-                continue;
-            for (std::size_t i = 0, n = u16(feature + 2); i < n; ++i) {
+        const auto useFeature = [&](std::size_t feature) {
+            for (std::size_t i = 0, n = u16(feature + 2); feature && i < n; ++i) {
                 const std::size_t index = u16(feature + 4 + i * 2);
                 if (index < used.size())
                     used[index] = true;
+            }
+        };
+        // The features the shaper applies: those of a tag it applies by default, and the required
+        // feature of any language system, whatever its tag.
+        const std::size_t count = u16(features);
+        std::vector<bool> applied(count, false);
+        for (std::size_t f = 0; f < count; ++f)
+            applied[f] = appliedByDefault(tag(features + 2 + f * 6));
+        for (std::size_t s = 0, n = u16(scripts); scripts && s < n; ++s) {
+            const std::size_t script = offset(scripts, u16(scripts + 2 + s * 6 + 4));
+            if (!script)
+                continue;
+            std::vector<std::size_t> systems{offset(script, u16(script))};
+            for (std::size_t l = 0, m = u16(script + 2); l < m; ++l)
+                systems.push_back(offset(script, u16(script + 4 + l * 6 + 4)));
+            for (const std::size_t system : systems) {
+                const std::size_t required = system ? u16(system + 2) : 0xFFFF;
+                if (required < count)
+                    applied[required] = true;
+            }
+        }
+        for (std::size_t f = 0; f < count; ++f) {
+            if (applied[f])
+                useFeature(offset(features, u16(features + 2 + f * 6 + 4)));
+        }
+        // A table of version 1.1 may put other lookups in place of a feature's (its feature
+        // variations): each such feature counts too, whatever its conditions.
+        const std::size_t major = m_size >= 2 ? std::size_t(m_data[0]) << 8 | m_data[1] : 0;
+        if (major == 1 && u16(2) >= 1) {
+            const std::size_t variations = u32(10) < m_size ? u32(10) : 0; // from the table's start
+            for (std::size_t r = 0, n = u32(variations + 4); variations && r < n && variations + 16 + r * 8 <= m_size; ++r) {
+                const std::size_t substitution = offset(variations, u32(variations + 8 + r * 8 + 4));
+                for (std::size_t i = 0, m = u16(substitution + 4); substitution && i < m; ++i) {
+                    const std::size_t record = substitution + 6 + i * 6;
+                    const std::size_t feature = u16(record);
+                    if (feature < count && applied[feature])
+                        useFeature(offset(substitution, u32(record + 2)));
+                }
             }
         }
         for (std::size_t l = 0; l < used.size(); ++l) {
@@ -152,9 +184,10 @@ public:
 private:
     static bool appliedByDefault(std::uint32_t tag)
     {
+        // HarfBuzz's own always-on tags (rand, trak, its Harf and Buzz) count with the others.
         static constexpr const char* kDefault[] = {"abvm", "blwm", "ccmp", "locl", "mark", "mkmk", "rlig", "calt",
                                                    "clig", "curs", "dist", "kern", "liga", "rclt", "rvrn", "ltra",
-                                                   "ltrm"};
+                                                   "ltrm", "rand", "trak", "Harf", "HARF", "Buzz", "BUZZ"};
         for (const char* name : kDefault) {
             if (tag == FT_MAKE_TAG(name[0], name[1], name[2], name[3]))
                 return true;
@@ -351,6 +384,15 @@ void markGlyphs(const QByteArray& table, std::vector<bool>& marked)
 std::vector<bool> shapedAlone(FT_Face face)
 {
     std::vector<bool> marked(std::size_t(std::max<FT_Long>(face->num_glyphs, 0)), false);
+    // The shaper's other tables: Apple's glyph substitutions and tracking (morx, mort, trak) are read
+    // here not at all, so every glyph of such a face is left to it.
+    for (const FT_ULong aat : {FT_MAKE_TAG('m', 'o', 'r', 'x'), FT_MAKE_TAG('m', 'o', 'r', 't'), FT_MAKE_TAG('t', 'r', 'a', 'k')}) {
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face, aat, 0, nullptr, &length) == 0 && length > 0) {
+            std::fill(marked.begin(), marked.end(), true);
+            return marked;
+        }
+    }
     markGlyphs(tableOf(face, TTAG_GDEF), marked);
     const QByteArray substitution = tableOf(face, TTAG_GSUB);
     LayoutCoverage(substitution, false, marked).read();

@@ -28,12 +28,18 @@ constexpr const char* kC059 = "/usr/share/fonts/opentype/urw-base35/C059-Roman.o
 // A font whose layout tables change letters that stand alone (fonts-noto-mono): U+0268 and U+1E2D.
 constexpr const char* kNotoSansMono = "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf";
 
-// Every font file of the test data, DejaVu Sans, Serif and Sans Mono, C059 and Noto Sans Mono.
+// Every font file of the test data (its BDF fonts and layout fonts), DejaVu Sans, Serif and Sans
+// Mono, C059 and Noto Sans Mono.
 QStringList fontFiles()
 {
     QStringList files{QStringLiteral(VELLOMAR_DEJAVU_SANS), QString::fromLatin1(kDejaVuSerif),
                       QString::fromLatin1(kDejaVuSansMono), QString::fromLatin1(kC059),
                       QString::fromLatin1(kNotoSansMono)};
+    // Fonts whose layout tables change a letter standing alone through a required feature, a feature
+    // the shaper applies by default and feature variations.
+    QDirIterator layout(QStringLiteral(VELLOMAR_TEST_DATA "/layout"), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (layout.hasNext())
+        files.append(layout.next());
     QDirIterator it(QStringLiteral(VELLOMAR_TEST_DATA), {QStringLiteral("*.bdf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     // The broken fonts of the test data, which the program refuses before it draws them, are left out.
@@ -322,7 +328,8 @@ void GlyphDrawingTest::fontFileDrawsLikeTheToolkit()
     QCOMPARE(glyphs->drawsAsTheToolkit(), platform::renderedWithoutRules(file));
     if (!glyphs->drawsAsTheToolkit())
         return;
-    QVERIFY(alone.size() > 64);
+    // The layout fonts have two letters; the others many.
+    QVERIFY(alone.size() > 64 || file.contains(QLatin1String("/layout/")));
     QCOMPARE(glyphs->lineHeight(), text.glyphs().lineHeight());
     platform::PixelSurface drawn(96, 96);
     const platform::GlyphInk inks[] = {{3, 2, kShadow}, {0, 0, kText}};
