@@ -430,10 +430,11 @@ bool plainConversionMayRun(const Options& o)
     bool plain = o.isSet(o.fontFile) && !o.isSet(o.font) && !o.isSet(o.fontSheet) && !o.isSet(o.verbose);
     for (const QCommandLineOption* input : {&o.fontFile, &o.textFile, &o.alphabet, &o.palette, &o.sheetChars})
         plain = plain && !(o.isSet(*input) && !readsAgain(o.value(*input)));
-    // The toolkit on a platform of the user's choice may fail to start, or draw otherwise.
-    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
-    plain = plain && (platformName.isEmpty() || platformName == "offscreen") &&
-            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH");
+    // The toolkit on a platform of the user's choice (an empty name too) may fail to start or draw
+    // otherwise; warnings the user makes fatal end it; fontconfig's debugging writes to stdout.
+    plain = plain && (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen");
+    for (const char* variable : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_FATAL_WARNINGS", "QT_FATAL_CRITICALS", "FC_DEBUG"})
+        plain = plain && !qEnvironmentVariableIsSet(variable);
     for (const conversion::ExportKind picture : {conversion::ExportKind::Sheet, conversion::ExportKind::Preview,
                                                  conversion::ExportKind::Sample, conversion::ExportKind::GlyphSheet})
         plain = plain && !o.isSet(o.outputOption(picture));

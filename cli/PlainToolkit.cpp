@@ -23,7 +23,10 @@
 #include "platform/FontFileGlyphs.h"
 #include "platform/TextFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+#include <optional>
 
 #include <memory>
 
@@ -47,6 +50,11 @@ void startToolkit(int& argc, char** argv)
 {
     if (platform::namesToolkitOption(commandLineOf(argc, argv)))
         throw NeedsToolkit{};
+    // Qt Core's application, for what the toolkit's application would set up without the GUI: the
+    // user's locale (the system's error texts in the user's language), as the other module has it.
+    static std::optional<QCoreApplication> application;
+    if (!application)
+        application.emplace(argc, argv);
 }
 
 QStringList toolkitArguments()

@@ -128,8 +128,17 @@ compare_run gui --font-file ../bad.ttf -t "A" -p ../p.pal -c 99 -o font.bin
 # hinter forced): the other module's error, or none, stands.
 FONTCONFIG_FILE="$(cd "$(dirname "$0")/../data/fonts" && pwd)/autohint.conf" \
     compare_run gui --font-file ../font.ttf -t m -s 11 -d 2 -o font.bin --rom r.sfc --sample "$(printf 'm%.0s' {1..210})"
-# A platform of the user's own.
+# A platform of the user's own, an empty one too (the toolkit ends the run), warnings made fatal and
+# fontconfig's debugging on standard output.
+ulimit -c 0
 QT_QPA_PLATFORM=minimal compare_run gui --font-file ../font.ttf -t "AB" -o font.bin
+QT_QPA_PLATFORM= compare_run gui --font-file ../font.ttf -t "AB" -o font.bin
+QT_FATAL_WARNINGS=1 compare_run gui --font-file ../font.ttf -t "AB" -o font.bin
+FC_DEBUG=1 compare_run gui --font-file ../font.ttf -t "AB" -o font.bin
+# The system's error texts in the user's language, where a German locale can be made here.
+if localedef -i de_DE -f UTF-8 "$scratch/de_DE.UTF-8" >/dev/null 2>&1; then
+    LOCPATH="$scratch" LANG=de_DE.UTF-8 compare_run plain --font-file ../font.ttf -t "AB" -o missing/font.bin
+fi
 # Standard output closed: the summary cannot be written, the same way in both.
 close_stdout=1 compare_run plain --font-file ../font.ttf -t "AB" -o font.bin
 [[ $status -eq 0 ]] && echo "the program loads Qt Core alone and answers its command line without the module"
