@@ -129,6 +129,58 @@ done
 echo "100 kills: $old left the old files, $new the new ones, $writing came while temporaries were being written"
 ((old > 0 && new > 0)) || fail "the kills did not reach the moment of writing (old $old, new $new)"
 
+# ---- 40 kills of a run without a picture ----
+# The plain conversion module converts it, without the GUI library; it writes through the same file
+# transaction, and a kill leaves the old set or the new one as well.
+mkdir p
+put_plain_a() {
+    cp ref/a.bin p/font.bin
+    cp ref/aw.bin p/fontw.bin
+}
+plain_set() {
+    local x
+    for x in a b; do
+        if cmp -s p/font.bin "ref/$x.bin" && cmp -s p/fontw.bin "ref/${x}w.bin"; then
+            echo "$x"
+            return
+        fi
+    done
+    echo "a mix or a cut file: tiles $(stat -c %s p/font.bin 2>/dev/null || echo none)" \
+        "widths $(stat -c %s p/fontw.bin 2>/dev/null || echo none)"
+}
+put_plain_a
+LD_DEBUG=libs "$convert" "${common[@]}" "${job_b[@]}" -o p/font.bin 2>p.log || fail "a run without a picture failed"
+if grep -q 'calling init: .*libQt6Gui' p.log; then fail "a run without a picture loaded the GUI library"; fi
+rm p.log
+[[ "$(plain_set)" == b ]] || fail "a run without a picture wrote other files: $(plain_set)"
+put_plain_a
+start="$(now_ms)"
+"$convert" "${common[@]}" "${job_b[@]}" -o p/font.bin || fail "a run without a picture failed"
+took=$(($(now_ms) - start))
+aim=$((took * 8 / 10))
+step=$((took / 40 + 1))
+old=0 new=0
+for i in $(seq 40); do
+    put_plain_a
+    delay=$((aim + RANDOM % (4 * step + 1) - 2 * step))
+    ((delay < 1)) && delay=1
+    "$convert" "${common[@]}" "${job_b[@]}" -o p/font.bin &
+    pid=$!
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    flock p true # a helper still renaming holds the folder's lock
+    state="$(plain_set)"
+    case "$state" in
+    a) old=$((old + 1)); aim=$((aim + step)) ;;
+    b) new=$((new + 1)); aim=$((aim - step)) ;;
+    *) fail "kill $i of a run without a picture after ${delay} ms: $state" ;;
+    esac
+    only_these p font.bin fontw.bin
+done
+echo "40 kills without a picture: $old left the old files, $new the new ones"
+((old > 0 && new > 0)) || fail "the kills without a picture did not reach the moment of writing (old $old, new $new)"
+
 # ---- 100 kills of the converter with its helper ----
 # The helper that renames leaves the converter's process group, so a kill of the group alone
 # spares it; a cgroup kill or the OOM killer does not. Each kill stops the converter, kills its
