@@ -125,7 +125,7 @@ public:
             return;
         std::vector<bool> used(u16(lookups), false);
         const auto useFeature = [&](std::size_t feature) {
-            for (std::size_t i = 0, n = u16(feature + 2); feature && i < n; ++i) {
+            for (std::size_t i = 0, n = u16(feature + 2); feature && i < n && !tired(); ++i) {
                 const std::size_t index = u16(feature + 4 + i * 2);
                 if (index < used.size())
                     used[index] = true;
@@ -137,7 +137,7 @@ public:
         std::vector<bool> applied(count, false);
         for (std::size_t f = 0; f < count; ++f)
             applied[f] = appliedByDefault(tag(features + 2 + f * 6));
-        for (std::size_t s = 0, n = u16(scripts); scripts && s < n; ++s) {
+        for (std::size_t s = 0, n = u16(scripts); scripts && s < n && !tired(); ++s) {
             const std::size_t script = offset(scripts, u16(scripts + 2 + s * 6 + 4));
             if (!script)
                 continue;
@@ -159,9 +159,9 @@ public:
         const std::size_t major = m_size >= 2 ? std::size_t(m_data[0]) << 8 | m_data[1] : 0;
         if (major == 1 && u16(2) >= 1) {
             const std::size_t variations = u32(10) < m_size ? u32(10) : 0; // from the table's start
-            for (std::size_t r = 0, n = u32(variations + 4); variations && r < n && variations + 16 + r * 8 <= m_size; ++r) {
+            for (std::size_t r = 0, n = u32(variations + 4); variations && r < n && variations + 16 + r * 8 <= m_size && !tired(); ++r) {
                 const std::size_t substitution = offset(variations, u32(variations + 8 + r * 8 + 4));
-                for (std::size_t i = 0, m = u16(substitution + 4); substitution && i < m; ++i) {
+                for (std::size_t i = 0, m = u16(substitution + 4); substitution && i < m && !tired(); ++i) {
                     const std::size_t record = substitution + 6 + i * 6;
                     const std::size_t feature = u16(record);
                     if (feature < count && applied[feature])
@@ -176,9 +176,11 @@ public:
             if (!lookup)
                 continue;
             const int type = int(u16(lookup));
-            for (std::size_t t = 0, n = u16(lookup + 4); t < n; ++t)
+            for (std::size_t t = 0, n = u16(lookup + 4); t < n && !tired(); ++t)
                 subtable(type, offset(lookup, u16(lookup + 6 + t * 2)));
         }
+        if (m_work > kWork)
+            std::fill(m_marked.begin(), m_marked.end(), true);
     }
 
 private:
@@ -201,8 +203,10 @@ private:
             return;
         const int extension = m_positioning ? 9 : 7;
         if (type == extension) {
+            // An extension names the subtable of another type; one of its own type is none.
             const std::size_t target = u32(at + 4);
-            subtable(int(u16(at + 2)), target ? offset(at, target) : 0);
+            if (int(u16(at + 2)) != extension)
+                subtable(int(u16(at + 2)), target ? offset(at, target) : 0);
             return;
         }
         const std::size_t format = u16(at);
@@ -239,7 +243,7 @@ private:
         const std::size_t classes = format == 2 ? offset(at, u16(at + (chained ? 6 : 4))) : 0;
         const std::size_t count = u16(at + (format == 1 ? 4 : chained ? 10 : 6));
         const std::size_t sets = at + (format == 1 ? 6 : chained ? 12 : 8);
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        for (std::size_t i = 0; i < glyphs.size() && !tired(); ++i) {
             const std::size_t set = format == 1 ? i : classOf(classes, glyphs[i]);
             if (set < count && readsAlone(offset(at, u16(sets + set * 2)), chained))
                 mark(glyphs[i]);
@@ -249,7 +253,7 @@ private:
     // Whether a rule of the set reads one input glyph with nothing before or after it.
     bool readsAlone(std::size_t set, bool chained) const
     {
-        for (std::size_t r = 0, n = u16(set); set && r < n; ++r) {
+        for (std::size_t r = 0, n = u16(set); set && r < n && !tired(); ++r) {
             const std::size_t rule = offset(set, u16(set + 2 + r * 2));
             if (!rule)
                 continue;
@@ -277,7 +281,7 @@ private:
             return glyph >= first && glyph - first < count ? u16(at + 6 + (glyph - first) * 2) : 0;
         }
         if (u16(at) == 2) {
-            for (std::size_t i = 0, n = u16(at + 2); i < n; ++i) {
+            for (std::size_t i = 0, n = u16(at + 2); i < n && !tired(); ++i) {
                 const std::size_t range = at + 4 + i * 6;
                 if (glyph >= u16(range) && glyph <= u16(range + 2))
                     return u16(range + 4);
@@ -292,7 +296,7 @@ private:
         const std::vector<std::uint16_t> glyphs = coverage(offset(at, u16(at + 2)));
         for (std::size_t set = 0, sets = u16(at + 4); set < sets && set < glyphs.size(); ++set) {
             const std::size_t ligatures = offset(at, u16(at + 6 + set * 2));
-            for (std::size_t i = 0, n = u16(ligatures); ligatures && i < n; ++i) {
+            for (std::size_t i = 0, n = u16(ligatures); ligatures && i < n && !tired(); ++i) {
                 const std::size_t ligature = offset(ligatures, u16(ligatures + 2 + i * 2));
                 if (ligature && u16(ligature + 2) == 1)
                     mark(glyphs[set]);
@@ -313,12 +317,13 @@ private:
         if (at == 0)
             return glyphs;
         const std::size_t format = u16(at), count = u16(at + 2);
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count && !tired(); ++i) {
             if (format == 1 && at + 6 + i * 2 <= m_size) {
                 glyphs.push_back(std::uint16_t(u16(at + 4 + i * 2)));
             } else if (format == 2 && at + 10 + i * 6 <= m_size) {
+                // Glyphs past the face's own are none of its.
                 const std::size_t range = at + 4 + i * 6;
-                for (std::size_t g = u16(range), last = u16(range + 2); g <= last; ++g)
+                for (std::size_t g = u16(range), last = u16(range + 2); g <= last && g < m_marked.size() && !tired(); ++g)
                     glyphs.push_back(std::uint16_t(g));
             }
         }
@@ -347,6 +352,11 @@ private:
     std::size_t m_size;
     bool m_positioning;
     std::vector<bool>& m_marked;
+    // The steps a table may take; one that asks for more (a font made to make its reader run for
+    // ever) counts every glyph as changed.
+    static constexpr std::size_t kWork = std::size_t(1) << 26;
+    mutable std::size_t m_work = 0;
+    bool tired() const { return ++m_work > kWork; }
 };
 
 // The glyphs the GDEF table classes as marks, whose advance the shaper takes away.
@@ -362,6 +372,7 @@ void markGlyphs(const QByteArray& table, std::vector<bool>& marked)
     const std::size_t classes = u16(4);
     if (classes == 0 || classes >= size)
         return;
+    std::size_t work = 0;
     const std::size_t format = u16(classes);
     if (format == 1) {
         const std::size_t first = u16(classes + 2);
@@ -373,8 +384,14 @@ void markGlyphs(const QByteArray& table, std::vector<bool>& marked)
         for (std::size_t i = 0, n = u16(classes + 2); i < n && classes + 10 + i * 6 <= size; ++i) {
             const std::size_t range = classes + 4 + i * 6;
             if (u16(range + 4) == 3) {
-                for (std::size_t g = u16(range), last = u16(range + 2); g <= last; ++g)
+                for (std::size_t g = u16(range), last = u16(range + 2); g <= last && g < marked.size(); ++g) {
+                    // A table made to make its reader run for ever counts every glyph as a mark.
+                    if (++work > (std::size_t(1) << 26)) {
+                        std::fill(marked.begin(), marked.end(), true);
+                        return;
+                    }
                     mark(g);
+                }
             }
         }
     }

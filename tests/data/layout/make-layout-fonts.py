@@ -11,12 +11,17 @@
 # rand-feature.ttf: A becomes A.alt through the feature rand, which the shaper applies by default.
 # feature-variations.ttf: the feature liga turns B into B.alt; the table's feature variations, under
 #   a condition set that always holds, put a lookup turning A into A.alt in its place.
+# huge-coverage.ttf: a GSUB table of ccmp whose one lookup covers glyphs 0 to 65535 four thousand
+#   times over (a quarter of a billion glyphs for a font of five), for the reader to go through
+#   without spending that much.
 import os
+import struct
 import sys
 
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables import otTables as ot
 
 
@@ -91,3 +96,18 @@ variations.FeatureVariationCount = 1
 gsub.FeatureVariations = variations
 gsub.Version = 0x00010001
 builder.save(os.path.join(folder, "feature-variations.ttf"))
+
+builder = base("Vellomar Huge Coverage")
+ranges = 4000
+script_list = struct.pack(">HLH", 1, 0x44464C54, 8) + struct.pack(">HH", 4, 0) + struct.pack(">HHHH", 0, 0xFFFF, 1, 0)
+feature_list = struct.pack(">HLH", 1, 0x63636D70, 8) + struct.pack(">HHH", 0, 1, 0)
+coverage = struct.pack(">HH", 2, ranges) + struct.pack(">HHH", 0, 65535, 0) * ranges
+single = struct.pack(">HHh", 1, 6, 1) + coverage
+lookup_list = struct.pack(">HH", 1, 4) + struct.pack(">HHHH", 1, 0, 1, 8) + single
+script_at = 10
+feature_at = script_at + len(script_list)
+lookup_at = feature_at + len(feature_list)
+gsub = DefaultTable("GSUB")
+gsub.data = struct.pack(">LHHH", 0x00010000, script_at, feature_at, lookup_at) + script_list + feature_list + lookup_list
+builder.font["GSUB"] = gsub
+builder.save(os.path.join(folder, "huge-coverage.ttf"))
