@@ -352,9 +352,10 @@ private:
     std::size_t m_size;
     bool m_positioning;
     std::vector<bool>& m_marked;
-    // The steps a table may take; one that asks for more (a font made to make its reader run for
-    // ever) counts every glyph as changed.
-    static constexpr std::size_t kWork = std::size_t(1) << 26;
+    // The steps a table may take, some 600 times what the largest of the system's fonts takes
+    // (about 6,600); one that asks for more (a font made to make its reader run for ever) counts
+    // every glyph as changed.
+    static constexpr std::size_t kWork = std::size_t(1) << 22;
     mutable std::size_t m_work = 0;
     bool tired() const { return ++m_work > kWork; }
 };
@@ -386,7 +387,7 @@ void markGlyphs(const QByteArray& table, std::vector<bool>& marked)
             if (u16(range + 4) == 3) {
                 for (std::size_t g = u16(range), last = u16(range + 2); g <= last && g < marked.size(); ++g) {
                     // A table made to make its reader run for ever counts every glyph as a mark.
-                    if (++work > (std::size_t(1) << 26)) {
+                    if (++work > (std::size_t(1) << 22)) {
                         std::fill(marked.begin(), marked.end(), true);
                         return;
                     }
@@ -410,15 +411,20 @@ std::vector<bool> shapedAlone(FT_Face face)
             return marked;
         }
     }
-    markGlyphs(tableOf(face, TTAG_GDEF), marked);
-    const QByteArray substitution = tableOf(face, TTAG_GSUB);
-    LayoutCoverage(substitution, false, marked).read();
-    const QByteArray positioning = tableOf(face, TTAG_GPOS);
-    LayoutCoverage(positioning, true, marked).read();
-    return marked;
+    return glyphsShapedAlone(tableOf(face, TTAG_GDEF), tableOf(face, TTAG_GSUB), tableOf(face, TTAG_GPOS),
+                             int(marked.size()));
 }
 
 } // namespace
+
+std::vector<bool> glyphsShapedAlone(const QByteArray& gdef, const QByteArray& gsub, const QByteArray& gpos, int glyphs)
+{
+    std::vector<bool> marked(std::size_t(std::max(glyphs, 0)), false);
+    markGlyphs(gdef, marked);
+    LayoutCoverage(gsub, false, marked).read();
+    LayoutCoverage(gpos, true, marked).read();
+    return marked;
+}
 
 // Whether the text of c alone is c's glyph from the font's character map, drawn where the pen
 // stands: a character that is no mark, no format or control character, of a script written left

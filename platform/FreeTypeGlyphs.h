@@ -45,6 +45,12 @@ struct MonoGlyph {
 // to right whose letters the text shaper leaves as they are when they stand alone.
 bool standsAlone(char32_t c);
 
+// By glyph of a face of glyphs glyphs, whether the text shaper may change or move it when it stands
+// alone, as the face's GDEF, GSUB and GPOS tables (their bytes, any of them empty) tell: marks, and
+// the glyphs a lookup the shaper applies by default may take alone. A table it cannot read in
+// bounded time counts every glyph.
+std::vector<bool> glyphsShapedAlone(const QByteArray& gdef, const QByteArray& gsub, const QByteArray& gpos, int glyphs);
+
 // Glyphs larger than this many pixels the toolkit's painter draws as outlines, not from its
 // glyph cache.
 inline constexpr int kCachedGlyphPixels = 64;
